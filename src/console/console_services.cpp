@@ -1,0 +1,177 @@
+#include "console/console_services.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace logvane {
+namespace {
+
+// Longest idle wait in the terminal before a poll returns empty-handed.
+constexpr int kIdleWaitMs = 250;
+// During long operations the terminal is refreshed at most this often.
+constexpr std::int64_t kPresentIntervalMs = 50;
+
+std::string twoDigits(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v % 100);
+    return buf;
+}
+
+}  // namespace
+
+ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker,
+                                 Printer& printer)
+    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {}
+
+void ConsoleServices::locate(int row, int column) {
+    screen_.cursorRow = std::clamp(row, 1, kScreenRows);
+    screen_.cursorColumn = std::clamp(column, 1, kScreenColumns);
+    wrapPending_ = false;
+}
+
+void ConsoleServices::setColor(int foreground, int background) {
+    screen_.foreground = std::clamp(foreground, 0, 15);
+    screen_.background = std::clamp(background, 0, 15);
+}
+
+void ConsoleServices::clearScreen() {
+    screen_.clear();
+    wrapPending_ = false;
+}
+
+void ConsoleServices::write(std::string_view text) {
+    for (char ch : text) {
+        if (wrapPending_) {
+            wrapPending_ = false;
+            if (screen_.cursorRow < kScreenRows) {
+                ++screen_.cursorRow;
+                screen_.cursorColumn = 1;
+            }
+        }
+        Cell& cell = screen_.at(screen_.cursorRow, screen_.cursorColumn);
+        cell.ch = static_cast<std::uint8_t>(ch);
+        cell.fg = static_cast<std::uint8_t>(screen_.foreground);
+        cell.bg = static_cast<std::uint8_t>(screen_.background);
+        if (screen_.cursorColumn < kScreenColumns)
+            ++screen_.cursorColumn;
+        else
+            wrapPending_ = true;
+    }
+    ++screen_.version;
+    presentSoon();
+}
+
+void ConsoleServices::writeLine(std::string_view text) {
+    write(text);
+    wrapPending_ = false;
+    if (screen_.cursorRow < kScreenRows) ++screen_.cursorRow;
+    screen_.cursorColumn = 1;
+}
+
+void ConsoleServices::present() {
+    lastPresentMs_ = clock_.monotonicMs();
+    terminal_.present(screen_);
+}
+
+void ConsoleServices::presentSoon() {
+    if (clock_.monotonicMs() - lastPresentMs_ >= kPresentIntervalMs) present();
+}
+
+int ConsoleServices::msUntilTimer() {
+    if (!events_.enabled(Event::Timer)) return kIdleWaitMs;
+    std::int64_t left = timerDueMs_ - clock_.monotonicMs();
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, kIdleWaitMs));
+}
+
+bool ConsoleServices::pumpTerminal(int timeoutMs) {
+    std::optional<Key> key = terminal_.readKey(timeoutMs);
+    if (!key) return false;
+    std::optional<Event> event = eventForKey(*key);
+    if (!event || !events_.raise(*event)) typeAhead_.push_back(*key);
+    return true;
+}
+
+void ConsoleServices::stepBoundary() {
+    if (events_.enabled(Event::Timer) && clock_.monotonicMs() >= timerDueMs_) {
+        std::int64_t now = clock_.monotonicMs();
+        timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, now + 1);
+        events_.raise(Event::Timer);
+    }
+    events_.deliver();
+}
+
+std::optional<Key> ConsoleServices::pollKey() {
+    stepBoundary();
+    if (typeAhead_.empty()) {
+        present();
+        pumpTerminal(msUntilTimer());
+        stepBoundary();
+    }
+    if (typeAhead_.empty()) return std::nullopt;
+    Key key = typeAhead_.front();
+    typeAhead_.pop_front();
+    return key;
+}
+
+Key ConsoleServices::waitKey() {
+    present();
+    while (typeAhead_.empty()) pumpTerminal(-1);
+    Key key = typeAhead_.front();
+    typeAhead_.pop_front();
+    stepBoundary();
+    return key;
+}
+
+void ConsoleServices::waitMs(std::int64_t milliseconds) {
+    const std::int64_t end = clock_.monotonicMs() + milliseconds;
+    for (;;) {
+        stepBoundary();
+        std::int64_t left = end - clock_.monotonicMs();
+        if (left <= 0) return;
+        present();
+        pumpTerminal(static_cast<int>(std::min<std::int64_t>(left, msUntilTimer())));
+    }
+}
+
+void ConsoleServices::beep() {
+    present();
+    speaker_.beep();
+}
+
+void ConsoleServices::playTones(std::string_view tones) {
+    present();
+    speaker_.play(tones, parseTones(tones));
+}
+
+double ConsoleServices::secondsSinceMidnight() {
+    LocalDateTime t = clock_.localNow();
+    return t.hour * 3600.0 + t.minute * 60.0 + t.second + t.millisecond / 1000.0;
+}
+
+std::string ConsoleServices::timeText() {
+    LocalDateTime t = clock_.localNow();
+    return twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+}
+
+std::string ConsoleServices::dateText() {
+    LocalDateTime t = clock_.localNow();
+    char year[8];
+    std::snprintf(year, sizeof year, "%04d", std::clamp(t.year, 0, 9999));
+    return twoDigits(t.month) + "-" + twoDigits(t.day) + "-" + year;
+}
+
+void ConsoleServices::onKey(Event key, std::function<void()> handler, bool exclusive) {
+    events_.setHandler(key, std::move(handler), exclusive);
+}
+
+void ConsoleServices::onTimer(int seconds, std::function<void()> handler) {
+    timerPeriodMs_ = std::max(1, seconds) * 1000LL;
+    events_.setHandler(Event::Timer, std::move(handler));
+}
+
+void ConsoleServices::enableTimer() {
+    if (!events_.enabled(Event::Timer)) timerDueMs_ = clock_.monotonicMs() + timerPeriodMs_;
+    events_.enable(Event::Timer);
+}
+
+}  // namespace logvane

@@ -1,0 +1,129 @@
+#pragma once
+// The one interface to screen, keyboard, events, tones, clock and printer. Everything draws
+// into the screen model; the terminal is brought up to date at each poll and wait.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/events.h"
+#include "console/platform.h"
+#include "console/screen_model.h"
+
+namespace logvane {
+
+class ConsoleServices {
+public:
+    ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker, Printer& printer);
+
+    // Screen. Rows 1..25, columns 1..80; positions outside are clamped to the screen.
+    void locate(int row, int column);
+    void locateRow(int row) { locate(row, screen_.cursorColumn); }
+    void locateColumn(int column) { locate(screen_.cursorRow, column); }
+    void setColor(int foreground, int background = 0);
+    void clearScreen();
+    // Writes code-page-437 bytes at the cursor in the current colour. Writing past column 80
+    // continues on the next row; the last cell of row 25 never scrolls the screen.
+    void write(std::string_view text);
+    // write, then column 1 of the next row (row 25 stays row 25).
+    void writeLine(std::string_view text = {});
+    int cursorRow() const { return screen_.cursorRow; }
+    int cursorColumn() const { return screen_.cursorColumn; }
+    int foreground() const { return screen_.foreground; }
+    const ScreenModel& screen() const { return screen_; }
+
+    // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
+    // key it waits briefly in the terminal (up to the next timer deadline) instead of spinning.
+    std::optional<Key> pollKey();
+    // Blocks for one key without delivering events; delivers what became pending once the key
+    // has arrived, then returns it (a re-enter event thrown there loses the key).
+    Key waitKey();
+    // A timed wait of elapsed milliseconds; a step boundary throughout.
+    void waitMs(std::int64_t milliseconds);
+    // Delivers pending events (and a due timer) that may run now.
+    void stepBoundary();
+
+    // Sound.
+    void beep();
+    void playTones(std::string_view tones);
+
+    // Time.
+    double secondsSinceMidnight();
+    std::string timeText();  // "HH:MM:SS", local
+    std::string dateText();  // "MM-DD-YYYY", local
+    LocalDateTime localNow() { return clock_.localNow(); }
+    std::int64_t monotonicMs() { return clock_.monotonicMs(); }
+
+    // Printer.
+    std::optional<IoError> printLine(std::string_view text) { return printer_.printLine(text); }
+    Printer& printer() { return printer_; }
+
+    // Events.
+    void onKey(Event key, std::function<void()> handler, bool exclusive = false);
+    void enableKey(Event key) { events_.enable(key); }
+    void disableKey(Event key) { events_.disable(key); }
+    void onTimer(int seconds, std::function<void()> handler);
+    void enableTimer();
+    void disableTimer() { events_.disable(Event::Timer); }
+    EventDispatcher& events() { return events_; }
+
+    // Brings the terminal up to date now.
+    void present();
+
+private:
+    // Reads one key from the terminal: an enabled event key becomes pending, any other key
+    // joins the type-ahead. Returns false when the time ran out.
+    bool pumpTerminal(int timeoutMs);
+    int msUntilTimer();
+    void presentSoon();
+
+    Terminal& terminal_;
+    Clock& clock_;
+    Speaker& speaker_;
+    Printer& printer_;
+    ScreenModel screen_;
+    EventDispatcher events_;
+    std::deque<Key> typeAhead_;
+    bool wrapPending_ = false;
+    std::int64_t timerPeriodMs_ = 60000;
+    std::int64_t timerDueMs_ = 0;
+    std::int64_t lastPresentMs_ = 0;
+};
+
+// Saves the cursor; puts it back, with colour 7 on 0, when the scope ends.
+class CursorGuard {
+public:
+    explicit CursorGuard(ConsoleServices& console)
+        : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()) {}
+    ~CursorGuard() {
+        console_.locate(row_, column_);
+        console_.setColor(7, 0);
+    }
+    CursorGuard(const CursorGuard&) = delete;
+    CursorGuard& operator=(const CursorGuard&) = delete;
+
+private:
+    ConsoleServices& console_;
+    int row_;
+    int column_;
+};
+
+// Holds an event for the scope: it stays pending and is delivered after release.
+class EventHold {
+public:
+    EventHold(ConsoleServices& console, Event event) : events_(console.events()), event_(event) {
+        events_.hold(event_);
+    }
+    ~EventHold() { events_.release(event_); }
+    EventHold(const EventHold&) = delete;
+    EventHold& operator=(const EventHold&) = delete;
+
+private:
+    EventDispatcher& events_;
+    Event event_;
+};
+
+}  // namespace logvane

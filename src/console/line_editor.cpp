@@ -1,0 +1,83 @@
+#include "console/line_editor.h"
+
+namespace logvane {
+namespace {
+
+struct EditState {
+    std::string text;
+    int markColumn = 1;
+};
+
+void putMark(ConsoleServices& console, EditState& s, int column) {
+    console.locateColumn(column);
+    console.write("_");
+    s.markColumn = column;
+    console.locateColumn(column);
+}
+
+Key nextKey(ConsoleServices& console, const EditState& s, const CheckRequest* check) {
+    for (;;) {
+        std::optional<Key> key = console.pollKey();
+        if (check && check->requested && *check->requested && !s.text.empty()) {
+            *check->requested = false;
+            std::string copy = s.text;
+            check->check(copy);
+        }
+        if (key) return *key;
+    }
+}
+
+}  // namespace
+
+void editField(ConsoleServices& console, std::string& result, int maxLength,
+               const CheckRequest* check) {
+    if (check && check->requested) *check->requested = false;
+    EditState s;
+    putMark(console, s, console.cursorColumn());
+    const int row = console.cursorRow();
+
+    for (;;) {
+        Key key = nextKey(console, s, check);
+        // Handlers may have moved the cursor and put it back; the row is ours.
+        console.locate(row, s.markColumn);
+        const int code = key.code;
+        if (code == keycode::Backspace) {
+            if (s.text.empty() || s.markColumn == 1) {
+                console.playTones(tones::kRefusedBackspace);
+            } else {
+                s.text.pop_back();
+                console.write(" ");
+                putMark(console, s, s.markColumn - 1);
+            }
+        } else if (code >= 32 && code <= 122) {
+            if (static_cast<int>(s.text.size()) >= maxLength || s.markColumn >= kScreenColumns) {
+                console.playTones(tones::kFieldFull);
+            } else {
+                int ch = (code >= 'a' && code <= 'z') ? code - 32 : code;
+                s.text.push_back(static_cast<char>(ch));
+                console.write(std::string(1, static_cast<char>(ch)));
+                putMark(console, s, console.cursorColumn());
+            }
+        } else if (code == keycode::Enter || code == keycode::Esc) {
+            console.write(" ");
+            console.locateColumn(s.markColumn);
+            if (code == keycode::Enter && !s.text.empty()) result = s.text;
+            return;
+        } else if (code == keycode::CtrlA) {
+            if (s.text.empty()) {
+                console.playTones(tones::kRefusedBackspace);
+                return;
+            }
+            console.write(" ");
+            console.locateColumn(s.markColumn);
+            result = s.text;
+            return;
+        } else if (code >= 123 && code <= 126) {
+            // These four are silently ignored.
+        } else {
+            console.playTones(tones::kNeverAccepted);
+        }
+    }
+}
+
+}  // namespace logvane

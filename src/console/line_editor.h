@@ -1,0 +1,32 @@
+#pragma once
+// The one way typed text is read: echo behind a "_" mark, capitals, a maximum length, a tone
+// for every refused key, and an optional check run on the text typed so far.
+
+#include <functional>
+#include <string>
+
+#include "console/console_services.h"
+
+namespace logvane {
+
+// A check the caller lets an event handler ask for: when *requested is set and text has been
+// typed, the editor runs `check` on a copy of the text at its next poll and clears the flag.
+struct CheckRequest {
+    bool* requested = nullptr;
+    std::function<void(const std::string&)> check;
+};
+
+// Edits a field at the cursor, at most maxLength characters. `result` is replaced by the
+// typed text only when Enter or Ctrl-A ended the edit and something was typed; otherwise it
+// keeps what it held. Each call keeps its own state, so a nested call (a handler's own
+// question) leaves an interrupted edit intact.
+void editField(ConsoleServices& console, std::string& result, int maxLength,
+               const CheckRequest* check = nullptr);
+
+namespace tones {
+constexpr const char* kRefusedBackspace = "L64FD";
+constexpr const char* kFieldFull = "L64FA";
+constexpr const char* kNeverAccepted = "L64EA";
+}  // namespace tones
+
+}  // namespace logvane

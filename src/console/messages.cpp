@@ -1,0 +1,31 @@
+#include "console/messages.h"
+
+#include <algorithm>
+#include <string>
+
+namespace logvane {
+
+void printCentred(ConsoleServices& console, std::string_view text) {
+    const int doubled = kScreenColumns - static_cast<int>(text.size());  // twice the column
+    int column = doubled / 2;
+    if (doubled % 2 != 0 && column % 2 != 0) ++column;  // a half goes to the even neighbour
+    console.locate(console.cursorRow(), std::max(1, column));
+    console.write(text);
+}
+
+int flashColumn(int length) { return std::max(1, 34 - (length + 1) / 2); }
+
+void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t milliseconds) {
+    CursorGuard guard(console);
+    const int column = flashColumn(static_cast<int>(text.size()));
+    console.locate(13, column);
+    console.setColor(15, 0);
+    console.write(text);
+    console.setColor(7, 0);
+    console.playTones("L64G");
+    console.waitMs(milliseconds);
+    console.locate(13, column);
+    console.write(std::string(text.size(), ' '));
+}
+
+}  // namespace logvane

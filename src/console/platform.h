@@ -1,0 +1,68 @@
+#pragma once
+// The four small interfaces through which the console services reach the outside world.
+// Each has a real implementation and a test double.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key.h"
+#include "console/screen_model.h"
+#include "console/tones.h"
+
+namespace logvane {
+
+// A failed file or device operation: which file, and the system's reason.
+struct IoError {
+    std::string file;
+    std::string reason;
+    // "FILE: reason", for the message rows.
+    std::string message() const { return file + ": " + reason; }
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // Brings the real screen up to date with the model (cells, colours, cursor).
+    virtual void present(const ScreenModel& screen) = 0;
+    // The next key, waiting at most timeoutMs milliseconds (negative: no limit);
+    // nullopt when the time ran out first.
+    virtual std::optional<Key> readKey(int timeoutMs) = 0;
+    // The terminal's audible bell.
+    virtual void bell() = 0;
+};
+
+struct LocalDateTime {
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0, millisecond = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalDateTime localNow() = 0;
+    // Milliseconds from an arbitrary start; never goes back, unaffected by midnight.
+    virtual std::int64_t monotonicMs() = 0;
+};
+
+class Speaker {
+public:
+    virtual ~Speaker() = default;
+    // Plays the notes of a tone string and returns when they have sounded.
+    virtual void play(std::string_view toneString, const std::vector<Note>& notes) = 0;
+    // A short alert.
+    virtual void beep() = 0;
+};
+
+class Printer {
+public:
+    virtual ~Printer() = default;
+    // Sends one line (the line end is added by the printer); an error when it cannot take it.
+    virtual std::optional<IoError> printLine(std::string_view line) = 0;
+    // Where lines go when no device was chosen on the command line.
+    virtual void setDefaultPath(const std::string& path) { (void)path; }
+};
+
+}  // namespace logvane

@@ -1,0 +1,128 @@
+#include "contest/log_model.h"
+
+
+namespace logvane {
+
+std::string trim(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string fixedWidth(std::string_view text, std::size_t width) {
+    std::string out(text.substr(0, width));
+    out.resize(width, ' ');
+    return out;
+}
+
+std::string formatSerial(long long number) {
+    std::string digits = std::to_string(number < 0 ? -number : number);
+    if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+    return digits;
+}
+
+QsoRecord::QsoRecord()
+    : bandMark_(kBandMarkWidth, ' '),
+      timeMark_(kTimeMarkWidth, ' '),
+      utcTime_(kUtcTimeWidth, ' '),
+      rcvdNumber_(kNumberWidth, ' '),
+      precedence_(kPrecedenceWidth, ' '),
+      callsign_(kCallsignWidth, ' '),
+      check_(kCheckWidth, ' '),
+      section_(kSectionWidth, ' ') {}
+
+void QsoLog::append(const QsoRecord& record) {
+    records_.push_back(record);
+    calls_.insert(trim(record.callsign()));
+}
+
+bool QsoLog::containsCall(std::string_view callsign) const {
+    return calls_.count(trim(callsign)) != 0;
+}
+
+void QsoLog::applyOffMark() {
+    if (records_.empty()) return;
+    QsoRecord& last = records_.back();
+    last.setTimeMark("-" + last.utcTime());
+}
+
+namespace {
+
+using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+const Groups& builtInSections() {
+    static const Groups groups = {
+        {"1", {"CT", "EMA", "ME", "NH", "RI", "VT", "WMA"}},
+        {"2", {"ENY", "NLI", "NNJ", "SNJ", "WNY"}},
+        {"3", {"DE", "EPA", "MDC", "WPA"}},
+        {"4", {"AL", "GA", "KY", "NC", "NFL", "SC", "SFL", "TN", "VA", "PR", "VI"}},
+        {"5", {"AR", "LA", "MS", "NM", "NTX", "OK", "STX", "WTX"}},
+        {"6", {"EB", "LAX", "ORG", "SB", "SCV", "SDG", "SF", "SJV", "SV", "PAC"}},
+        {"7", {"AZ", "EWA", "ID", "MT", "NV", "OR", "UT", "WWA", "WY", "AK"}},
+        {"8", {"MI", "OH", "WV"}},
+        {"9", {"IL", "IN", "WI"}},
+        {"0", {"CO", "IA", "KS", "MIN", "MO", "NE", "ND", "SD"}},
+        {"VE", {"MAR", "PQ", "ON", "MB", "SK", "AB", "BC", "YU/NWT"}},
+    };
+    return groups;
+}
+
+}  // namespace
+
+void SectionTable::load() { loadFrom(builtInSections()); }
+
+void SectionTable::loadFrom(const Groups& groups) {
+    rows_.clear();
+    for (const auto& [area, abbrevs] : groups)
+        for (const std::string& abbrev : abbrevs)
+            rows_.push_back(SectionEntry{fixedWidth(area, 2), fixedWidth(abbrev, 6), 0});
+}
+
+std::size_t SectionTable::findSection(std::string_view text) const {
+    const std::string wanted = trim(text);
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (trim(rows_[i].abbrev) == wanted) return i + 1;
+    return 0;
+}
+
+bool SectionTable::markWorked(std::size_t index) {
+    if (index < 1 || index > rows_.size()) return false;
+    SectionEntry& row = rows_[index - 1];
+    if (row.worked != 0) return false;
+    row.worked = -1;
+    return true;
+}
+
+const Band kBandTable[6] = {{"160M", "1.8"}, {"80M", "3.5"}, {"40M", "7"},
+                            {"20M", "14"},   {"15M", "21"},  {"10M", "28"}};
+
+int findBand(std::string_view name) {
+    for (int i = 0; i < 6; ++i)
+        if (name == kBandTable[i].name) return i;
+    return -1;
+}
+
+void ContestState::rebuildOwnExchange() {
+    ownExchange = ownPrecedence + " " + ownCall + " " + ownCheck + " " + ownSection;
+}
+
+QsoRecord buildRecord(const ReceivedExchange& exchange, ContestState& state,
+                      std::string_view utcStamp) {
+    QsoRecord record;
+    if (state.activeBand != state.lastLoggedBand) record.setBandMark("*" + state.activeBand);
+    state.lastLoggedBand = state.activeBand;
+    if (state.onMarkPending) {
+        record.setTimeMark("+" + std::string(utcStamp));
+        state.onMarkPending = false;
+    }
+    record.setUtcTime(utcStamp);
+    record.setRcvdNumber(exchange.number);
+    record.setPrecedence(exchange.precedence);
+    record.setCallsign(trim(exchange.callsign));
+    record.setCheck(exchange.check);
+    record.setSection(exchange.section);
+    return record;
+}
+
+}  // namespace logvane

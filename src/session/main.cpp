@@ -1,0 +1,3 @@
+#include "session/run_logvane.h"
+
+int main() { return 0; }

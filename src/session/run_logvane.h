@@ -1,0 +1,27 @@
+#pragma once
+// The whole program once the platform is chosen: main builds the real one, tests a scripted one.
+
+#include <string>
+#include <string_view>
+
+#include "console/console_services.h"
+
+namespace logvane {
+
+class FileSystem;
+
+// Settings taken from command-line options (never upper-cased, never part of the operator's
+// words).
+struct RunOptions {
+    std::string sections = "1990";  // which section list: "1990" (built in) or "current"
+    bool scp = false;               // show check-partial calls while typing
+    std::string scpFile;            // list of calls for check partial
+    FileSystem* files = nullptr;    // file layer; nullptr for the real one
+};
+
+// Runs start-up, set-up and the contest until an orderly end; returns the exit status.
+// `commandLineText` is the operator's words (log name and offset), joined by blanks.
+int runLogvane(ConsoleServices& console, std::string_view commandLineText,
+               const RunOptions& options = {});
+
+}  // namespace logvane

@@ -1,0 +1,115 @@
+#pragma once
+// Test doubles for the platform: a scripted terminal, a manual clock, a recording speaker and
+// printer, a temporary folder, and a bundle that wires them into ConsoleServices.
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "console/console_services.h"
+#include "console/key.h"
+#include "console/platform.h"
+
+namespace logvane::testing {
+
+// Local time that moves only when told to.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0}) : start_(start) {}
+    LocalDateTime localNow() override;
+    std::int64_t monotonicMs() override { return elapsedMs_; }
+    void advance(std::int64_t ms) { elapsedMs_ += ms; }
+    // Moves local time to `t` (the monotonic count goes on).
+    void setLocal(LocalDateTime t);
+
+private:
+    LocalDateTime start_;
+    std::int64_t offsetMs_ = 0;  // local time minus monotonic time
+    std::int64_t elapsedMs_ = 0;
+};
+
+// Thrown when the program asks for a key after the script has run out.
+struct ScriptExhausted : std::runtime_error {
+    ScriptExhausted() : std::runtime_error("key script exhausted") {}
+};
+
+// Plays keys from the notation of parseKeyNotation; "<wait N>" advances the clock.
+class ScriptedTerminal : public Terminal {
+public:
+    explicit ScriptedTerminal(ManualClock& clock, std::string_view script = {});
+    // Appends more keys; throws std::invalid_argument on bad notation.
+    void feed(std::string_view script);
+    void present(const ScreenModel& screen) override;
+    std::optional<Key> readKey(int timeoutMs) override;
+    void bell() override { ++bells; }
+
+    bool exhausted() const { return items_.empty(); }
+    int bells = 0;
+    int presents = 0;
+    // Simulated time the program may still wait once the script is empty (timed waits end).
+    std::int64_t graceMs = 1000;
+    // Called at every present with the model, for invariant checks.
+    std::function<void(const ScreenModel&)> onPresent;
+
+private:
+    ManualClock& clock_;
+    std::deque<ScriptItem> items_;
+};
+
+class RecordingSpeaker : public Speaker {
+public:
+    void play(std::string_view toneString, const std::vector<Note>& notes) override;
+    void beep() override { tones.push_back("<beep>"); }
+    std::vector<std::string> tones;  // every tone string played, and "<beep>" for alerts
+};
+
+class RecordingPrinter : public Printer {
+public:
+    std::optional<IoError> printLine(std::string_view line) override;
+    std::vector<std::string> lines;
+    // When set, every print fails with this reason.
+    std::optional<std::string> failWith;
+};
+
+// A fresh folder that the test runs in; removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Whole file as bytes; empty when missing.
+    std::string read(const std::string& name) const;
+    void write(const std::string& name, const std::string& bytes) const;
+    bool exists(const std::string& name) const;
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// Everything a scripted run needs, wired together.
+struct ScriptedConsole {
+    explicit ScriptedConsole(std::string_view script = {},
+                             LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0})
+        : clock(start), terminal(clock, script), console(terminal, clock, speaker, printer) {}
+    ManualClock clock;
+    ScriptedTerminal terminal;
+    RecordingSpeaker speaker;
+    RecordingPrinter printer;
+    ConsoleServices console;
+
+    const ScreenModel& screen() const { return console.screen(); }
+    std::string text(int row, int column, int length) const {
+        return console.screen().text(row, column, length);
+    }
+    int colour(int row, int column) const { return console.screen().colour(row, column); }
+};
+
+}  // namespace logvane::testing
