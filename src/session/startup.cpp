@@ -1,0 +1,169 @@
+#include "session/startup.h"
+
+#include <cctype>
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/messages.h"
+#include "storage/file_system.h"
+
+namespace logvane {
+namespace {
+
+constexpr char kBoxTopLeft = '\xDA', kBoxTopRight = '\xBF', kBoxBottomLeft = '\xC0',
+               kBoxBottomRight = '\xD9', kBoxHorizontal = '\xC4', kBoxVertical = '\xB3',
+               kFullBlock = '\xDB';
+
+std::string upperCased(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return out;
+}
+
+std::string cutAtDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+void blankRow(ConsoleServices& console, int row) {
+    console.locate(row, 1);
+    console.write(std::string(80, ' '));
+}
+
+}  // namespace
+
+std::vector<std::string> splitCommandLine(std::string_view text, std::size_t limit) {
+    std::vector<std::string> words;
+    bool open = false;
+    for (char c : text) {
+        if (c == ' ' || c == '\t') {
+            open = false;
+            continue;
+        }
+        if (!open) {
+            if (words.size() >= limit) break;
+            words.emplace_back();
+            open = true;
+        }
+        words.back().push_back(c);
+    }
+    return words;
+}
+
+float offsetHundreds(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    double sign = 1;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') sign = -1;
+        ++i;
+    }
+    double value = 0;
+    bool any = false;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        any = true;
+    }
+    if (i < text.size() && text[i] == '.') {
+        double scale = 0.1;
+        for (++i; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+            value += (text[i] - '0') * scale;
+            scale /= 10;
+            any = true;
+        }
+    }
+    if (!any) return 0;
+    return static_cast<float>(sign * value * 100.0);
+}
+
+void showTitleScreen(ConsoleServices& console) {
+    console.clearScreen();
+    console.locate(1, 1);
+    console.setColor(15, 0);
+    console.writeLine("     " + std::string(1, kBoxTopLeft) + std::string(68, kBoxHorizontal) +
+                      kBoxTopRight);
+    for (int i = 0; i < 21; ++i)
+        console.writeLine("     " + std::string(1, kBoxVertical) + std::string(68, ' ') +
+                          kBoxVertical);
+    console.writeLine("     " + std::string(1, kBoxBottomLeft) + std::string(68, kBoxHorizontal) +
+                      kBoxBottomRight);
+    struct Line {
+        int row;
+        int colour;
+        const char* text;
+    };
+    static constexpr Line lines[] = {{3, 7, "L o g v a n e"},
+                                     {5, 7, "A REAL TIME CONTEST LOGGING"},
+                                     {6, 7, "PROGRAM FOR THE IBM PC AND COMPATIBLES"},
+                                     {8, 15, "ARRL Sweepstakes"},
+                                     {12, 7, "Version 2.0"}};
+    for (const Line& line : lines) {
+        console.setColor(line.colour, 0);
+        console.locate(line.row, 1);
+        printCentred(console, line.text);
+    }
+    console.setColor(7, 0);
+    waitAnyKey(console);
+    console.clearScreen();
+}
+
+void waitAnyKey(ConsoleServices& console) {
+    console.locate(24, 1);
+    console.write("Press any key to continue...");
+    console.waitKey();
+}
+
+void exitAfterKey(ConsoleServices& console) {
+    console.write("Press any key to return to DOS... ");
+    console.write(std::string(1, kFullBlock));
+    console.waitKey();
+    throw ProgramExit{0};
+}
+
+StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
+                           FileSystem& files) {
+    showTitleScreen(console);
+
+    std::size_t first = commandLineText.find_first_not_of(" \t");
+    std::string text = upperCased(first == std::string_view::npos ? std::string_view{}
+                                                                  : commandLineText.substr(first));
+    std::vector<std::string> words = splitCommandLine(text, 3);
+    const bool exactlyTwo = words.size() == 2;
+    words.resize(std::max<std::size_t>(words.size(), 2));
+    std::string name = words[0];
+    std::string offset = words[1];
+
+    if (!exactlyTwo) {
+        // A name is required: the files are written under it.
+        do {
+            console.locate(18, 1);
+            console.write("Enter filename for log (no extension!): ");
+            editField(console, name, 10);
+            name = cutAtDot(name);
+            if (name.find_first_not_of(' ') == std::string::npos) {
+                blankRow(console, 18);
+                console.playTones(tones::kRefusedBackspace);
+            }
+        } while (name.find_first_not_of(' ') == std::string::npos);
+        console.locate(19, 1);
+        console.write("Enter number of hours offset from UTC: ");
+        editField(console, offset, 2);
+        blankRow(console, 18);
+        blankRow(console, 19);
+    }
+
+    StartupSettings settings;
+    settings.logName = name;
+    settings.stateName = name + ".DAT";
+    settings.utcOffsetHundreds = offsetHundreds(offset);
+    settings.stateFound = files.canRead(settings.stateName);
+    settings.logFound = files.canRead(settings.logName);
+
+    if (settings.logFound && !settings.stateFound) {
+        console.locate(23, 1);
+        console.beep();
+        console.writeLine("The file " + settings.stateName + " cannot be found. Returning to DOS.");
+        exitAfterKey(console);
+    }
+    return settings;
+}
+
+}  // namespace logvane

@@ -1,0 +1,43 @@
+#pragma once
+// The program's entry: title screen, log name and UTC offset, which files exist, and the
+// decision between a new log, a resumed log and the refusal.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console_services.h"
+
+namespace logvane {
+
+class FileSystem;
+
+struct StartupSettings {
+    std::string logName;
+    std::string stateName;  // logName + ".DAT"
+    float utcOffsetHundreds = 0;
+    bool logFound = false;
+    bool stateFound = false;
+};
+
+// Splits at blanks and tabs into at most `limit` words; the rest of the text is ignored.
+std::vector<std::string> splitCommandLine(std::string_view text, std::size_t limit);
+
+// The number at the start of text (blanks skipped, optional sign, digits, optional fraction)
+// times 100; 0 when the text holds no such number.
+float offsetHundreds(std::string_view text);
+
+// Clears the screen, draws the framed title, waits for a key, clears again.
+void showTitleScreen(ConsoleServices& console);
+// "Press any key to continue..." at row 24, column 1; waits for a key and discards it.
+void waitAnyKey(ConsoleServices& console);
+// "Press any key to return to DOS... " and a full block at the cursor, a key, then the end
+// (throws ProgramExit).
+[[noreturn]] void exitAfterKey(ConsoleServices& console);
+
+// The whole start-up: returns the settings of a new or resumed log, or refuses a log file
+// without its state file (ends the program through exitAfterKey).
+StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
+                           FileSystem& files);
+
+}  // namespace logvane

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include "console/console_services.h"
+#include "console/events.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::ScriptedConsole;
+
+TEST(EventDispatcher, PressesDuringOwnHandlerAreDeliveredOnceAfterIt) {
+    EventDispatcher events;
+    int runs = 0;
+    events.setHandler(Event::F5, [&] {
+        ++runs;
+        if (runs == 1) {
+            events.raise(Event::F5);
+            events.raise(Event::F5);
+            events.deliver();  // a step boundary inside the handler: its own key waits
+            EXPECT_EQ(runs, 1);
+        }
+    });
+    events.enable(Event::F5);
+    events.raise(Event::F5);
+    events.deliver();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(events.pending(Event::F5));
+}
+
+TEST(EventDispatcher, OtherHandlersRunInsideAHandler) {
+    EventDispatcher events;
+    std::vector<std::string> order;
+    events.setHandler(Event::F10, [&] {
+        order.push_back("f10 start");
+        events.raise(Event::F3);
+        events.deliver();
+        order.push_back("f10 end");
+    });
+    events.setHandler(Event::F3, [&] { order.push_back("f3"); });
+    events.enable(Event::F10);
+    events.enable(Event::F3);
+    events.raise(Event::F10);
+    events.deliver();
+    EXPECT_EQ(order, (std::vector<std::string>{"f10 start", "f3", "f10 end"}));
+}
+
+TEST(EventDispatcher, DisabledEventsAreNotRecordedAndDisablingDropsAPress) {
+    EventDispatcher events;
+    int runs = 0;
+    events.setHandler(Event::F1, [&] { ++runs; });
+    EXPECT_FALSE(events.raise(Event::F1));
+    events.enable(Event::F1);
+    EXPECT_TRUE(events.raise(Event::F1));
+    events.disable(Event::F1);
+    events.enable(Event::F1);
+    events.deliver();
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(EventDispatcher, HeldEventWaitsForRelease) {
+    EventDispatcher events;
+    int runs = 0;
+    events.setHandler(Event::F10, [&] { ++runs; });
+    events.enable(Event::F10);
+    events.hold(Event::F10);
+    events.raise(Event::F10);
+    events.deliver();
+    EXPECT_EQ(runs, 0);
+    events.release(Event::F10);
+    events.deliver();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(EventDispatcher, ExclusiveEventWaitsUntilNoHandlerRunsAndFlagsSurviveTheThrow) {
+    EventDispatcher events;
+    bool reentered = false;
+    events.setHandler(Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
+    events.setHandler(Event::F10, [&] {
+        events.raise(Event::F7);
+        events.deliver();  // not delivered while the quit handler runs
+        EXPECT_TRUE(events.pending(Event::F7));
+    });
+    events.enable(Event::F7);
+    events.enable(Event::F10);
+    events.raise(Event::F10);
+    try {
+        events.deliver();
+    } catch (const ReenterExchange&) {
+        reentered = true;
+    }
+    EXPECT_TRUE(reentered);
+    EXPECT_FALSE(events.running(Event::F10));
+    EXPECT_FALSE(events.running(Event::F7));
+    EXPECT_FALSE(events.pending(Event::F7));
+}
+
+TEST(ConsoleEvents, DisabledFunctionKeyReachesPollKeyAsExtendedKey) {
+    ScriptedConsole s("<f3>x");
+    std::optional<Key> key = s.console.pollKey();
+    ASSERT_TRUE(key);
+    EXPECT_EQ(*key, Key::extended(scan::F3));
+    EXPECT_EQ(*s.console.pollKey(), Key::character('x'));
+}
+
+TEST(ConsoleEvents, EnabledKeyRunsItsHandlerAtThePollAndNeverReachesIt) {
+    ScriptedConsole s("<f3>x");
+    int runs = 0;
+    s.console.onKey(Event::F3, [&] { ++runs; });
+    s.console.enableKey(Event::F3);
+    std::optional<Key> key;
+    while (!(key = s.console.pollKey())) {
+    }
+    EXPECT_EQ(*key, Key::character('x'));
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(ConsoleEvents, TimerFiresEverySixtySecondsOnlyWhileEnabled) {
+    ScriptedConsole s("<wait 59000>a<wait 2000>b<wait 120000>c");
+    int ticks = 0;
+    s.console.onTimer(60, [&] { ++ticks; });
+    auto next = [&] {
+        std::optional<Key> key;
+        while (!(key = s.console.pollKey())) {
+        }
+        return *key;
+    };
+    s.console.enableTimer();
+    EXPECT_EQ(next(), Key::character('a'));
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(next(), Key::character('b'));
+    EXPECT_EQ(ticks, 1);
+    s.console.disableTimer();
+    EXPECT_EQ(next(), Key::character('c'));
+    EXPECT_EQ(ticks, 1);
+}
+
+TEST(ConsoleEvents, WaitKeyDeliversEventsOnlyAfterItsKeyArrives) {
+    ScriptedConsole s("<f5><wait 61000>y");
+    std::vector<std::string> seen;
+    s.console.onKey(Event::F5, [&] { seen.push_back("f5"); });
+    s.console.onTimer(60, [&] { seen.push_back("tick"); });
+    s.console.enableKey(Event::F5);
+    s.console.enableTimer();
+    Key key = s.console.waitKey();
+    EXPECT_EQ(key, Key::character('y'));
+    EXPECT_EQ(seen, (std::vector<std::string>{"tick", "f5"}));
+}
+
+TEST(ConsoleEvents, TimedWaitKeepsTypedKeysForLaterAndLastsElapsedTime) {
+    ScriptedConsole s("ab<wait 1000>");
+    const auto start = s.clock.monotonicMs();
+    s.console.waitMs(500);
+    EXPECT_GE(s.clock.monotonicMs() - start, 500);
+    EXPECT_EQ(*s.console.pollKey(), Key::character('a'));
+    EXPECT_EQ(*s.console.pollKey(), Key::character('b'));
+}
+
+TEST(ConsoleScreen, WritesStayOnScreenAndNeverScroll) {
+    ScriptedConsole s;
+    s.console.locate(24, 1);
+    s.console.write(std::string(80, 'x'));
+    s.console.write(std::string(80, 'y'));
+    s.console.write("zz");
+    EXPECT_EQ(s.text(24, 1, 80), std::string(80, 'x'));
+    EXPECT_EQ(s.text(25, 1, 79), std::string(79, 'y'));
+    EXPECT_EQ(s.text(25, 80, 1), "z");
+    EXPECT_EQ(s.console.cursorRow(), 25);
+    s.console.locate(0, 200);
+    EXPECT_EQ(s.console.cursorRow(), 1);
+    EXPECT_EQ(s.console.cursorColumn(), 80);
+}
+
+TEST(ConsoleScreen, WriteLineAfterAFullRowMovesOneRow) {
+    ScriptedConsole s;
+    s.console.locate(3, 1);
+    s.console.writeLine(std::string(80, '_'));
+    EXPECT_EQ(s.console.cursorRow(), 4);
+    EXPECT_EQ(s.console.cursorColumn(), 1);
+}
+
+TEST(ConsoleScreen, CursorGuardRestoresPositionAndColourSeven) {
+    ScriptedConsole s;
+    s.console.locate(14, 40);
+    {
+        CursorGuard guard(s.console);
+        s.console.setColor(15);
+        s.console.locate(1, 1);
+        s.console.write("x");
+    }
+    EXPECT_EQ(s.console.cursorRow(), 14);
+    EXPECT_EQ(s.console.cursorColumn(), 40);
+    EXPECT_EQ(s.console.foreground(), 7);
+}
+
+}  // namespace
+}  // namespace logvane

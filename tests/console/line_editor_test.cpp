@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include "console/line_editor.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::ScriptedConsole;
+
+struct EditCase {
+    const char* name;
+    const char* keys;
+    int maxLength;
+    std::string before;
+    std::string after;              // the caller's variable afterwards
+    std::string screen;             // row 10 from column 5
+    std::vector<std::string> tones;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
+class LineEditorKeys : public ::testing::TestWithParam<EditCase> {};
+
+TEST_P(LineEditorKeys, ResultScreenAndTones) {
+    const EditCase& c = GetParam();
+    ScriptedConsole s(c.keys);
+    s.console.locate(10, 5);
+    std::string result = c.before;
+    editField(s.console, result, c.maxLength);
+    EXPECT_EQ(result, c.after);
+    EXPECT_EQ(s.text(10, 5, static_cast<int>(c.screen.size())), c.screen);
+    EXPECT_EQ(s.speaker.tones, c.tones);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LineEditorKeys,
+    ::testing::Values(
+        EditCase{"capitals_and_full_field", "abc<ret>", 2, "", "AB", "AB  ", {"L64FA"}},
+        EditCase{"empty_enter_keeps_old", "<ret>", 5, "OLD", "OLD", "    ", {}},
+        EditCase{"empty_ctrl_a_keeps_mark", "<ctrl-a>", 5, "OLD", "OLD", "_ ", {"L64FD"}},
+        EditCase{"esc_keeps_old_text_shown", "w1aw<esc>", 10, "OLD", "OLD", "W1AW  ", {}},
+        EditCase{"ctrl_a_returns_text", "w1aw<ctrl-a>", 10, "", "W1AW", "W1AW ", {}},
+        EditCase{"backspace_first_refused", "<bs>x<ret>", 4, "", "X", "X ", {"L64FD"}},
+        EditCase{"backspace_after_two", "ab<bs><ret>", 4, "", "A", "A  ", {}},
+        EditCase{"braces_ignored_silently", "{|}~z<ret>", 4, "", "Z", "Z ", {}},
+        EditCase{"never_accepted_keys", "<del><tab><up><f1><code 200>q<ret>", 4, "", "Q", "Q ",
+                 {"L64EA", "L64EA", "L64EA", "L64EA", "L64EA"}},
+        EditCase{"brackets_underscore_blank", "[_ ]<ret>", 4, "", "[_ ]", "[_ ] ", {}}),
+    [](const ::testing::TestParamInfo<EditCase>& p) { return p.param.name; });
+
+TEST(LineEditor, MarkFollowsTheTextAndCursorSitsOnIt) {
+    ScriptedConsole s("ab<bs>");
+    s.console.locate(10, 5);
+    std::string result;
+    EXPECT_THROW(editField(s.console, result, 4), testing::ScriptExhausted);
+    EXPECT_EQ(s.text(10, 5, 3), "A_ ");
+    EXPECT_EQ(s.console.cursorColumn(), 6);
+}
+
+TEST(LineEditor, CheckRequestRunsOnTextAtNextPollAndWaitsForFirstCharacter) {
+    ScriptedConsole s("<f1><f1>w<wait 10>1aw<f1><ret>");
+    bool requested = true;  // a request from before the field started is dropped
+    std::vector<std::string> checked;
+    CheckRequest check{&requested, [&](const std::string& text) { checked.push_back(text); }};
+    s.console.onKey(Event::F1, [&] { requested = true; });
+    s.console.enableKey(Event::F1);
+    s.console.locate(14, 40);
+    std::string result;
+    editField(s.console, result, 30, &check);
+    EXPECT_EQ(checked, (std::vector<std::string>{"W", "W1AW"}));
+    EXPECT_EQ(result, "W1AW");
+}
+
+TEST(LineEditor, NestedEditInAHandlerLeavesTheOuterEditIntact) {
+    ScriptedConsole s("w1<f10>n<ret>aw<bs><bs><bs><bs>k<ret>");
+    std::string answer;
+    s.console.onKey(Event::F10, [&] {
+        CursorGuard guard(s.console);
+        s.console.locate(13, 45);
+        editField(s.console, answer, 1);
+    });
+    s.console.enableKey(Event::F10);
+    s.console.locate(14, 40);
+    std::string result;
+    editField(s.console, result, 30);
+    EXPECT_EQ(answer, "N");
+    EXPECT_EQ(result, "K");
+    EXPECT_EQ(s.text(14, 40, 3), "K  ");
+    EXPECT_TRUE(s.speaker.tones.empty());
+}
+
+TEST(LineEditor, FieldNeverRunsPastColumnEighty) {
+    ScriptedConsole s("abcd<ret>");
+    s.console.locate(5, 78);
+    std::string result;
+    editField(s.console, result, 10);
+    EXPECT_EQ(result, "AB");
+    EXPECT_EQ(s.text(5, 78, 3), "AB ");
+    EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"L64FA", "L64FA"}));
+}
+
+}  // namespace
+}  // namespace logvane
