@@ -1,0 +1,18 @@
+#pragma once
+// The window of the last five contacts: heading row 4, box rows 5..12, columns 1..54.
+
+#include "console/console_services.h"
+#include "contest/log_model.h"
+
+namespace logvane {
+
+// The column heading (colour 15) and the box titled " Last 5 Contacts " (colour 13). Ends in
+// colour 7; the cursor is left where the drawing ended.
+void drawLastFiveFrame(ConsoleServices& console);
+
+// Redraws the window's contents: the newest of the records before nextSerial on row 10 and up
+// to four older ones above it, or the new-file notice when nextSerial is 1. Colour 7; the
+// cursor is left where the drawing ended.
+void showLastFive(ConsoleServices& console, const QsoLog& log, long long nextSerial);
+
+}  // namespace logvane
