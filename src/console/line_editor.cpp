@@ -30,7 +30,7 @@ Key nextKey(ConsoleServices& console, const EditState& s, const CheckRequest* ch
 }  // namespace
 
 void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check) {
+               const CheckRequest* check, std::string_view refused) {
     if (check && check->requested) *check->requested = false;
     EditState s;
     putMark(console, s, console.cursorColumn());
@@ -49,6 +49,9 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
                 console.write(" ");
                 putMark(console, s, s.markColumn - 1);
             }
+        } else if (code >= 32 && code <= 122 &&
+                   refused.find(static_cast<char>(code)) != std::string_view::npos) {
+            console.playTones(tones::kNeverAccepted);
         } else if (code >= 32 && code <= 122) {
             if (static_cast<int>(s.text.size()) >= maxLength || s.markColumn >= kScreenColumns) {
                 console.playTones(tones::kFieldFull);

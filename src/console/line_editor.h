@@ -19,9 +19,10 @@ struct CheckRequest {
 // Edits a field at the cursor, at most maxLength characters. `result` is replaced by the
 // typed text only when Enter or Ctrl-A ended the edit and something was typed; otherwise it
 // keeps what it held. Each call keeps its own state, so a nested call (a handler's own
-// question) leaves an interrupted edit intact.
+// question) leaves an interrupted edit intact. Characters in `refused` are answered with the
+// never-accepted tone, like control keys.
 void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check = nullptr);
+               const CheckRequest* check = nullptr, std::string_view refused = {});
 
 namespace tones {
 constexpr const char* kRefusedBackspace = "L64FD";

@@ -1,0 +1,23 @@
+#include "contest/section_lists.h"
+
+namespace logvane {
+
+const SectionGroups& currentSections() {
+    static const SectionGroups groups = {
+        {"1", {"CT", "EMA", "ME", "NH", "RI", "VT", "WMA"}},
+        {"2", {"ENY", "NLI", "NNJ", "NNY", "SNJ", "WNY"}},
+        {"3", {"DE", "EPA", "MDC", "WPA"}},
+        {"4", {"AL", "GA", "KY", "NC", "NFL", "PR", "SC", "SFL", "TN", "VA", "VI", "WCF"}},
+        {"5", {"AR", "LA", "MS", "NM", "NTX", "OK", "STX", "WTX"}},
+        {"6", {"EB", "LAX", "ORG", "PAC", "SB", "SCV", "SDG", "SF", "SJV", "SV"}},
+        {"7", {"AK", "AZ", "EWA", "ID", "MT", "NV", "OR", "UT", "WWA", "WY"}},
+        {"8", {"MI", "OH", "WV"}},
+        {"9", {"IL", "IN", "WI"}},
+        {"0", {"CO", "IA", "KS", "MN", "MO", "ND", "NE", "SD"}},
+        {"VE",
+         {"AB", "BC", "GH", "MB", "NB", "NL", "NS", "ONE", "ONN", "ONS", "PE", "QC", "SK", "TER"}},
+    };
+    return groups;
+}
+
+}  // namespace logvane

@@ -1,0 +1,15 @@
+#pragma once
+// Section lists other than the built-in one, as data: call area, then its abbreviations.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace logvane {
+
+using SectionGroups = std::vector<std::pair<std::string, std::vector<std::string>>>;
+
+// Today's 85 sections (71 ARRL, 14 RAC) in their call-area sequence.
+const SectionGroups& currentSections();
+
+}  // namespace logvane
