@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "console/events.h"
+#include "console/messages.h"
+#include "session/startup.h"
+#include "storage/file_system.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::ScriptedConsole;
+using testing::TempDir;
+
+TEST(SplitCommandLine, BlanksAndTabsSeparateAndTheLimitStopsTheWalk) {
+    EXPECT_EQ(splitCommandLine("  TEST \t\t 6  ", 3), (std::vector<std::string>{"TEST", "6"}));
+    EXPECT_EQ(splitCommandLine("A B C D E", 3), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_TRUE(splitCommandLine(" \t ", 3).empty());
+}
+
+TEST(OffsetHundreds, TakesTheNumberAtTheStart) {
+    EXPECT_FLOAT_EQ(offsetHundreds("6"), 600);
+    EXPECT_FLOAT_EQ(offsetHundreds("-5"), -500);
+    EXPECT_FLOAT_EQ(offsetHundreds("X"), 0);
+    EXPECT_FLOAT_EQ(offsetHundreds("  5.5h"), 550);
+    EXPECT_FLOAT_EQ(offsetHundreds("-"), 0);
+    EXPECT_FLOAT_EQ(offsetHundreds(".5"), 50);
+}
+
+TEST(PrintCentred, HalfColumnsRoundToTheEvenNeighbour) {
+    ScriptedConsole s;
+    s.console.locate(5, 70);
+    printCentred(s.console, "A REAL TIME CONTEST LOGGING");
+    EXPECT_EQ(s.text(5, 26, 27), "A REAL TIME CONTEST LOGGING");
+    s.console.locate(3, 1);
+    printCentred(s.console, "L o g v a n e");
+    EXPECT_EQ(s.text(3, 34, 13), "L o g v a n e");
+}
+
+TEST(TitleScreen, FrameAndTextsAtTheirPlaces) {
+    ScriptedConsole s;  // no key: the wait for a key ends the script
+    EXPECT_THROW(showTitleScreen(s.console), testing::ScriptExhausted);
+    EXPECT_EQ(s.text(1, 6, 70), "\xDA" + std::string(68, '\xC4') + "\xBF");
+    EXPECT_EQ(s.text(12, 6, 1), "\xB3");
+    EXPECT_EQ(s.text(12, 75, 1), "\xB3");
+    EXPECT_EQ(s.text(23, 6, 70), "\xC0" + std::string(68, '\xC4') + "\xD9");
+    EXPECT_EQ(s.text(1, 1, 5), "     ");
+    EXPECT_EQ(s.text(5, 26, 27), "A REAL TIME CONTEST LOGGING");
+    EXPECT_EQ(s.text(6, 21, 38), "PROGRAM FOR THE IBM PC AND COMPATIBLES");
+    EXPECT_EQ(s.text(8, 32, 16), "ARRL Sweepstakes");
+    EXPECT_EQ(s.colour(8, 32), 15);
+    EXPECT_EQ(s.colour(5, 26), 7);
+    EXPECT_EQ(s.colour(1, 6), 15);
+    EXPECT_EQ(s.text(12, 34, 11), "Version 2.0");
+    EXPECT_EQ(s.text(24, 1, 28), "Press any key to continue...");
+}
+
+struct StartupCase {
+    const char* name;
+    const char* commandLine;
+    const char* keys;  // after the title screen's key
+    std::string logName;
+    std::string stateName;
+    float offset;
+    bool prompted;
+};
+
+void PrintTo(const StartupCase& c, std::ostream* os) { *os << c.name; }
+
+class StartupNames : public ::testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupNames, NameOffsetAndPrompts) {
+    const StartupCase& c = GetParam();
+    TempDir dir;
+    ScriptedConsole s(std::string("x") + c.keys);
+    bool sawPrompt = false;
+    s.terminal.onPresent = [&](const ScreenModel& screen) {
+        if (screen.text(18, 1, 40) == "Enter filename for log (no extension!): ") sawPrompt = true;
+    };
+    StartupSettings settings = runStartup(s.console, c.commandLine, realFileSystem());
+    EXPECT_EQ(settings.logName, c.logName);
+    EXPECT_EQ(settings.stateName, c.stateName);
+    EXPECT_FLOAT_EQ(settings.utcOffsetHundreds, c.offset);
+    EXPECT_EQ(sawPrompt, c.prompted);
+    EXPECT_FALSE(settings.logFound);
+    EXPECT_FALSE(settings.stateFound);
+    EXPECT_EQ(s.text(18, 1, 80), std::string(80, ' '));  // prompts are blanked again
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StartupNames,
+    ::testing::Values(
+        StartupCase{"two_words", "TEST 6", "", "TEST", "TEST.DAT", 600, false},
+        StartupCase{"upper_cased", "test 5", "", "TEST", "TEST.DAT", 500, false},
+        StartupCase{"tabs_and_blanks", "\t test \t\t -5 ", "", "TEST", "TEST.DAT", -500, false},
+        StartupCase{"extension_kept", "LOG.TXT 6", "", "LOG.TXT", "LOG.TXT.DAT", 600, false},
+        StartupCase{"one_word_cut_at_dot", "LOG.TXT", "<ret>3<ret>", "LOG", "LOG.DAT", 300, true},
+        StartupCase{"no_words_typed", "", "field.log<ret>6<ret>", "FIELD", "FIELD.DAT", 600, true},
+        StartupCase{"eleven_characters", "", "abcdefghijk<ret><ret>", "ABCDEFGHIJ",
+                    "ABCDEFGHIJ.DAT", 0, true},
+        StartupCase{"one_word_kept", "TEST", "<ret><ret>", "TEST", "TEST.DAT", 0, true},
+        StartupCase{"three_words_kept", "TEST 6 EXTRA MORE", "<ret><ret>", "TEST", "TEST.DAT", 600,
+                    true},
+        StartupCase{"offset_not_a_number", "TEST X", "", "TEST", "TEST.DAT", 0, false},
+        StartupCase{"empty_name_asked_again", "", "<ret>.x<ret>log<ret><ret>", "LOG", "LOG.DAT", 0,
+                    true}),
+    [](const ::testing::TestParamInfo<StartupCase>& p) { return p.param.name; });
+
+TEST(Startup, EmptyNameIsRefusedWithATone) {
+    TempDir dir;
+    ScriptedConsole s("x<ret>a<ret><ret>");
+    StartupSettings settings = runStartup(s.console, "", realFileSystem());
+    EXPECT_EQ(settings.logName, "A");
+    EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"L64FD"}));
+}
+
+TEST(Startup, LogWithoutStateFileIsRefusedAndNothingIsCreated) {
+    TempDir dir;
+    dir.write("TEST", "");
+    ScriptedConsole s("xq");
+    EXPECT_THROW(runStartup(s.console, "TEST 6", realFileSystem()), ProgramExit);
+    EXPECT_EQ(s.text(23, 1, 52), "The file TEST.DAT cannot be found. Returning to DOS.");
+    EXPECT_EQ(s.text(24, 1, 35), "Press any key to return to DOS... \xDB");
+    EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"<beep>"}));
+    EXPECT_FALSE(dir.exists("TEST.DAT"));
+    EXPECT_TRUE(s.terminal.exhausted());
+}
+
+TEST(Startup, StateFileAloneOrWithLogIsAResumedLog) {
+    TempDir dir;
+    dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
+    ScriptedConsole s("x");
+    StartupSettings settings = runStartup(s.console, "TEST 6", realFileSystem());
+    EXPECT_TRUE(settings.stateFound);
+    EXPECT_FALSE(settings.logFound);
+    dir.write("TEST", "");
+    ScriptedConsole again("x");
+    settings = runStartup(again.console, "TEST 6", realFileSystem());
+    EXPECT_TRUE(settings.stateFound);
+    EXPECT_TRUE(settings.logFound);
+}
+
+}  // namespace
+}  // namespace logvane
