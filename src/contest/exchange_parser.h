@@ -1,0 +1,54 @@
+#pragma once
+// The received exchange from one typed line: tokens recognised by their form alone, and the
+// tests that decide whether each field of the exchange can be logged.
+
+#include <string>
+#include <string_view>
+
+#include "contest/log_model.h"
+
+namespace logvane {
+
+// What a field holds when the line did not supply it; it fails every field test.
+constexpr std::string_view notFoundMarker = "Invalid Data! ";
+
+// True when every character is a blank (also for an empty text).
+bool isBlankLine(std::string_view text);
+// True when the text contains "/".
+bool hasSlash(std::string_view text);
+// Number of characters "0" to "9".
+int countDigits(std::string_view text);
+
+// Exactly "A", "B" or "Q".
+bool isPrecedenceToken(std::string_view token);
+// Exactly two digits.
+bool isCheckToken(std::string_view token);
+// Only digits, at least one, value at most 9999 (leading zeros allowed).
+bool isNumberToken(std::string_view token);
+// 4 to 10 characters starting with one of A C V W N K; at most one digit, or exactly two
+// when it holds a "/".
+bool isCallsignToken(std::string_view token);
+// 2 or more letters (and "/"), no digit; at most 3 long, or 6 when it holds a "/".
+bool isSectionToken(std::string_view token);
+
+// Splits the line at blanks and TABs (five tokens at most, the rest ignored) and gives each
+// token to the first still unfilled field that accepts it, in the sequence precedence, check,
+// number, callsign, section. Unfilled fields keep notFoundMarker. A number written with more
+// than four digits is stored as its four-digit value ("00123" -> "0123").
+ReceivedExchange parseExchange(std::string_view line);
+
+// Field tests of the re-prompts: a field that fails is asked for again.
+// Digits only (no blank), at least one, value at most 9999.
+bool numberAcceptable(std::string_view number);
+// One of "A", "B", "Q".
+bool precedenceAcceptable(std::string_view precedence);
+// Starts with one of W K V N A C and holds at least one digit.
+bool callsignAcceptable(std::string_view callsign);
+// Exactly two digits.
+bool checkAcceptable(std::string_view check);
+
+// An acceptable number as it is logged: its value in at least four digits ("12" -> "0012",
+// "00123" -> "0123").
+std::string loggedNumber(std::string_view number);
+
+}  // namespace logvane

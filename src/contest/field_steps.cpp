@@ -1,0 +1,81 @@
+#include "contest/field_steps.h"
+
+#include <cctype>
+
+#include "console/line_editor.h"
+
+namespace logvane {
+namespace {
+
+constexpr int kPromptRow = 15;
+constexpr int kPromptColumn = 2;
+
+struct FieldStep {
+    bool (*acceptable)(std::string_view);
+    const char* prompt;
+    int maxLength;
+    void (*afterEdit)(std::string&);
+};
+
+void toCapitals(std::string& text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+void askUntilAcceptable(ConsoleServices& console, std::string& field, const FieldStep& step) {
+    while (!step.acceptable(field)) {
+        CursorGuard guard(console);
+        console.locate(kPromptRow, kPromptColumn);
+        console.setColor(15, 0);
+        console.write(field);
+        console.setColor(7, 0);
+        console.write(step.prompt);
+        editField(console, field, step.maxLength);
+        if (step.afterEdit) step.afterEdit(field);
+        console.locate(kPromptRow, kPromptColumn);
+        console.write(std::string(75, ' '));
+    }
+}
+
+}  // namespace
+
+void repromptNumber(ConsoleServices& console, ReceivedExchange& exchange) {
+    askUntilAcceptable(console, exchange.number,
+                       {numberAcceptable, "Please enter the NR: ", 4, nullptr});
+    exchange.number = loggedNumber(trim(exchange.number));
+}
+
+void repromptPrecedence(ConsoleServices& console, ReceivedExchange& exchange) {
+    askUntilAcceptable(
+        console, exchange.precedence,
+        {precedenceAcceptable, "Please enter precedent (must be A, B, or Q): ", 1, toCapitals});
+}
+
+void repromptCallsign(ConsoleServices& console, ReceivedExchange& exchange) {
+    askUntilAcceptable(console, exchange.callsign,
+                       {callsignAcceptable, "Please enter callsign: ", 10, nullptr});
+}
+
+void repromptCheck(ConsoleServices& console, ReceivedExchange& exchange) {
+    askUntilAcceptable(console, exchange.check,
+                       {checkAcceptable, "Please enter CK (2 digits only): ", 2, nullptr});
+}
+
+void resolveSection(ConsoleServices& console, std::string& section, SectionTable& sections,
+                    ContestState& state) {
+    for (;;) {
+        if (std::size_t index = sections.findSection(section); index != 0) {
+            state.lastSectionNew = sections.markWorked(index);
+            state.lastSectionIndex = index;
+            return;
+        }
+        console.playTones(tones::kUnknownSection);
+        console.locate(kPromptRow, kPromptColumn);
+        console.setColor(7, 0);
+        console.write("Invalid Data! Please enter ARRL Section: ");
+        editField(console, section, 6);
+        console.locate(kPromptRow, kPromptColumn);
+        console.writeLine(std::string(70, ' '));
+    }
+}
+
+}  // namespace logvane

@@ -1,0 +1,123 @@
+#include "contest/exchange_parser.h"
+
+#include <gtest/gtest.h>
+
+namespace logvane {
+namespace {
+
+const std::string M(notFoundMarker);
+
+struct ParseCase {
+    const char* name;
+    std::string line;
+    std::string number, precedence, callsign, check, section;
+};
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
+class ParseExchange : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseExchange, FillsTheFiveFields) {
+    const ParseCase& c = GetParam();
+    const ReceivedExchange got = parseExchange(c.line);
+    EXPECT_EQ(got.number, c.number);
+    EXPECT_EQ(got.precedence, c.precedence);
+    EXPECT_EQ(got.callsign, c.callsign);
+    EXPECT_EQ(got.check, c.check);
+    EXPECT_EQ(got.section, c.section);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseExchange,
+    ::testing::Values(
+        ParseCase{"usual_order", "123 A K1ABC 88 CT", "123", "A", "K1ABC", "88", "CT"},
+        ParseCase{"reversed", "CT 88 K1ABC A 123", "123", "A", "K1ABC", "88", "CT"},
+        ParseCase{"shuffled", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"},
+        ParseCase{"first_two_digits_are_the_check", "12 B K1ABC 88 CT", "88", "B", "K1ABC", "12",
+                  "CT"},
+        ParseCase{"sixth_token_ignored", "123 K1ABC 88 CT XX A", "123", M, "K1ABC", "88", "CT"},
+        ParseCase{"unfit_tokens_dropped", "X 123 A 99999 HELLO", "123", "A", M, M, M},
+        ParseCase{"ab_is_a_section", "AB 123 A K1ABC 88", "123", "A", "K1ABC", "88", "AB"},
+        ParseCase{"ab_dropped_once_section_filled", "CT AB 123 A K1ABC", "123", "A", "K1ABC", M,
+                  "CT"},
+        ParseCase{"slash_call_two_digits", "123 A K1ABC/3 88 CT", "123", "A", "K1ABC/3", "88",
+                  "CT"},
+        ParseCase{"slash_call_one_digit_dropped", "123 A K1ABC/M 88 CT", "123", "A", M, "88", "CT"},
+        ParseCase{"two_digits_without_slash_dropped", "123 A K1AB2 88 CT", "123", "A", M, "88",
+                  "CT"},
+        ParseCase{"digitless_call_taken", "123 A KABC 88 CT", "123", "A", "KABC", "88", "CT"},
+        ParseCase{"slash_section", "1 A VE8AA 88 YU/NWT", "1", "A", "VE8AA", "88", "YU/NWT"},
+        ParseCase{"tabs_and_runs_of_blanks", "  123\tA \t K1ABC\t\t88   CT  ", "123", "A", "K1ABC",
+                  "88", "CT"},
+        ParseCase{"only_a_call", "K1ABC", M, M, "K1ABC", M, M},
+        ParseCase{"empty_line", "", M, M, M, M, M},
+        ParseCase{"lower_case_letters_of_a_call_raised", "123 A K1abc 88 CT", "123", "A", "K1ABC",
+                  "88", "CT"},
+        ParseCase{"long_number_keeps_four_digit_value", "00123 A K1ABC 88 CT", "0123", "A", "K1ABC",
+                  "88", "CT"},
+        ParseCase{"long_zero_number", "000000 A K1ABC 88 CT", "0000", "A", "K1ABC", "88", "CT"},
+        ParseCase{"big_number_dropped", "10000 A K1ABC 88 CT", M, "A", "K1ABC", "88", "CT"},
+        ParseCase{"short_number_as_typed", "7 A K1ABC 88 CT", "7", "A", "K1ABC", "88", "CT"}),
+    [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
+
+TEST(TokenHelpers, BlankLinesSlashesAndDigits) {
+    EXPECT_TRUE(isBlankLine(""));
+    EXPECT_TRUE(isBlankLine("    "));
+    EXPECT_FALSE(isBlankLine("  A "));
+    EXPECT_FALSE(isBlankLine("\t"));
+    EXPECT_TRUE(hasSlash("K1ABC/3"));
+    EXPECT_FALSE(hasSlash("K1ABC"));
+    EXPECT_EQ(countDigits("K1ABC/3"), 2);
+    EXPECT_EQ(countDigits("KABC"), 0);
+}
+
+TEST(TokenTests, BoundariesOfEachForm) {
+    EXPECT_TRUE(isNumberToken("9999"));
+    EXPECT_TRUE(isNumberToken("0"));
+    EXPECT_FALSE(isNumberToken("10000"));
+    EXPECT_FALSE(isNumberToken("123456789012345678901234567890"));
+    EXPECT_FALSE(isNumberToken(""));
+    EXPECT_FALSE(isCheckToken("7"));
+    EXPECT_FALSE(isCheckToken("123"));
+    EXPECT_FALSE(isPrecedenceToken("a"));
+    EXPECT_FALSE(isPrecedenceToken("AB"));
+    EXPECT_TRUE(isCallsignToken("W1AW"));
+    EXPECT_FALSE(isCallsignToken("W1A"));          // too short
+    EXPECT_TRUE(isCallsignToken("KB1ABCDEFG"));    // ten
+    EXPECT_FALSE(isCallsignToken("KB1ABCDEFGH"));  // eleven
+    EXPECT_FALSE(isCallsignToken("X1ABC"));
+    EXPECT_FALSE(isCallsignToken("K12/ABC3"));  // three digits with a slash
+    EXPECT_TRUE(isSectionToken("WMA"));
+    EXPECT_FALSE(isSectionToken("WMAX"));
+    EXPECT_TRUE(isSectionToken("YU/NWT"));
+    EXPECT_FALSE(isSectionToken("YU/NWTX"));
+    EXPECT_FALSE(isSectionToken("C"));
+    EXPECT_FALSE(isSectionToken("C3"));
+}
+
+TEST(FieldTests, DecideWhatCanBeLogged) {
+    for (const char* ok : {"0", "0123", "9999", "00123"}) EXPECT_TRUE(numberAcceptable(ok)) << ok;
+    for (const char* bad : {"", " 12", "12 ", "1A", "10000", "Invalid Data! "})
+        EXPECT_FALSE(numberAcceptable(bad)) << bad;
+    for (const char* ok : {"A", "B", "Q"}) EXPECT_TRUE(precedenceAcceptable(ok)) << ok;
+    for (const char* bad : {"", "C", "AB", "a", "Invalid Data! "})
+        EXPECT_FALSE(precedenceAcceptable(bad)) << bad;
+    for (const char* ok : {"W1", "K1ABC/M", "AA12BC", "C6ABC"})
+        EXPECT_TRUE(callsignAcceptable(ok)) << ok;
+    for (const char* bad : {"", "KABC", " K1ABC", "X1ABC", "Invalid Data! "})
+        EXPECT_FALSE(callsignAcceptable(bad)) << bad;
+    EXPECT_TRUE(checkAcceptable("07"));
+    for (const char* bad : {"", "7", "7 ", "A7", "123", "Invalid Data! "})
+        EXPECT_FALSE(checkAcceptable(bad)) << bad;
+}
+
+TEST(LoggedNumber, FourDigitValue) {
+    EXPECT_EQ(loggedNumber("7"), "0007");
+    EXPECT_EQ(loggedNumber("0123"), "0123");
+    EXPECT_EQ(loggedNumber("00123"), "0123");
+    EXPECT_EQ(loggedNumber("00000"), "0000");
+    EXPECT_EQ(loggedNumber("9999"), "9999");
+}
+
+}  // namespace
+}  // namespace logvane

@@ -1,0 +1,164 @@
+#include "contest/log_model.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace logvane {
+namespace {
+
+TEST(QsoRecord, EveryFieldKeepsExactlyItsWidth) {
+    QsoRecord record;
+    record.setBandMark("*7");
+    record.setCallsign("K1ABCDEFGHIJ");
+    record.setSection("YU/NWT");
+    record.setPrecedence("");
+    EXPECT_EQ(record.bandMark(), "*7  ");
+    EXPECT_EQ(record.callsign(), "K1ABCDEFGH");
+    EXPECT_EQ(record.section(), "YU/NWT");
+    EXPECT_EQ(record.precedence(), " ");
+    EXPECT_EQ(record.timeMark(), "     ");
+    const std::size_t total = record.bandMark().size() + record.timeMark().size() +
+                              record.utcTime().size() + record.rcvdNumber().size() +
+                              record.precedence().size() + record.callsign().size() +
+                              record.check().size() + record.section().size();
+    EXPECT_EQ(total, 36u);
+}
+
+TEST(FormatSerial, PadsToFourDigitsAndGrowsBeyond) {
+    const std::pair<long long, const char*> cases[] = {
+        {0, "0000"}, {7, "0007"}, {123, "0123"}, {9999, "9999"}, {10000, "10000"}};
+    for (const auto& [number, text] : cases) EXPECT_EQ(formatSerial(number), text) << number;
+}
+
+TEST(SectionTable, HoldsTheSeventySevenRowsInSequence) {
+    SectionTable table;
+    table.load();
+    ASSERT_EQ(table.size(), 77u);
+    EXPECT_EQ(table.at(1).abbrev, "CT    ");
+    EXPECT_EQ(table.at(1).callArea, "1 ");
+    EXPECT_EQ(table.at(65).abbrev, "MIN   ");
+    EXPECT_EQ(table.at(77).abbrev, "YU/NWT");
+    EXPECT_EQ(table.at(77).callArea, "VE");
+    for (std::size_t i = 1; i <= table.size(); ++i) EXPECT_EQ(table.at(i).worked, 0);
+}
+
+TEST(SectionTable, FindSectionTrimsBothSidesAndMatchesWholeAbbreviations) {
+    SectionTable table;
+    table.load();
+    const std::pair<const char*, std::size_t> cases[] = {
+        {" CT ", 1}, {"CT", 1},  {"YU", 0}, {"YU/NWT", 77}, {"MIN", 65},
+        {"MN", 0},   {"AB", 75}, {"", 0},   {"ct", 0},      {"Invalid Data! ", 0}};
+    for (const auto& [text, index] : cases) EXPECT_EQ(table.findSection(text), index) << text;
+}
+
+TEST(SectionTable, MarkWorkedCountsOnlyTheFirstTime) {
+    SectionTable table;
+    table.load();
+    EXPECT_TRUE(table.markWorked(12));
+    EXPECT_EQ(table.at(12).worked, -1);
+    EXPECT_FALSE(table.markWorked(12));
+    EXPECT_EQ(table.at(12).worked, -1);
+    EXPECT_FALSE(table.markWorked(0));
+    EXPECT_FALSE(table.markWorked(78));
+}
+
+ReceivedExchange exchangeFor(const std::string& call) { return {"0123", "A", call, "88", "CT"}; }
+
+TEST(BuildRecord, BandAndTimeMarksFollowTheLastBandMark) {
+    ContestState state;
+    state.activeBand = "3.5";
+    QsoRecord first = buildRecord(exchangeFor(" K1ABC "), state, "2130");
+    EXPECT_EQ(first.bandMark(), "*3.5");
+    EXPECT_EQ(first.timeMark(), "+2130");
+    EXPECT_EQ(first.utcTime(), "2130");
+    EXPECT_EQ(first.callsign(), "K1ABC     ");
+    EXPECT_EQ(first.rcvdNumber(), "0123");
+    EXPECT_EQ(first.section(), "CT    ");
+    EXPECT_FALSE(state.onMarkPending);
+
+    QsoRecord second = buildRecord(exchangeFor("W1AW"), state, "2131");
+    EXPECT_EQ(second.bandMark(), "    ");
+    EXPECT_EQ(second.timeMark(), "     ");
+
+    // A band change and back before the next commit leaves no trace.
+    state.activeBand = "14";
+    state.activeBand = "3.5";
+    EXPECT_EQ(buildRecord(exchangeFor("N1XX"), state, "2132").bandMark(), "    ");
+
+    state.activeBand = "7";
+    EXPECT_EQ(buildRecord(exchangeFor("N2XX"), state, "2133").bandMark(), "*7  ");
+    EXPECT_EQ(state.lastLoggedBand, "7");
+    state.activeBand = "1.8";
+    EXPECT_EQ(buildRecord(exchangeFor("N3XX"), state, "2134").bandMark(), "*1.8");
+}
+
+TEST(BuildRecord, ResumedLogOnTheSameBandGetsOnlyTheTimeMark) {
+    ContestState state;
+    state.lastLoggedBand = "3.5";
+    state.activeBand = "3.5";
+    QsoRecord record = buildRecord(exchangeFor("K1ABC"), state, "0015");
+    EXPECT_EQ(record.bandMark(), "    ");
+    EXPECT_EQ(record.timeMark(), "+0015");
+}
+
+TEST(ApplyOffMark, MarksOnlyTheLastRecordAndLeavesAnEmptyLog) {
+    QsoLog empty;
+    applyOffMark(empty);
+    EXPECT_TRUE(empty.empty());
+
+    ContestState state;
+    state.activeBand = "3.5";
+    QsoLog one;
+    one.append(buildRecord(exchangeFor("K1ABC"), state, "2130"));
+    applyOffMark(one);
+    EXPECT_EQ(one.at(1).timeMark(), "-2130");
+
+    one.append(buildRecord(exchangeFor("W1AW"), state, "2145"));
+    applyOffMark(one);
+    EXPECT_EQ(one.at(1).timeMark(), "-2130");
+    EXPECT_EQ(one.at(2).timeMark(), "-2145");
+}
+
+// The index must answer exactly as a scan of the trimmed, stored (cut) call signs would.
+TEST(QsoLog, CallIndexAgreesWithALinearScan) {
+    std::mt19937 random(20261107);
+    const std::vector<std::string> pieces = {"K1ABC", "W1AW",    "N5XX", "VE3ABC",
+                                             "AA1ZZ", "K1ABC/3", "KABC", ""};
+    auto randomCall = [&] {
+        std::string call = pieces[random() % pieces.size()];
+        if (random() % 3 == 0) call += std::to_string(random() % 50);
+        if (random() % 4 == 0) call = " " + call;
+        if (random() % 4 == 0) call += "  ";
+        if (random() % 10 == 0) call += "LONGERTHANTEN";
+        return call;
+    };
+    auto linearScan = [](const QsoLog& log, std::string_view call) {
+        for (std::size_t i = 1; i <= log.size(); ++i)
+            if (trim(log.at(i).callsign()) == trim(call)) return true;
+        return false;
+    };
+
+    QsoLog log;
+    std::vector<std::string> typed;
+    for (int i = 0; i < 3000; ++i) {
+        QsoRecord record;
+        typed.push_back(randomCall());
+        record.setCallsign(typed.back());
+        log.append(record);
+    }
+    std::vector<std::string> queries = typed;
+    for (int i = 0; i < 2000; ++i) queries.push_back(randomCall());
+    queries.insert(queries.end(), {"", " ", "K1ABC", "  K1ABC  ", "K1ABCLONGE", "NOBODY"});
+    int matches = 0;
+    for (const std::string& query : queries) {
+        const bool expected = linearScan(log, query);
+        matches += expected;
+        EXPECT_EQ(log.containsCall(query), expected) << '"' << query << '"';
+    }
+    EXPECT_GT(matches, 0);
+    EXPECT_LT(matches, static_cast<int>(queries.size()));
+}
+
+}  // namespace
+}  // namespace logvane
