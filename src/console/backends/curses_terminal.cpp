@@ -1,0 +1,400 @@
+#include "console/backends/curses_terminal.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "console/backends/cp437.h"
+
+// ncurses defines macros (timeout, erase, clear, ...) that clash with ordinary names, so it
+// comes last and is used only below.
+#define NCURSES_WIDECHAR 1
+#include <ncursesw/curses.h>
+
+namespace logvane {
+namespace {
+
+// Esc alone must reach the program at once; escape sequences from a local terminal arrive
+// well within this.
+constexpr int kEscDelayMs = 25;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
+// Set by the signal handler; the self-pipe wakes a poll that started before the signal.
+volatile std::sig_atomic_t gSignal = 0;
+int gWakePipe[2] = {-1, -1};
+
+extern "C" void onEndingSignal(int signal) {
+    if (gSignal == 0) gSignal = signal;
+    int saved = errno;
+    if (gWakePipe[1] >= 0) {
+        [[maybe_unused]] ssize_t n = ::write(gWakePipe[1], "x", 1);
+    }
+    errno = saved;
+}
+
+std::int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// PC colour numbers run blue, green, cyan, red...; curses ones red, green, yellow, blue...
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+std::optional<Key> keyFromCurses(int status, wint_t ch) {
+    if (status == KEY_CODE_YES) {
+        if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::extended(scan::F1 + (ch - KEY_F(1)));
+        switch (ch) {
+            case KEY_F(11):
+                return Key::extended(scan::F11);
+            case KEY_F(12):
+                return Key::extended(scan::F12);
+            case KEY_UP:
+                return Key::extended(scan::Up);
+            case KEY_DOWN:
+                return Key::extended(scan::Down);
+            case KEY_LEFT:
+                return Key::extended(scan::Left);
+            case KEY_RIGHT:
+                return Key::extended(scan::Right);
+            case KEY_HOME:
+            case KEY_A1:
+                return Key::extended(scan::Home);
+            case KEY_END:
+            case KEY_C1:
+                return Key::extended(scan::End);
+            case KEY_PPAGE:
+            case KEY_A3:
+                return Key::extended(scan::PageUp);
+            case KEY_NPAGE:
+            case KEY_C3:
+                return Key::extended(scan::PageDown);
+            case KEY_IC:
+                return Key::extended(scan::Insert);
+            case KEY_DC:
+                return Key::character(keycode::Delete);
+            case KEY_BACKSPACE:
+                return Key::character(keycode::Backspace);
+            case KEY_ENTER:
+                return Key::character(keycode::Enter);
+            default:
+                return std::nullopt;  // keys the PC keyboard has no code for
+        }
+    }
+    switch (ch) {
+        case 0:
+            return std::nullopt;
+        case 8:
+        case 127:
+            return Key::character(keycode::Backspace);
+        case 10:
+        case 13:
+            return Key::character(keycode::Enter);
+        default:
+            break;
+    }
+    if (ch < 127) return Key::character(static_cast<int>(ch));
+    // Beyond ASCII: the code-page-437 byte that shows the character, so that it echoes as typed;
+    // a character the code page lacks still arrives as one key, never as its UTF-8 bytes.
+    std::optional<std::uint8_t> byte = unicodeToCp437(static_cast<char32_t>(ch));
+    return Key::character(byte && *byte > 127 ? *byte : 0xFE);
+}
+
+}  // namespace
+
+struct CursesTerminal::State {
+    SCREEN* screen = nullptr;
+    bool utf8 = false;
+    bool colours = false;
+    bool sixteen = false;
+    short pairs[16][16] = {};
+    short nextPair = 1;
+    std::optional<ScreenModel> last;  // what the program last presented, for repaints
+    bool noticeShown = false;
+    struct sigaction previous[std::size(kEndingSignals)] = {};
+    bool restored = false;
+
+    short pairFor(int fg, int bg) {
+        short& pair = pairs[fg][bg];
+        if (pair == 0 && nextPair < COLOR_PAIRS) {
+            short cf = kCursesColour[fg & 7], cb = kCursesColour[bg & 7];
+            if (sixteen) {
+                cf = static_cast<short>(cf + (fg & 8));
+                cb = static_cast<short>(cb + (bg & 8));
+            }
+            if (init_pair(nextPair, cf, cb) == OK) pair = nextPair++;
+        }
+        return pair;
+    }
+
+    // Attributes and colour pair of a cell's colours.
+    void attributesFor(const Cell& cell, attr_t& attr, short& pair) {
+        attr = A_NORMAL;
+        pair = 0;
+        int fg = cell.fg & 15, bg = cell.bg & 15;
+        if (!colours) {
+            if (fg >= 8) attr |= A_BOLD;
+            if (bg != 0) attr |= A_REVERSE;
+            return;
+        }
+        if (!sixteen && fg >= 8) attr |= A_BOLD;
+        pair = pairFor(fg, sixteen ? bg : bg & 7);
+    }
+
+    chtype narrowGlyph(std::uint8_t byte) {
+        if (byte >= 32 && byte < 127) return byte;
+        switch (boxLineSides(byte)) {
+            case kLineUp | kLineDown:
+                return ACS_VLINE;
+            case kLineLeft | kLineRight:
+                return ACS_HLINE;
+            case kLineDown | kLineRight:
+                return ACS_ULCORNER;
+            case kLineDown | kLineLeft:
+                return ACS_URCORNER;
+            case kLineUp | kLineRight:
+                return ACS_LLCORNER;
+            case kLineUp | kLineLeft:
+                return ACS_LRCORNER;
+            case kLineUp | kLineDown | kLineLeft:
+                return ACS_RTEE;
+            case kLineUp | kLineDown | kLineRight:
+                return ACS_LTEE;
+            case kLineUp | kLineLeft | kLineRight:
+                return ACS_BTEE;
+            case kLineDown | kLineLeft | kLineRight:
+                return ACS_TTEE;
+            case kLineUp | kLineDown | kLineLeft | kLineRight:
+                return ACS_PLUS;
+            default:
+                break;
+        }
+        switch (byte) {
+            case 0:
+                return ' ';
+            case 176:
+                return ACS_BOARD;
+            case 177:
+            case 178:
+                return ACS_CKBOARD;
+            case 219:
+            case 220:
+            case 221:
+            case 222:
+            case 223:
+                return ACS_BLOCK;
+            case 156:
+                return ACS_STERLING;
+            case 227:
+                return ACS_PI;
+            case 241:
+                return ACS_PLMINUS;
+            case 242:
+                return ACS_GEQUAL;
+            case 243:
+                return ACS_LEQUAL;
+            case 248:
+                return ACS_DEGREE;
+            case 249:
+            case 250:
+            case 254:
+                return ACS_BULLET;
+            case 255:
+                return ' ';
+            default:
+                return '?';
+        }
+    }
+
+    void paint(const ScreenModel& model) {
+        int height = 0, width = 0;
+        getmaxyx(stdscr, height, width);
+        if (height < kScreenRows || width < kScreenColumns) {
+            std::string notice = "Logvane needs a terminal of at least 80 x 25; this one is " +
+                                 std::to_string(width) + " x " + std::to_string(height);
+            werase(stdscr);
+            mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
+            wmove(stdscr, 0, 0);
+            noticeShown = true;
+            wrefresh(stdscr);
+            return;
+        }
+        if (noticeShown) {
+            werase(stdscr);
+            noticeShown = false;
+        }
+        for (int row = 1; row <= kScreenRows; ++row) {
+            if (utf8) {
+                cchar_t line[kScreenColumns];
+                for (int column = 1; column <= kScreenColumns; ++column) {
+                    const Cell& cell = model.at(row, column);
+                    attr_t attr;
+                    short pair;
+                    attributesFor(cell, attr, pair);
+                    wchar_t text[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+                    setcchar(&line[column - 1], text, attr, pair, nullptr);
+                }
+                mvwadd_wchnstr(stdscr, row - 1, 0, line, kScreenColumns);
+            } else {
+                chtype line[kScreenColumns + 1];
+                for (int column = 1; column <= kScreenColumns; ++column) {
+                    const Cell& cell = model.at(row, column);
+                    attr_t attr;
+                    short pair;
+                    attributesFor(cell, attr, pair);
+                    line[column - 1] = narrowGlyph(cell.ch) | attr | COLOR_PAIR(pair);
+                }
+                line[kScreenColumns] = 0;
+                mvwaddchnstr(stdscr, row - 1, 0, line, kScreenColumns);
+            }
+        }
+        wmove(stdscr, model.cursorRow - 1, model.cursorColumn - 1);
+        wrefresh(stdscr);
+    }
+
+    [[noreturn]] void closed(int signal) {
+        gSignal = 0;
+        throw TerminalClosed{signal};
+    }
+};
+
+CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
+    std::setlocale(LC_ALL, "");
+    state_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+    if (::pipe(gWakePipe) != 0)
+        throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
+    for (int fd : gWakePipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
+        restore();
+        throw std::runtime_error("standard input and output must be a terminal");
+    }
+    state_->screen = newterm(nullptr, stdout, stdin);
+    if (state_->screen == nullptr) {
+        restore();
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal type \"") +
+                                 (term ? term : "") + "\"");
+    }
+    set_term(state_->screen);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    set_escdelay(kEscDelayMs);
+    if (has_colors()) {
+        start_color();
+        state_->colours = true;
+        state_->sixteen = COLORS >= 16;
+    }
+
+    gSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = onEndingSignal;
+    sigemptyset(&action.sa_mask);
+    // Restarted calls keep file writes whole; poll is interrupted by any signal regardless.
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+        sigaction(kEndingSignals[i], &action, &state_->previous[i]);
+}
+
+CursesTerminal::~CursesTerminal() { restore(); }
+
+void CursesTerminal::restore() {
+    if (state_->restored) return;
+    state_->restored = true;
+    if (state_->screen != nullptr) {
+        endwin();
+        std::fflush(stdout);
+        delscreen(state_->screen);
+        state_->screen = nullptr;
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            sigaction(kEndingSignals[i], &state_->previous[i], nullptr);
+    }
+    for (int& fd : gWakePipe) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+}
+
+void CursesTerminal::present(const ScreenModel& screen) {
+    if (state_->restored) return;
+    state_->last = screen;
+    state_->paint(screen);
+}
+
+void CursesTerminal::bell() {
+    if (!state_->restored) beep();
+}
+
+std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
+    if (state_->restored) throw TerminalClosed{SIGHUP};
+    const std::int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;
+    bool readable = false;
+    for (;;) {
+        if (gSignal != 0) state_->closed(gSignal);
+
+        // ncurses may already hold input it read ahead, which poll cannot see.
+        wtimeout(stdscr, 0);
+        wint_t ch = 0;
+        int status = wget_wch(stdscr, &ch);
+        if (status != ERR) {
+            readable = false;
+            if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+                if (state_->last) state_->paint(*state_->last);
+                continue;
+            }
+            if (std::optional<Key> key = keyFromCurses(status, ch)) return key;
+            continue;
+        }
+        if (readable) {
+            // poll said there was input, yet none came: the terminal is gone.
+            int waiting = 0;
+            if (ioctl(STDIN_FILENO, FIONREAD, &waiting) != 0 || waiting == 0)
+                state_->closed(SIGHUP);
+        }
+
+        int waitMs = -1;
+        if (timeoutMs >= 0) {
+            std::int64_t left = deadline - nowMs();
+            if (left <= 0) return std::nullopt;
+            waitMs = static_cast<int>(left);
+        }
+        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+        int n = poll(fds, 2, waitMs);
+        if (n < 0) {
+            if (errno == EINTR) continue;  // a resize or an ending signal; both are seen above
+            throw std::runtime_error(std::string("cannot wait for the keyboard: ") +
+                                     std::strerror(errno));
+        }
+        if (n == 0) return std::nullopt;
+        if (fds[1].revents != 0) {
+            char drain[16];
+            while (::read(gWakePipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
+            (fds[0].revents & POLLIN) == 0)
+            state_->closed(SIGHUP);
+        readable = (fds[0].revents & POLLIN) != 0;
+    }
+}
+
+}  // namespace logvane

@@ -1,0 +1,106 @@
+#include "session/options.h"
+
+#include <optional>
+#include <string_view>
+
+#ifndef LOGVANE_VERSION
+#define LOGVANE_VERSION "unknown"
+#endif
+
+namespace logvane {
+namespace {
+
+// An option's name and, when written as --name=value, its value.
+struct Split {
+    std::string_view name;
+    std::optional<std::string_view> value;
+};
+
+Split splitOption(std::string_view arg) {
+    std::size_t eq = arg.find('=');
+    if (eq == std::string_view::npos) return {arg, std::nullopt};
+    return {arg.substr(0, eq), arg.substr(eq + 1)};
+}
+
+}  // namespace
+
+CommandLine parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    std::size_t i = 0;
+    auto fail = [&](const std::string& message) {
+        cl.error = "logvane: " + message + " (logvane --help lists the options)";
+        return cl;
+    };
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--") {
+            ++i;
+            break;
+        }
+        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) break;
+
+        Split option = splitOption(arg);
+        const std::string name(option.name);
+        // The value of an option that needs one: after "=", or the next argument.
+        auto takeValue = [&]() -> std::optional<std::string> {
+            if (option.value) {
+                if (option.value->empty()) return std::nullopt;
+                return std::string(*option.value);
+            }
+            if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
+            return args[++i];
+        };
+
+        if (name == "--help" || name == "--version" || name == "--mute") {
+            if (option.value) return fail(name + " takes no value");
+            bool& flag = name == "--help" ? cl.help : name == "--version" ? cl.version : cl.mute;
+            flag = true;
+        } else if (name == "--printer") {
+            std::optional<std::string> path = takeValue();
+            if (!path) return fail("--printer needs a file or device path");
+            cl.printerPath = *path;
+        } else if (name == "--sections") {
+            std::optional<std::string> which = takeValue();
+            if (!which) return fail("--sections needs 1990 or current");
+            if (*which != "1990" && *which != "current")
+                return fail("--sections takes 1990 or current, not \"" + *which + "\"");
+            cl.run.sections = *which;
+        } else if (name == "--scp") {
+            // The file is optional, so only the "=" form can give one.
+            cl.run.scp = true;
+            if (option.value) {
+                if (option.value->empty()) return fail("--scp= needs a file name");
+                cl.run.scpFile = std::string(*option.value);
+            }
+        } else {
+            return fail("unknown option " + name);
+        }
+    }
+    for (; i < args.size(); ++i) {
+        if (!cl.words.empty()) cl.words += ' ';
+        cl.words += args[i];
+    }
+    return cl;
+}
+
+std::string helpText() {
+    return "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
+           "\n"
+           "A real-time contest logger for the ARRL Sweepstakes, for an 80 x 25 text terminal.\n"
+           "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
+           "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
+           "\n"
+           "Options:\n"
+           "  --help                 show this text and end\n"
+           "  --version              show the version and end\n"
+           "  --mute                 sound no tones\n"
+           "  --printer PATH         print the printer log to PATH (a device or a file);\n"
+           "                         the default is DataFile.PRN\n"
+           "  --sections 1990|current  which ARRL section list to use (default 1990)\n"
+           "  --scp[=FILE]           show known calls that contain what is being typed\n"
+           "  --                     end of options\n";
+}
+
+std::string versionText() { return std::string("logvane ") + LOGVANE_VERSION; }
+
+}  // namespace logvane

@@ -1,0 +1,32 @@
+#pragma once
+// The program's own options, taken off the front of the argument list before the operator's
+// words (log name and offset) are assembled.
+
+#include <string>
+#include <vector>
+
+#include "session/run_logvane.h"
+
+namespace logvane {
+
+struct CommandLine {
+    RunOptions run;
+    bool help = false, version = false, mute = false;
+    std::string printerPath;  // empty: the log's own printer file
+    std::string words;        // the operator's words joined by single blanks, case kept
+    std::string error;        // one line for stderr when the arguments are refused
+};
+
+// Parses the arguments after the program name. Options come first and keep their case; "--"
+// or the first argument that does not begin with "--" ends them. An option's value is the
+// next argument or the text after "=". An unknown option or a missing or bad value sets
+// `error` and leaves the rest unparsed.
+CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// Usage and options, several lines, for --help.
+std::string helpText();
+
+// "logvane VERSION", for --version.
+std::string versionText();
+
+}  // namespace logvane
