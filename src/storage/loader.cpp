@@ -1,0 +1,87 @@
+#include "storage/loader.h"
+
+#include <vector>
+
+#include "storage/log_file.h"
+#include "storage/state_file.h"
+
+namespace logvane {
+namespace {
+
+// A sign place (blank when positive), the digits and one trailing blank: 7 -> " 7 ".
+std::string numberForm(long long number) {
+    return (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number) + " ";
+}
+
+// The file is whole up to its last line end (an append that completed), not cut inside it.
+bool endsWithCompleteLine(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\x1a'));
+    return bytes.ends_with("\r\n");
+}
+
+}  // namespace
+
+std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem& files,
+                                           const LoadInputs& inputs, ContestState& state,
+                                           QsoLog& log, SectionTable& sections) {
+    // Both files are read and checked before anything changes, so a refusal changes nothing.
+    std::optional<StateFileItems> items;
+    if (inputs.stateFound) {
+        StateFileRead read = readStateFile(files, inputs.stateName);
+        if (!read.items) return read.error;
+        items = std::move(read.items);
+    }
+    std::vector<std::string> lines;
+    bool lastLineComplete = false;
+    if (inputs.logFound) {
+        FileRead file = files.readFile(inputs.logName);
+        if (!file) return file.error->message();
+        lines = splitLogLines(file.bytes);
+        lastLineComplete = endsWithCompleteLine(file.bytes);
+    }
+
+    state.nextSerial = 1;
+    state.multiplierCount = 0;
+    if (items) applyStateItems(*items, state);
+    if (!inputs.logFound) return std::nullopt;
+
+    // A commit appends its line before it rewrites the state file; a stop between the two
+    // leaves the state file counting every line but the last, and that contact is counted
+    // here the way its commit would have.
+    const bool countLastContact = items && !lines.empty() && lastLineComplete &&
+                                  items->nextSerial == static_cast<double>(lines.size());
+    bool lastIsDuplicate = false;
+
+    const std::size_t before = log.size();
+    console.locate(24, 1);
+    console.write("File: " + inputs.logName);
+    console.locate(24, 20);
+    console.write("Loading record # ");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        console.locate(24, 37);
+        console.write(numberForm(state.nextSerial));
+        ParsedLogLine parsed = parseLogLine(lines[i]);
+        if (parsed.band) state.lastLoggedBand = *parsed.band;
+        if (countLastContact && i + 1 == lines.size())
+            lastIsDuplicate = log.containsCall(parsed.record.callsign());
+        log.append(parsed.record);
+        ++state.nextSerial;
+    }
+
+    console.locate(24, 48);
+    console.write("Scoring Record # ");
+    for (std::size_t r = 1; r <= lines.size(); ++r) {
+        console.locate(24, 65);
+        console.write(numberForm(static_cast<long long>(r)));
+        std::size_t row = sections.findSection(log.at(before + r).section());
+        // Loading only marks; the counts come from the state file.
+        const bool newSection = row != 0 && sections.markWorked(row);
+        if (countLastContact && r == lines.size() && !lastIsDuplicate) {
+            ++state.validQsoCount;
+            if (newSection) ++state.multiplierCount;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace logvane

@@ -1,0 +1,48 @@
+#pragma once
+// The log file: one fixed-column line of 51 characters and CR LF per contact, in commit
+// sequence, so that line n is the contact that was sent serial number n.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/platform.h"
+#include "contest/log_model.h"
+#include "storage/file_system.h"
+
+namespace logvane {
+
+// Length of a log line without its line end.
+constexpr std::size_t kLogLineLength = 51;
+
+// The record's eight fields in their columns with two blanks between neighbours: always
+// exactly kLogLineLength characters, no line end.
+std::string formatLogLine(const QsoRecord& record);
+
+// Appends the record's line and CR LF to `logName`, synced before it returns. A code 26 in the
+// last 128 bytes is overwritten (the file is then replaced whole); a last line without its end
+// is ended first so that the new line stays a line of its own. On failure the file is as it was.
+std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logName,
+                                     const QsoRecord& record);
+
+// Replaces `logName` by the lines of every record of `log`, durably; the old file stays whole
+// when this fails.
+std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,
+                                      const QsoLog& log);
+
+struct ParsedLogLine {
+    QsoRecord record;
+    // The band the band mark names, when the mark begins with "*".
+    std::optional<std::string> band;
+};
+
+// Cuts one line (without its end) into fields by column, testing nothing: missing columns
+// read as blanks, characters after column 51 are ignored.
+ParsedLogLine parseLogLine(std::string_view line);
+
+// The lines of a log file's bytes: CR LF ends a line, a lone LF is part of it, code 26 ends
+// the file, the last line may lack its end, and an empty file has no lines.
+std::vector<std::string> splitLogLines(std::string_view bytes);
+
+}  // namespace logvane
