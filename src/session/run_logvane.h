@@ -1,6 +1,7 @@
 #pragma once
 // The whole program once the platform is chosen: main builds the real one, tests a scripted one.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 namespace logvane {
 
 class FileSystem;
+struct ContestState;
+class QsoLog;
 
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
@@ -17,6 +20,8 @@ struct RunOptions {
     bool scp = false;               // show check-partial calls while typing
     std::string scpFile;            // list of calls for check partial
     FileSystem* files = nullptr;    // file layer; nullptr for the real one
+    // Called at the end of every commit, for checks of the running state.
+    std::function<void(const ContestState&, const QsoLog&)> afterCommit;
 };
 
 // Runs start-up, set-up and the contest until an orderly end; returns the exit status.

@@ -1,0 +1,220 @@
+// The QSO entry cycle: send line, received line, confirmation, field steps, commit.
+#include "console/line_editor.h"
+#include "console/messages.h"
+#include "console/regions/last_five.h"
+#include "console/regions/main_screen.h"
+#include "console/regions/printer_state.h"
+#include "console/regions/section_grid.h"
+#include "contest/exchange_parser.h"
+#include "contest/field_steps.h"
+#include "contest/scoring.h"
+#include "session/session.h"
+#include "storage/loader.h"
+#include "storage/log_file.h"
+#include "storage/printer_log.h"
+#include "storage/state_file.h"
+
+namespace logvane {
+namespace {
+
+constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
+
+void blank(ConsoleServices& console, int row, int column, int count) {
+    console.locate(row, column);
+    console.write(std::string(static_cast<std::size_t>(count), ' '));
+}
+
+// Enables an event for a scope; disables it again however the scope ends.
+class EnabledKey {
+public:
+    EnabledKey(ConsoleServices& console, Event event) : console_(console), event_(event) {
+        console_.enableKey(event_);
+    }
+    ~EnabledKey() { console_.disableKey(event_); }
+    EnabledKey(const EnabledKey&) = delete;
+    EnabledKey& operator=(const EnabledKey&) = delete;
+
+private:
+    ConsoleServices& console_;
+    Event event_;
+};
+
+}  // namespace
+
+void Session::runCycle() {
+    startCycle();
+    for (;;) {
+        nextContact();
+        for (bool committed = false; !committed;) {
+            try {
+                do {
+                    receivedEntry();
+                } while (!confirmLine());
+                ReceivedExchange exchange = parseExchange(receivedLine_);
+                repromptNumber(console_, exchange);
+                repromptPrecedence(console_, exchange);
+                repromptCallsign(console_, exchange);
+                repromptCheck(console_, exchange);
+                commitContact(exchange);
+                committed = true;
+            } catch (const ReenterExchange&) {
+                // The abandoned exchange leaves nothing behind; the entry starts again.
+                receivedLine_.clear();
+                console_.setColor(7, 0);
+            }
+        }
+    }
+}
+
+void Session::startCycle() {
+    LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
+                      settings_.stateFound};
+    if (std::optional<std::string> error =
+            loadPreviousLog(console_, files_, inputs, state_, log_, sections_)) {
+        console_.locate(23, 1);
+        console_.beep();
+        console_.writeLine(error->substr(0, 80));
+        exitAfterKey(console_);
+    }
+    recomputeScore(state_);
+    console_.clearScreen();
+    drawLastFiveFrame(console_);
+    drawPanelBox(console_);
+    drawMainFrame(console_);
+    clock_->tick(console_);
+    console_.enableKey(Event::F10);
+    console_.enableKey(Event::F3);
+    console_.enableKey(Event::F5);
+    drawSectionGrid(console_, sections_);
+    console_.enableTimer();
+}
+
+void Session::nextContact() {
+    showMultiplierCount(console_, state_);
+    showScore(console_, state_);
+    showValidQsoCount(console_, state_);
+    showPrinterState(console_, state_.printerLogOn);
+    showFileName(console_, settings_.logName);
+    showBandName(console_, state_.activeBandName);
+    showLastFive(console_, log_, state_.nextSerial);
+    state_.serialText = formatSerial(state_.nextSerial);
+    if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    console_.locate(14, 2);
+    console_.setColor(15, 0);
+    console_.write("Send: # ");
+    console_.setColor(7, 0);
+    console_.writeLine(state_.serialText + " " + state_.ownExchange);
+}
+
+void Session::receivedEntry() {
+    for (;;) {
+        blank(console_, 14, 32, 45);
+        blank(console_, 15, 1, 80);
+        {
+            EnabledKey f1(console_, Event::F1);
+            receivedLine_.clear();
+            console_.locate(14, 32);
+            console_.setColor(15, 0);
+            console_.write("Rcvd: # ");
+            console_.setColor(7, 0);
+            CheckRequest check{&state_.dupeCheckRequested, [this](const std::string& typed) {
+                                   checkNeeded(console_, typed, log_);
+                               }};
+            editField(console_, receivedLine_, 30, &check);
+        }
+        if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
+    }
+}
+
+bool Session::confirmLine() {
+    console_.enableKey(Event::F7);
+    console_.locate(14, kReceivedLineColumn + static_cast<int>(receivedLine_.size()) + 2);
+    console_.setColor(15, 0);
+    console_.write("(Y/N) _");
+    console_.setColor(7, 0);
+    Key key = console_.waitKey();
+    int code = key.code;
+    if (code >= 'a' && code <= 'z') code -= 32;
+    console_.locateColumn(console_.cursorColumn() - 1);
+    console_.write(" ");
+    console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));
+    if (code == 'Y') return true;
+    blank(console_, 14, 32, 48);
+    return false;
+}
+
+void Session::commitContact(ReceivedExchange& exchange) {
+    {
+        // A quit pressed during the commit waits for its end, so it never meets half a contact.
+        EventHold holdQuit(console_, Event::F10);
+        auto step = [this] { console_.stepBoundary(); };
+        console_.disableKey(Event::F7);
+        step();
+        const bool duplicate = isDuplicate(exchange.callsign, log_);
+        step();
+        if (!duplicate) {
+            ++state_.validQsoCount;
+            resolveSection(console_, exchange.section, sections_, state_);
+            if (state_.lastSectionNew) ++state_.multiplierCount;
+        }
+        step();
+        const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
+        log_.append(record);
+        step();
+        persist([&] { return appendLogLine(files_, settings_.logName, record); });
+        step();
+        state_.nextSerial = static_cast<long long>(log_.size()) + 1;
+        step();
+        recomputeScore(state_);
+        step();
+        persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+        step();
+        showScore(console_, state_);
+        step();
+        if (state_.printerLogOn) printContact(record);
+        step();
+        clearEntryArea(console_);
+        if (options_.afterCommit) options_.afterCommit(state_, log_);
+    }
+    console_.stepBoundary();
+}
+
+void Session::printContact(const QsoRecord& record) {
+    // The contact is already safe on disk; a printer that cannot take the line is only reported.
+    if (console_.printLine(formatPrinterLine(record, state_.serialText)))
+        flashMessage(console_, "Printer not ready", 500);
+}
+
+void Session::persist(const std::function<std::optional<IoError>()>& write) {
+    for (;;) {
+        std::optional<IoError> error = write();
+        if (!error) return;
+        CursorGuard guard(console_);
+        const std::string first = "Cannot write " + error->message();
+        const std::string second = quitting_ ? "Press a key to try again, F10 to leave unsaved"
+                                             : "Press a key to try again, F10 to quit";
+        console_.setColor(12, 0);
+        blank(console_, 13, 1, 80);
+        console_.locate(13, 1);
+        console_.write(first.substr(0, 80));
+        console_.setColor(12, 0);
+        blank(console_, 15, 1, 80);
+        console_.locate(15, 2);
+        console_.write(second);
+        console_.setColor(7, 0);
+        console_.playTones("L64DB");
+        // F10 is read as a key here: it must work even while the commit holds the quit event.
+        const bool quitWasEnabled = console_.events().enabled(Event::F10);
+        console_.disableKey(Event::F10);
+        Key key = console_.waitKey();
+        if (quitWasEnabled) console_.enableKey(Event::F10);
+        blank(console_, 13, 1, 80);
+        blank(console_, 15, 1, 80);
+        if (key == Key::extended(scan::F10)) {
+            if (quitting_) leaveWithoutSaving();
+            quitDialogue();
+        }
+    }
+}
+
+}  // namespace logvane

@@ -1,0 +1,140 @@
+// The quit dialogue, the final save and the session summary.
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
+#include "console/line_editor.h"
+#include "contest/log_model.h"
+#include "contest/scoring.h"
+#include "session/session.h"
+#include "storage/log_file.h"
+#include "storage/state_file.h"
+
+namespace logvane {
+namespace {
+
+// 8 blanks, the label in 30 columns, 10 blanks, the value right-aligned in 7 (wider values
+// keep all their digits).
+std::string summaryLine(std::string_view label, long long value) {
+    std::string text = std::string(8, ' ') + fixedWidth(label, 30) + std::string(10, ' ');
+    std::string digits = groupThousands(value);
+    if (digits.size() < 7) text += std::string(7 - digits.size(), ' ');
+    return text + digits;
+}
+
+}  // namespace
+
+void Session::quitDialogue() {
+    console_.disableTimer();
+    struct TimerBack {
+        ConsoleServices& console;
+        bool armed = true;
+        ~TimerBack() {
+            if (armed) console.enableTimer();
+        }
+    } timerBack{console_};
+    const int row = console_.cursorRow();
+    const int column = console_.cursorColumn();
+
+    console_.locate(13, 20);
+    console_.setColor(15, 0);
+    console_.writeLine("Are you SURE??? (Y/N) \xAF ");
+    console_.playTones("L64DB");
+    console_.locate(13, 45);
+    console_.setColor(15, 0);
+    editField(console_, quitAnswer_, 1);
+    console_.locate(13, 20);
+    console_.setColor(7, 0);
+    console_.write(std::string(30, ' '));
+
+    const std::string answer = trim(quitAnswer_);
+    if (answer.empty() || answer[0] != 'Y') {
+        console_.locate(row, column);
+        console_.setColor(7, 0);
+        return;
+    }
+    timerBack.armed = false;
+    saveAndSummarise();
+}
+
+void Session::saveAndSummarise() {
+    quitting_ = true;
+    // A quit taken from a commit's failed write finds the record in memory ahead of the count.
+    state_.nextSerial = static_cast<long long>(log_.size()) + 1;
+    recomputeScore(state_);
+    if (state_.nextSerial > 1) {
+        applyOffMark(log_);
+        console_.locate(13, 15);
+        console_.setColor(12, 0);
+        console_.writeLine("Standbye...Saving Data File");
+        console_.setColor(7, 0);
+        persist([&] { return rewriteLogFile(files_, settings_.logName, log_); });
+    }
+    persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    showSummary();
+    exitAfterKey(console_);
+}
+
+std::string Session::summaryDate() {
+    // The UTC date, by calendar arithmetic on the local date and time.
+    LocalDateTime now = console_.localNow();
+    std::tm tm{};
+    tm.tm_year = now.year - 1900;
+    tm.tm_mon = now.month - 1;
+    tm.tm_mday = now.day;
+    tm.tm_hour = now.hour;
+    tm.tm_min = now.minute;
+    tm.tm_sec = now.second;
+    const long offsetMinutes = std::lround(settings_.utcOffsetHundreds / 100.0 * 60.0);
+    std::time_t t = timegm(&tm) + offsetMinutes * 60;
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", (utc.tm_mon + 1) % 100, utc.tm_mday % 100,
+                  (utc.tm_year + 1900) % 10000);
+    return text;
+}
+
+void Session::showSummary() {
+    console_.clearScreen();
+    console_.locate(1, 10);
+    console_.setColor(15, 0);
+    console_.writeLine("ARRL Sweepstakes Session Summary at " + clock_->clockUtcText() +
+                       " UTC  on " + summaryDate());
+    console_.setColor(7, 0);
+    struct Row {
+        int row;
+        const char* label;
+        long long value;
+    };
+    const Row rows[] = {
+        {5, "Last Serial # Used: ", state_.nextSerial - 1},
+        {7, "Total Multipliers So Far: ", state_.multiplierCount},
+        {9, "Current Raw Score (QSO points):", state_.validQsoCount * 2},
+        {11, "Current Score:", static_cast<long long>(state_.score)},
+    };
+    for (const Row& r : rows) {
+        console_.locate(r.row, 10);
+        console_.writeLine(summaryLine(r.label, r.value));
+    }
+    console_.locate(15, 10);
+    console_.writeLine(std::string(8, ' ') + fixedWidth("Data saved in file:", 30));
+    console_.locate(15, 65 - static_cast<int>(settings_.logName.size()));
+    console_.write(settings_.logName);
+    for (int i = 0; i < 5; ++i) console_.writeLine();
+    console_.setColor(7, 0);
+    console_.write(" ");
+}
+
+void Session::leaveWithoutSaving() {
+    console_.clearScreen();
+    console_.locate(1, 1);
+    console_.setColor(12, 0);
+    console_.writeLine("Logvane ended without saving: the files hold the log as of their last");
+    console_.writeLine("successful write.");
+    console_.setColor(7, 0);
+    console_.writeLine();
+    exitAfterKey(console_);
+}
+
+}  // namespace logvane

@@ -1,0 +1,72 @@
+#pragma once
+// One run of the program: owns the settings, the running state, the log and the section table,
+// and ties start-up, set-up, the entry cycle and the quit together.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "console/console_services.h"
+#include "console/regions/clock.h"
+#include "contest/log_model.h"
+#include "session/run_logvane.h"
+#include "session/startup.h"
+
+namespace logvane {
+
+class FileSystem;
+
+class Session {
+public:
+    Session(ConsoleServices& console, FileSystem& files, const RunOptions& options);
+
+    // From the title screen to the end of the program (throws ProgramExit).
+    [[noreturn]] void run(std::string_view commandLineText);
+
+    const ContestState& state() const { return state_; }
+    const QsoLog& log() const { return log_; }
+
+private:
+    // Set-up: own exchange for a new log, handlers, section table, initial band.
+    void stationSetup();
+    void installHandlers();
+    void askInitialBand();
+    void loadSections();
+    // A damaged state file ends the program here, before anything is changed.
+    void refuseDamagedStateFile();
+
+    // The entry cycle.
+    [[noreturn]] void runCycle();
+    void startCycle();
+    void nextContact();
+    void receivedEntry();
+    bool confirmLine();
+    void commitContact(ReceivedExchange& exchange);
+    void printContact(const QsoRecord& record);
+
+    // The quit dialogue (the F10 handler); returns on No.
+    void quitDialogue();
+    [[noreturn]] void saveAndSummarise();
+    void showSummary();
+    std::string summaryDate();
+
+    // Runs a file write until it succeeds; on failure shows the file and reason on the message
+    // rows and waits for a key to retry. F10 there opens the quit dialogue (or, inside the
+    // quit, leaves without saving).
+    void persist(const std::function<std::optional<IoError>()>& write);
+    [[noreturn]] void leaveWithoutSaving();
+
+    ConsoleServices& console_;
+    FileSystem& files_;
+    RunOptions options_;
+    StartupSettings settings_;
+    ContestState state_;
+    QsoLog log_;
+    SectionTable sections_;
+    std::optional<ClockDisplay> clock_;
+    std::string receivedLine_;
+    std::string quitAnswer_;
+    bool quitting_ = false;
+};
+
+}  // namespace logvane

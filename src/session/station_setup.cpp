@@ -1,0 +1,105 @@
+// Station set-up and the initial band.
+#include "console/line_editor.h"
+#include "console/regions/band_change.h"
+#include "console/regions/printer_state.h"
+#include "contest/section_lists.h"
+#include "session/session.h"
+#include "storage/state_file.h"
+
+namespace logvane {
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    return text;
+}
+
+// The state file keeps these answers between double quotes, which cannot hold one.
+constexpr std::string_view kNotInOwnExchange = "\"";
+
+}  // namespace
+
+void Session::stationSetup() {
+    if (!settings_.stateFound) {
+        for (int row = 18; row <= 23; ++row) {
+            console_.locate(row, 1);
+            console_.write(std::string(80, ' '));
+        }
+        struct Question {
+            int row;
+            const char* prompt;
+            int maxLength;
+            std::string* field;
+        };
+        const Question questions[] = {
+            {18, "What is your Station Call Sign: ", 10, &state_.ownCall},
+            {19, "What is your Precedent: ", 1, &state_.ownPrecedence},
+            {20, "What is your Check: ", 2, &state_.ownCheck},
+            {21, "What is your ARRL Section: ", 8, &state_.ownSection},
+        };
+        for (const Question& q : questions) {
+            console_.locate(q.row, 1);
+            console_.write(q.prompt);
+            editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+        }
+        state_.ownCall = upper(state_.ownCall);
+        state_.ownPrecedence = upper(state_.ownPrecedence);
+        state_.ownSection = upper(state_.ownSection);
+        state_.rebuildOwnExchange();
+    }
+    installHandlers();
+    state_.nextSerial = 1;
+    loadSections();
+    askInitialBand();
+}
+
+void Session::installHandlers() {
+    console_.onTimer(60, [this] { clock_->tick(console_); });
+    console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
+    console_.onKey(Event::F10, [this] { quitDialogue(); });
+    console_.onKey(Event::F5, [this] { changeBand(console_, state_); });
+    console_.onKey(Event::F3, [this] { togglePrinterLog(console_, state_); });
+    console_.onKey(Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
+}
+
+void Session::loadSections() {
+    if (options_.sections == "current")
+        sections_.loadFrom(currentSections());
+    else
+        sections_.load();
+}
+
+void Session::askInitialBand() {
+    for (;;) {
+        console_.locate(22, 1);
+        console_.write(std::string(80, ' '));
+        console_.locate(22, 1);
+        console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
+        console_.locate(22, 39);
+        editField(console_, state_.activeBandName, 4);
+        state_.activeBandName = trim(state_.activeBandName);
+        if (state_.activeBandName.size() < 3) {
+            console_.playTones("L64AD");
+            continue;
+        }
+        int band = findBand(state_.activeBandName);
+        if (band >= 0) {
+            state_.activeBand = kBandTable[band].mhz;
+            return;
+        }
+        console_.playTones("L16g");
+    }
+}
+
+void Session::refuseDamagedStateFile() {
+    if (!settings_.stateFound) return;
+    StateFileRead read = readStateFile(files_, settings_.stateName);
+    if (read.items) return;
+    console_.locate(23, 1);
+    console_.beep();
+    console_.writeLine(read.error.substr(0, 80));
+    exitAfterKey(console_);
+}
+
+}  // namespace logvane

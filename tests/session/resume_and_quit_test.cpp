@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include "run_fixture.h"
+#include "storage/faulty_file_system.h"
+#include "storage/log_file.h"
+
+namespace logvane {
+namespace {
+
+using testing::ContestRun;
+using testing::kNewLogSetup;
+using testing::logLine;
+
+
+std::size_t lineCount(const std::string& bytes) { return splitLogLines(bytes).size(); }
+
+TEST(Resume, HundredTwentyContactsPlusThreeAreRewrittenAsOneHundredTwentyThree) {
+    ContestRun r;
+    std::string old;
+    for (int n = 1; n <= 120; ++n)
+        old += logLine(n == 1 ? "*3.5" : "", n == 1 ? "+0100" : "", "0100", formatSerial(n), "A",
+                       "W" + std::to_string(n) + "AA", "72", n % 2 ? "CT" : "VA");
+    r.dir.write("TEST", old);
+    r.dir.write("TEST.DAT", "121,2,120,480,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    std::string keys = "x80m<ret>";
+    keys += "1 a k1new 11 ema<ret>y" "2 a k2new 11 ema<ret>y" "3 a w1aa 11 nh<ret>y";
+    keys += "<f10>y<ret>" "q";
+    std::vector<std::string> sends;
+    r.watch = [&](const ScreenModel& screen) {
+        std::string send = screen.text(14, 2, 12);
+        if (send.substr(0, 8) == "Send: # " && (sends.empty() || sends.back() != send))
+            sends.push_back(send);
+    };
+    r.run("TEST 6", keys);
+    ASSERT_TRUE(r.ended) << r.dump();
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends.front(), "Send: # 0121");
+    const std::string bytes = r.dir.read("TEST");
+    ASSERT_EQ(lineCount(bytes), 123u);
+    EXPECT_EQ(bytes.substr(0, old.size()), old);
+    EXPECT_EQ(bytes.substr(old.size()),
+              logLine("", "+0330", "0330", "0001", "A", "K1NEW", "11", "EMA") +
+                  logLine("", "", "0330", "0002", "A", "K2NEW", "11", "EMA") +
+                  logLine("", "-0330", "0330", "0003", "A", "W1AA", "11", "NH"));
+    // Counts go on from the state file: EMA is new, W1AA was logged before (a duplicate).
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "124,3,122,732,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+}
+
+TEST(Resume, StateFileWithoutLogRestoresTheExchangeAndStartsAtOne) {
+    ContestRun r;
+    r.dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
+    bool askedSetUp = false;
+    r.watch = [&](const ScreenModel& screen) {
+        askedSetUp |= screen.text(18, 1, 10) == "What is yo";
+    };
+    r.run("TEST 6", "x80m<ret>");
+    EXPECT_FALSE(askedSetUp);
+    EXPECT_EQ(r.text(14, 2, 26), "Send: # 0001 A K1ABC 72 CT");
+    EXPECT_EQ(r.text(11, 12, 33), "New File ... no previous contacts");
+}
+
+TEST(Resume, EmptyBlankAndInvaliLinesLoadWithoutStopping) {
+    ContestRun r;
+    r.dir.write("TEST", "\r\n" + logLine("*7", "+0100", "0100", "0001", "A", "K1ABC", "72",
+                                         "Invali"));
+    r.dir.write("TEST.DAT", "3,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    r.run("TEST 6", "x40m<ret>");
+    EXPECT_EQ(r.text(14, 2, 12), "Send: # 0003");
+    EXPECT_EQ(r.colour(16, 4), 10);  // CT still needed
+}
+
+TEST(Resume, DamagedStateFileIsRefusedAndNothingChanges) {
+    ContestRun r;
+    r.dir.write("TEST.DAT", "1,0,X");
+    r.run("TEST 6", "xq");
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_NE(r.text(23, 1, 80).find("TEST.DAT"), std::string::npos);
+    EXPECT_EQ(r.text(24, 1, 34), "Press any key to return to DOS... ");
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,X");
+    EXPECT_FALSE(r.dir.exists("TEST"));
+}
+
+TEST(Quit, DeclinedInTheMiddleOfALineLeavesItIntact) {
+    ContestRun r;
+    std::string keys = kNewLogSetup;
+    keys += "w1a<f10>n<ret>";
+    keys += "<bs><bs><bs>k1abc 1 a 11 ct<ret>y";
+    bool asked = false;
+    r.watch = [&](const ScreenModel& screen) {
+        asked |= screen.text(13, 20, 24) == "Are you SURE??? (Y/N) \xAF ";
+    };
+    r.run("TEST 6", keys);
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(r.commits.size(), 1u);
+    EXPECT_EQ(r.commits[0].log.substr(29, 10), "K1ABC     ");
+    EXPECT_EQ(r.text(13, 1, 80), std::string(80, ' '));
+}
+
+TEST(Quit, EmptyLogWritesOnlyTheStateFile) {
+    ContestRun r;
+    bool saving = false;
+    r.watch = [&](const ScreenModel& screen) {
+        saving |= screen.text(13, 15, 27) == "Standbye...Saving Data File";
+    };
+    r.run("TEST 6", std::string(kNewLogSetup) + "<f10>y<ret>q");
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_FALSE(saving);
+    EXPECT_FALSE(r.dir.exists("TEST"));
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    EXPECT_EQ(r.text(5, 58, 7), "      0");
+    EXPECT_EQ(r.text(15, 61, 4), "TEST");
+}
+
+TEST(Quit, SummaryDateIsTheUtcDateAcrossAYearEnd) {
+    ContestRun r;
+    r.run("TEST -5", std::string(kNewLogSetup) + "<f10>y<ret>q", {2026, 12, 31, 20, 30, 0, 0});
+    EXPECT_EQ(r.text(1, 10, 60), "ARRL Sweepstakes Session Summary at 15:30 UTC  on 12-31-2026");
+    r.run("TEST 6", std::string("x80m<ret>") + "<f10>y<ret>q", {2026, 12, 31, 20, 30, 0, 0});
+    EXPECT_EQ(r.text(1, 10, 60), "ARRL Sweepstakes Session Summary at 02:30 UTC  on 01-01-2027");
+}
+
+TEST(WriteFailure, CommitShowsTheFileAndReasonAndRetriesOnAKey) {
+    ContestRun r;
+    FaultyFileSystem files;
+    r.options.files = &files;
+    bool shown = false;
+    r.watch = [&](const ScreenModel& screen) {
+        if (screen.text(13, 1, 42) == "Cannot write TEST: No space left on device" &&
+            screen.text(15, 2, 37) == "Press a key to try again, F10 to quit") {
+            shown = true;
+            files.heal();
+        }
+    };
+    files.failEvery("write", ENOSPC);
+    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "r" "<f10>y<ret>q");
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_TRUE(shown);
+    ASSERT_EQ(r.commits.size(), 1u);
+    EXPECT_EQ(r.commits[0].log, logLine("*3.5", "+0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
+    EXPECT_EQ(r.commits[0].state, "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+}
+
+TEST(WriteFailure, QuitFromAFailedCommitSavesEverythingOnceTheDiskIsBack) {
+    ContestRun r;
+    FaultyFileSystem files;
+    r.options.files = &files;
+    int shown = 0;
+    r.watch = [&](const ScreenModel& screen) {
+        if (screen.text(13, 1, 12) == "Cannot write") ++shown;
+        if (screen.text(13, 20, 15) == "Are you SURE???") files.heal();
+    };
+    files.failEvery("open", EACCES);
+    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "<f10>y<ret>" "q");
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(r.dir.read("TEST"), logLine("*3.5", "-0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+}
+
+TEST(WriteFailure, FailedQuitRewriteLeavesTheOldFilesAndCanLeaveUnsaved) {
+    ContestRun r;
+    FaultyFileSystem files;
+    r.options.files = &files;
+    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y");
+    const std::string logBefore = r.dir.read("TEST");
+    const std::string stateBefore = r.dir.read("TEST.DAT");
+    bool offered = false;
+    r.watch = [&](const ScreenModel& screen) {
+        offered |= screen.text(15, 2, 46) == "Press a key to try again, F10 to leave unsaved";
+    };
+    files.failEvery("rename", EIO);
+    r.run("TEST 6", "x80m<ret>" "<f10>y<ret>" "r" "<f10>" "q");
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(r.dir.read("TEST"), logBefore);
+    EXPECT_EQ(r.dir.read("TEST.DAT"), stateBefore);
+}
+
+// Ends the run dead at every file call of a commit, then resumes: never refused, and the state
+// file agrees with the log.
+TEST(Crash, AtEveryFileCallOfACommitTheResumeAgreesWithTheLog) {
+    for (int call = 1; call <= 40; ++call) {
+        ContestRun r;
+        r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y");
+        ASSERT_EQ(r.commits.size(), 1u);
+        FaultyFileSystem files;
+        r.options.files = &files;
+        files.crashAtCall(call);
+        bool crashed = false;
+        try {
+            r.run("TEST 6", "x80m<ret>" "2 b w1aw 22 ema<ret>y" "<f10>y<ret>" "q");
+        } catch (const SimulatedCrash&) {
+            crashed = true;
+        }
+        r.options.files = nullptr;
+        r.run("TEST 6", "x80m<ret>" "<f10>y<ret>q");
+        ASSERT_TRUE(r.ended) << "call " << call;
+        const std::string log = r.dir.read("TEST");
+        const std::size_t n = lineCount(log);
+        ASSERT_TRUE(n == 1 || n == 2) << "call " << call;
+        const std::string expected =
+            n == 1 ? "2,1,1,2," : "3,2,2,8,";
+        EXPECT_EQ(r.dir.read("TEST.DAT"), expected + std::string("\"K9OP\",\"B\",\"55\",\"IL\"\r\n"))
+            << "call " << call;
+        if (!crashed) break;  // the calls of the commit are all behind us
+    }
+}
+
+}  // namespace
+}  // namespace logvane
