@@ -82,12 +82,8 @@ long long syncFolder(FileSystem& files, const std::string& path) {
     return rc < 0 ? rc : closed;
 }
 
-// Takes back a failed append: the old length again, or no file when it was new.
-void undoAppend(FileSystem& files, const std::string& path, bool created, long long oldLength) {
-    if (created) {
-        files.unlink(path);
-        return;
-    }
+// Takes back an append whose descriptor is already gone.
+void cutBack(FileSystem& files, const std::string& path, long long oldLength) {
     int fd = files.open(path, O_WRONLY, 0);
     if (fd < 0) return;
     files.ftruncate(fd, oldLength);
@@ -138,28 +134,23 @@ std::string temporaryPathFor(const std::string& path) { return path + ".logvane-
 
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
                                      std::string_view bytes) {
-    bool created = false;
     int fd = files.open(path, O_WRONLY | O_APPEND, 0);
-    if (fd == -ENOENT) {
-        fd = files.open(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL, 0666);
-        created = true;
-    }
+    // A new file appears whole or not at all: a crash must not leave an empty log behind.
+    if (fd == -ENOENT) return replaceDurably(files, path, bytes);
     if (fd < 0) return ioError(path, fd);
 
-    long long oldLength = created ? 0 : files.fileSize(fd);
+    long long oldLength = files.fileSize(fd);
     long long rc = oldLength < 0 ? oldLength : writeAll(files, fd, bytes);
     if (rc == 0) rc = files.fsync(fd);
     if (rc < 0) {
-        if (oldLength >= 0 && !created) files.ftruncate(fd, oldLength);
+        if (oldLength >= 0) files.ftruncate(fd, oldLength);
         files.close(fd);
-        if (created) files.unlink(path);
         return ioError(path, rc);
     }
     rc = files.close(fd);
-    if (rc == 0 && created) rc = syncFolder(files, path);
     if (rc < 0) {
         // The caller will retry; without taking the line back the retry would double it.
-        undoAppend(files, path, created, oldLength);
+        cutBack(files, path, oldLength);
         return ioError(path, rc);
     }
     return std::nullopt;
