@@ -27,6 +27,17 @@ Key nextKey(ConsoleServices& console, const EditState& s, const CheckRequest* ch
     }
 }
 
+// The callback may draw elsewhere; the field keeps its place and colour.
+void notifyChanged(ConsoleServices& console, const EditState& s, const CheckRequest* check) {
+    if (!check || !check->changed) return;
+    const int row = console.cursorRow();
+    const int colour = console.foreground();
+    std::string copy = s.text;
+    check->changed(copy);
+    console.locate(row, s.markColumn);
+    console.setColor(colour, 0);
+}
+
 }  // namespace
 
 void editField(ConsoleServices& console, std::string& result, int maxLength,
@@ -48,6 +59,7 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
                 s.text.pop_back();
                 console.write(" ");
                 putMark(console, s, s.markColumn - 1);
+                notifyChanged(console, s, check);
             }
         } else if (code >= 32 && code <= 122 &&
                    refused.find(static_cast<char>(code)) != std::string_view::npos) {
@@ -60,6 +72,7 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
                 s.text.push_back(static_cast<char>(ch));
                 console.write(std::string(1, static_cast<char>(ch)));
                 putMark(console, s, console.cursorColumn());
+                notifyChanged(console, s, check);
             }
         } else if (code == keycode::Enter || code == keycode::Esc) {
             console.write(" ");

@@ -14,6 +14,8 @@ namespace logvane {
 struct CheckRequest {
     bool* requested = nullptr;
     std::function<void(const std::string&)> check;
+    // When set, called with the text after every key that changed it (for live displays).
+    std::function<void(const std::string&)> changed;
 };
 
 // Edits a field at the cursor, at most maxLength characters. `result` is replaced by the
