@@ -117,9 +117,9 @@ void Session::receivedEntry() {
             console_.setColor(15, 0);
             console_.write("Rcvd: # ");
             console_.setColor(7, 0);
-            CheckRequest check{&state_.dupeCheckRequested, [this](const std::string& typed) {
-                                   checkNeeded(console_, typed, log_);
-                               }};
+            CheckRequest check;
+            check.requested = &state_.dupeCheckRequested;
+            check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
             editField(console_, receivedLine_, 30, &check);
         }
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
