@@ -24,6 +24,8 @@ struct ContestRun {
     std::unique_ptr<ScriptedConsole> s;
     RunOptions options;
     std::vector<FilesAfterCommit> commits;
+    // Called once the doubles exist, before the program starts.
+    std::function<void(ScriptedConsole&)> prepare;
     // Called at every screen update, to see what the operator saw along the way.
     std::function<void(const ScreenModel&)> watch;
     bool ended = false;  // the program ended by itself (ProgramExit)
@@ -34,6 +36,7 @@ struct ContestRun {
              LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0}) {
         s = std::make_unique<ScriptedConsole>(keys, start);
         s->terminal.onPresent = watch;
+        if (prepare) prepare(*s);
         commits.clear();
         options.afterCommit = [this](const ContestState& state, const QsoLog&) {
             commits.push_back({dir.read("TEST"), dir.read("TEST.DAT"), state.nextSerial});
