@@ -226,7 +226,8 @@ struct CursesTerminal::State {
             std::string notice = "Logvane needs a terminal of at least 80 x 25; this one is " +
                                  std::to_string(width) + " x " + std::to_string(height);
             werase(stdscr);
-            mvwaddnstr(stdscr, 0, 0, notice.c_str(), width);
+            // Wraps at the right edge when the terminal is narrower than the notice.
+            mvwaddstr(stdscr, 0, 0, notice.c_str());
             wmove(stdscr, 0, 0);
             noticeShown = true;
             wrefresh(stdscr);
