@@ -195,6 +195,7 @@ TEST(Crash, AtEveryFileCallOfACommitTheResumeAgreesWithTheLog) {
             crashed = true;
         }
         r.options.files = nullptr;
+        const std::string afterCrash = r.dir.read("TEST") + r.dir.read("TEST.DAT");
         r.run("TEST 6", "x80m<ret>" "<f10>y<ret>q");
         ASSERT_TRUE(r.ended) << "call " << call;
         const std::string log = r.dir.read("TEST");
@@ -203,7 +204,7 @@ TEST(Crash, AtEveryFileCallOfACommitTheResumeAgreesWithTheLog) {
         const std::string expected =
             n == 1 ? "2,1,1,2," : "3,2,2,8,";
         EXPECT_EQ(r.dir.read("TEST.DAT"), expected + std::string("\"K9OP\",\"B\",\"55\",\"IL\"\r\n"))
-            << "call " << call;
+            << "call " << call << " after the crash:\n" << afterCrash << r.dump();
         if (!crashed) break;  // the calls of the commit are all behind us
     }
 }
