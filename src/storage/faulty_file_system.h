@@ -17,7 +17,7 @@ struct SimulatedCrash : std::runtime_error {
 };
 
 class FaultyFileSystem : public FileSystem {
-public:
+  public:
     explicit FaultyFileSystem(FileSystem& inner = realFileSystem()) : inner_(inner) {}
     // Closes what a simulated crash left open.
     ~FaultyFileSystem() override;
@@ -47,7 +47,7 @@ public:
     int rename(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
 
-private:
+  private:
     // Counts the call; 0 to let it through, -errno to fail it; throws for a crash.
     int enter(const char* name);
 

@@ -13,7 +13,7 @@ namespace {
 int failed(long long rc) { return rc < 0 ? static_cast<int>(-rc) : 0; }
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     int open(const std::string& path, int flags, int mode) override {
         int fd;
         do fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
@@ -46,9 +46,7 @@ public:
     int rename(const std::string& from, const std::string& to) override {
         return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
-    int unlink(const std::string& path) override {
-        return ::unlink(path.c_str()) < 0 ? -errno : 0;
-    }
+    int unlink(const std::string& path) override { return ::unlink(path.c_str()) < 0 ? -errno : 0; }
 };
 
 IoError ioError(const std::string& path, long long rc) {
@@ -111,7 +109,8 @@ FileRead FileSystem::readFile(const std::string& path) {
     if (size > 0) result.bytes.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     for (;;) {
-        long long n = readAt(fd, buffer, sizeof buffer, static_cast<long long>(result.bytes.size()));
+        long long n =
+            readAt(fd, buffer, sizeof buffer, static_cast<long long>(result.bytes.size()));
         if (n < 0) {
             result.error = ioError(path, n);
             result.bytes.clear();

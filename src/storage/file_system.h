@@ -19,7 +19,7 @@ struct FileRead {
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // The POSIX calls of the same names, except that a failure returns -errno instead of -1
@@ -46,9 +46,10 @@ public:
 // The real file system (POSIX calls), shared by the whole program.
 FileSystem& realFileSystem();
 
-// Appends `bytes` to `path`, creating it, and returns only once they are synced to disk.
-// On any failure the file is cut back to its old length, so no half line is left behind, and
-// the error names `path` with the system's reason.
+// Appends `bytes` to `path` and returns only once they are synced to disk; a missing file is
+// created whole as by replaceDurably. On any failure the file is cut back to its old length
+// (or never appears), so no half line is left behind, and the error names `path` with the
+// system's reason.
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
                                      std::string_view bytes);
 

@@ -21,9 +21,7 @@ void addField(std::string& line, std::string_view value, std::size_t width) {
 
 // A file whose last line lost its end (a cut or hand-edited file) would glue the new line
 // onto it, and the next load would count one contact fewer than memory holds.
-bool lastLineIsOpen(std::string_view bytes) {
-    return !bytes.empty() && !bytes.ends_with(kLineEnd);
-}
+bool lastLineIsOpen(std::string_view bytes) { return !bytes.empty() && !bytes.ends_with(kLineEnd); }
 
 struct Tail {
     long long fileSize = 0;

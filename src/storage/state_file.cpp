@@ -85,7 +85,7 @@ std::optional<double> parseNumber(std::string_view token) {
 }
 
 class ItemReader {
-public:
+  public:
     ItemReader(const std::string& fileName, std::string_view line)
         : fileName_(fileName), line_(line) {}
 
@@ -103,8 +103,7 @@ public:
             *number = *value;
         } else if (!atEnd() && line_[pos_] == '"') {
             std::size_t close = line_.find('"', pos_ + 1);
-            if (close == std::string_view::npos)
-                return fail(index, "has no closing double quote");
+            if (close == std::string_view::npos) return fail(index, "has no closing double quote");
             *text = line_.substr(pos_ + 1, close - pos_ - 1);
             pos_ = close + 1;
         } else {
@@ -131,7 +130,7 @@ public:
         return false;
     }
 
-private:
+  private:
     bool atEnd() const { return pos_ >= line_.size(); }
     void skipBlanks() {
         while (!atEnd() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
@@ -201,12 +200,12 @@ StateFileRead readStateFile(FileSystem& files, const std::string& stateName) {
                                   &items.ownSection};
     ItemReader reader(stateName, line);
     for (int i = 0; i < kItemCount; ++i) {
-        bool ok = i < 4 ? reader.read(i, numbers[i], nullptr)
-                        : reader.read(i, nullptr, texts[i - 4]);
+        bool ok =
+            i < 4 ? reader.read(i, numbers[i], nullptr) : reader.read(i, nullptr, texts[i - 4]);
         // The two counts become whole-number counters; anything else would not convert.
         if (ok && (i == 1 || i == 2) && !isCount(*numbers[i]))
-            ok = reader.fail(i, "is not a whole number of 0 or more: " +
-                                    quoted(std::string(reader.token())));
+            ok = reader.fail(
+                i, "is not a whole number of 0 or more: " + quoted(std::string(reader.token())));
         if (!ok) {
             result.error = reader.error();
             return result;

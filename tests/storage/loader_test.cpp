@@ -29,14 +29,14 @@ std::string line(std::string_view call, std::string_view section, std::string_vi
 const std::string kOwn = ",\"N0CALL\",\"A\",\"72\",\"CT\"\r\n";
 
 class Loader : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         sections.load();
         state.activeBand = "3.5";
     }
     std::optional<std::string> load(bool logFound, bool stateFound) {
-        return loadPreviousLog(run.console, realFileSystem(), {"LOG", "LOG.DAT", logFound, stateFound},
-                               state, log, sections);
+        return loadPreviousLog(run.console, realFileSystem(),
+                               {"LOG", "LOG.DAT", logFound, stateFound}, state, log, sections);
     }
     std::size_t workedCount() const {
         std::size_t worked = 0;
@@ -162,17 +162,22 @@ TEST_F(Loader, ARefusedFileChangesNothing) {
     const std::vector<Case> cases = {
         {"damaged state file", false, false, "4,2,X,12" + kOwn,
          "LOG.DAT: item 3 (valid QSO count) is not a number: \"X\""},
-        {"unreadable state file", true, false, "", std::string("LOG.DAT: ") + std::strerror(EISDIR)},
+        {"unreadable state file", true, false, "",
+         std::string("LOG.DAT: ") + std::strerror(EISDIR)},
         {"unreadable log file", false, true, "4,2,3,12" + kOwn,
          std::string("LOG: ") + std::strerror(EISDIR)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testing::TempDir own;
-        if (c.stateIsFolder) std::filesystem::create_directory("LOG.DAT");
-        else own.write("LOG.DAT", c.stateBytes);
-        if (c.logIsFolder) std::filesystem::create_directory("LOG");
-        else own.write("LOG", line("W1AW", "CT"));
+        if (c.stateIsFolder)
+            std::filesystem::create_directory("LOG.DAT");
+        else
+            own.write("LOG.DAT", c.stateBytes);
+        if (c.logIsFolder)
+            std::filesystem::create_directory("LOG");
+        else
+            own.write("LOG", line("W1AW", "CT"));
         state.nextSerial = 7;
         state.multiplierCount = 5;
         state.ownCall = "KEEP";

@@ -30,7 +30,9 @@ QsoRecord record(std::string_view band, std::string_view time, std::string_view 
     return r;
 }
 
-QsoRecord exampleRecord() { return record("*3.5", "+0230", "0230", "0012", "A", "N0CALL", "72", "CT"); }
+QsoRecord exampleRecord() {
+    return record("*3.5", "+0230", "0230", "0012", "A", "N0CALL", "72", "CT");
+}
 
 TEST(LogLine, ExampleContactByteForByte) {
     TempDir dir;
@@ -125,7 +127,9 @@ TEST(LogLines, SplitLikeTheFileIsRead) {
         {"A\r\n\r\nB\r\n", {"A", "", "B"}},
         {"A\r\n\x1a", {"A"}},
         {"A\r\nB\x1a\r\nC\r\n", {"A", "B"}},  // code 26 ends the file wherever it stands
-        {"\x1a" "A\r\n", {}},
+        {"\x1a"
+         "A\r\n",
+         {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitLogLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
