@@ -1,5 +1,7 @@
 #include "contest/log_model.h"
 
+#include "contest/section_lists.h"
+
 
 namespace logvane {
 
@@ -47,32 +49,11 @@ void QsoLog::applyOffMark() {
     last.setTimeMark("-" + last.utcTime());
 }
 
-namespace {
-
-using Groups = std::vector<std::pair<std::string, std::vector<std::string>>>;
-
-const Groups& builtInSections() {
-    static const Groups groups = {
-        {"1", {"CT", "EMA", "ME", "NH", "RI", "VT", "WMA"}},
-        {"2", {"ENY", "NLI", "NNJ", "SNJ", "WNY"}},
-        {"3", {"DE", "EPA", "MDC", "WPA"}},
-        {"4", {"AL", "GA", "KY", "NC", "NFL", "SC", "SFL", "TN", "VA", "PR", "VI"}},
-        {"5", {"AR", "LA", "MS", "NM", "NTX", "OK", "STX", "WTX"}},
-        {"6", {"EB", "LAX", "ORG", "SB", "SCV", "SDG", "SF", "SJV", "SV", "PAC"}},
-        {"7", {"AZ", "EWA", "ID", "MT", "NV", "OR", "UT", "WWA", "WY", "AK"}},
-        {"8", {"MI", "OH", "WV"}},
-        {"9", {"IL", "IN", "WI"}},
-        {"0", {"CO", "IA", "KS", "MIN", "MO", "NE", "ND", "SD"}},
-        {"VE", {"MAR", "PQ", "ON", "MB", "SK", "AB", "BC", "YU/NWT"}},
-    };
-    return groups;
-}
-
-}  // namespace
 
 void SectionTable::load() { loadFrom(builtInSections()); }
 
-void SectionTable::loadFrom(const Groups& groups) {
+
+void SectionTable::loadFrom(const SectionGroups& groups) {
     rows_.clear();
     for (const auto& [area, abbrevs] : groups)
         for (const std::string& abbrev : abbrevs)

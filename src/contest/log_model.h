@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "contest/section_lists.h"
+
 namespace logvane {
 
 // Removes leading and trailing blanks.
@@ -88,7 +90,7 @@ public:
     // Fills the table from the built-in list; every section needed.
     void load();
     // Fills it from (call area, abbreviations) groups, for other section lists.
-    void loadFrom(const std::vector<std::pair<std::string, std::vector<std::string>>>& groups);
+    void loadFrom(const SectionGroups& groups);
     std::size_t size() const { return rows_.size(); }
     const SectionEntry& at(std::size_t index) const { return rows_.at(index - 1); }
     // Index of the first row whose trimmed abbreviation equals the trimmed text; 0 for none.

@@ -2,6 +2,23 @@
 
 namespace logvane {
 
+const SectionGroups& builtInSections() {
+    static const SectionGroups groups = {
+        {"1", {"CT", "EMA", "ME", "NH", "RI", "VT", "WMA"}},
+        {"2", {"ENY", "NLI", "NNJ", "SNJ", "WNY"}},
+        {"3", {"DE", "EPA", "MDC", "WPA"}},
+        {"4", {"AL", "GA", "KY", "NC", "NFL", "SC", "SFL", "TN", "VA", "PR", "VI"}},
+        {"5", {"AR", "LA", "MS", "NM", "NTX", "OK", "STX", "WTX"}},
+        {"6", {"EB", "LAX", "ORG", "SB", "SCV", "SDG", "SF", "SJV", "SV", "PAC"}},
+        {"7", {"AZ", "EWA", "ID", "MT", "NV", "OR", "UT", "WWA", "WY", "AK"}},
+        {"8", {"MI", "OH", "WV"}},
+        {"9", {"IL", "IN", "WI"}},
+        {"0", {"CO", "IA", "KS", "MIN", "MO", "NE", "ND", "SD"}},
+        {"VE", {"MAR", "PQ", "ON", "MB", "SK", "AB", "BC", "YU/NWT"}},
+    };
+    return groups;
+}
+
 const SectionGroups& currentSections() {
     static const SectionGroups groups = {
         {"1", {"CT", "EMA", "ME", "NH", "RI", "VT", "WMA"}},

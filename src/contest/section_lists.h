@@ -9,6 +9,9 @@ namespace logvane {
 
 using SectionGroups = std::vector<std::pair<std::string, std::vector<std::string>>>;
 
+// The built-in 77 sections, in the fixed sequence whose indexes the grid and lookups use.
+const SectionGroups& builtInSections();
+
 // Today's 85 sections (71 ARRL, 14 RAC) in their call-area sequence.
 const SectionGroups& currentSections();
 

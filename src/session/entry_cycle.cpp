@@ -150,6 +150,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         auto step = [this] { console_.stepBoundary(); };
         console_.disableKey(Event::F7);
         step();
+        const ContestState beforeContact = state_;
         const bool duplicate = isDuplicate(exchange.callsign, log_);
         step();
         if (!duplicate) {
@@ -161,6 +162,12 @@ void Session::commitContact(ReceivedExchange& exchange) {
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
         log_.append(record);
         step();
+        if (!stateFileWritten_) {
+            // A new log's state file (counting nothing yet) goes first, so that a log file
+            // never stands without one.
+            persist([&] { return writeStateFile(files_, settings_.stateName, beforeContact); });
+            stateFileWritten_ = true;
+        }
         persist([&] { return appendLogLine(files_, settings_.logName, record); });
         step();
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;

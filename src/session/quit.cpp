@@ -1,8 +1,8 @@
 // The quit dialogue, the final save and the session summary.
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 
+#include "console/calendar.h"
 #include "console/line_editor.h"
 #include "contest/log_model.h"
 #include "contest/scoring.h"
@@ -77,21 +77,11 @@ void Session::saveAndSummarise() {
 
 std::string Session::summaryDate() {
     // The UTC date, by calendar arithmetic on the local date and time.
-    LocalDateTime now = console_.localNow();
-    std::tm tm{};
-    tm.tm_year = now.year - 1900;
-    tm.tm_mon = now.month - 1;
-    tm.tm_mday = now.day;
-    tm.tm_hour = now.hour;
-    tm.tm_min = now.minute;
-    tm.tm_sec = now.second;
-    const long offsetMinutes = std::lround(settings_.utcOffsetHundreds / 100.0 * 60.0);
-    std::time_t t = timegm(&tm) + offsetMinutes * 60;
-    std::tm utc{};
-    gmtime_r(&t, &utc);
+    const long long offsetMinutes = std::llround(settings_.utcOffsetHundreds / 100.0 * 60.0);
+    const LocalDateTime utc = fromEpochMs(toEpochMs(console_.localNow()) + offsetMinutes * 60000);
     char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02d-%04d", (utc.tm_mon + 1) % 100, utc.tm_mday % 100,
-                  (utc.tm_year + 1900) % 10000);
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", utc.month % 100, utc.day % 100,
+                  utc.year % 10000);
     return text;
 }
 

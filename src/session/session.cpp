@@ -11,6 +11,7 @@ void Session::run(std::string_view commandLineText) {
     settings_ = runStartup(console_, commandLineText, files_);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);
+    stateFileWritten_ = settings_.stateFound;
     refuseDamagedStateFile();
     stationSetup();
     runCycle();

@@ -67,6 +67,7 @@ private:
     std::string receivedLine_;
     std::string quitAnswer_;
     bool quitting_ = false;
+    bool stateFileWritten_ = false;  // the state file exists on disk
 };
 
 }  // namespace logvane

@@ -127,7 +127,9 @@ TEST(WriteFailure, CommitShowsTheFileAndReasonAndRetriesOnAKey) {
     r.options.files = &files;
     bool shown = false;
     r.watch = [&](const ScreenModel& screen) {
-        if (screen.text(13, 1, 42) == "Cannot write TEST: No space left on device" &&
+        const std::string row13 = screen.rowText(13);
+        if (row13.starts_with("Cannot write TEST") &&
+            row13.find(": No space left on device") != std::string::npos &&
             screen.text(15, 2, 37) == "Press a key to try again, F10 to quit") {
             shown = true;
             files.heal();
@@ -206,6 +208,32 @@ TEST(Crash, AtEveryFileCallOfACommitTheResumeAgreesWithTheLog) {
         EXPECT_EQ(r.dir.read("TEST.DAT"), expected + std::string("\"K9OP\",\"B\",\"55\",\"IL\"\r\n"))
             << "call " << call << " after the crash:\n" << afterCrash << r.dump();
         if (!crashed) break;  // the calls of the commit are all behind us
+    }
+}
+
+TEST(Crash, DuringTheFirstCommitOfANewLogTheResumeIsNeverRefused) {
+    for (int call = 1; call <= 40; ++call) {
+        ContestRun r;
+        FaultyFileSystem files;
+        r.options.files = &files;
+        files.crashAtCall(call);
+        bool crashed = false;
+        try {
+            r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "<f10>y<ret>q");
+        } catch (const SimulatedCrash&) {
+            crashed = true;
+        }
+        r.options.files = nullptr;
+        const std::string afterCrash = r.dir.read("TEST") + "|" + r.dir.read("TEST.DAT");
+        const bool resumable = r.dir.exists("TEST.DAT");
+        r.run("TEST 6", resumable ? "x80m<ret><f10>y<ret>q"
+                                  : std::string(kNewLogSetup) + "<f10>y<ret>q");
+        ASSERT_TRUE(r.ended) << "call " << call << " after the crash: " << afterCrash << r.dump();
+        const std::size_t n = lineCount(r.dir.read("TEST"));
+        EXPECT_EQ(r.dir.read("TEST.DAT"),
+                  std::string(n == 0 ? "1,0,0,0," : "2,1,1,2,") + "\"K9OP\",\"B\",\"55\",\"IL\"\r\n")
+            << "call " << call << " after the crash: " << afterCrash;
+        if (!crashed) break;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "support/test_platform.h"
 
+#include "console/calendar.h"
+
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -7,28 +9,6 @@
 #include <unistd.h>
 
 namespace logvane::testing {
-namespace {
-
-std::int64_t toEpochMs(const LocalDateTime& t) {
-    std::tm tm{};
-    tm.tm_year = t.year - 1900;
-    tm.tm_mon = t.month - 1;
-    tm.tm_mday = t.day;
-    tm.tm_hour = t.hour;
-    tm.tm_min = t.minute;
-    tm.tm_sec = t.second;
-    return static_cast<std::int64_t>(timegm(&tm)) * 1000 + t.millisecond;
-}
-
-LocalDateTime fromEpochMs(std::int64_t ms) {
-    std::time_t secs = static_cast<std::time_t>(ms / 1000);
-    std::tm tm{};
-    gmtime_r(&secs, &tm);
-    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec,
-            static_cast<int>(ms % 1000)};
-}
-
-}  // namespace
 
 LocalDateTime ManualClock::localNow() {
     return fromEpochMs(toEpochMs(start_) + offsetMs_ + elapsedMs_);
