@@ -196,6 +196,20 @@ struct CursesTerminal::State {
             case 222:
             case 223:
                 return ACS_BLOCK;
+            case 17:
+            case 27:
+            case 174:
+                return '<';
+            case 16:
+            case 26:
+            case 175:
+                return '>';
+            case 24:
+            case 30:
+                return ACS_UARROW;
+            case 25:
+            case 31:
+                return ACS_DARROW;
             case 156:
                 return ACS_STERLING;
             case 227:
