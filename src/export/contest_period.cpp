@@ -1,0 +1,112 @@
+#include "export/contest_period.h"
+
+#include <cstdio>
+
+namespace logvane {
+namespace {
+
+constexpr int kMinutesPerDay = 24 * 60;
+
+std::optional<int> digitsValue(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Minute of the day of a stamp; 1440 for the 2400 that older logs wrote for midnight.
+std::optional<int> minuteOfDay(std::string_view stamp) {
+    if (stamp.size() != 4) return std::nullopt;
+    std::optional<int> hours = digitsValue(stamp.substr(0, 2));
+    std::optional<int> minutes = digitsValue(stamp.substr(2, 2));
+    if (!hours || !minutes) return std::nullopt;
+    if (*hours == 24 && *minutes == 0) return kMinutesPerDay;
+    if (*hours > 23 || *minutes > 59) return std::nullopt;
+    return *hours * 60 + *minutes;
+}
+
+PlacedTime placeAt(Date firstDay, long long sinceStart) {
+    const long long sinceFirstMidnight = sinceStart + kContestStartMinuteOfDay;
+    PlacedTime placed;
+    placed.date = firstDay + std::chrono::days(sinceFirstMidnight / kMinutesPerDay);
+    placed.hour = static_cast<int>(sinceFirstMidnight % kMinutesPerDay / 60);
+    placed.minute = static_cast<int>(sinceFirstMidnight % 60);
+    placed.sinceStart = sinceStart;
+    return placed;
+}
+
+}  // namespace
+
+std::optional<Date> parseIsoDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+    std::optional<int> year = digitsValue(text.substr(0, 4));
+    std::optional<int> month = digitsValue(text.substr(5, 2));
+    std::optional<int> day = digitsValue(text.substr(8, 2));
+    if (!year || !month || !day) return std::nullopt;
+    const std::chrono::year_month_day date{std::chrono::year(*year),
+                                           std::chrono::month(static_cast<unsigned>(*month)),
+                                           std::chrono::day(static_cast<unsigned>(*day))};
+    if (!date.ok()) return std::nullopt;
+    return Date(date);
+}
+
+std::string isoDate(Date date) {
+    const std::chrono::year_month_day ymd(date);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+    return text;
+}
+
+std::string compactDate(Date date) {
+    std::string text = isoDate(date);
+    return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
+}
+
+std::string hhmm(const PlacedTime& time) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d%02d", time.hour, time.minute);
+    return text;
+}
+
+std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date firstDay) {
+    std::vector<PlacedTime> placed;
+    placed.reserve(stamps.size());
+    long long previous = 0;  // the contest start, for the first contact
+    for (const std::string& stamp : stamps) {
+        std::optional<int> minute = minuteOfDay(stamp);
+        if (!minute) {
+            PlacedTime same = placeAt(firstDay, previous);
+            same.note =
+                "time \"" + stamp + "\" is no time of day; given " +
+                (placed.empty() ? "the contest start" : "the time of the contact above it") + ", " +
+                isoDate(same.date) + " " + hhmm(same);
+            placed.push_back(same);
+            continue;
+        }
+        // The same time of day on the first day, then a day later until it is not before
+        // the contact above it.
+        long long since = *minute - kContestStartMinuteOfDay;
+        while (since < previous) since += kMinutesPerDay;
+        PlacedTime time = placeAt(firstDay, since);
+        if (*minute == kMinutesPerDay) {
+            time.note = "time 2400 is read as 0000 of " + isoDate(time.date);
+        }
+        if (since >= kContestMinutes) {
+            if (!time.note.empty())
+                time.note += "; it";
+            else
+                time.note = "time " + stamp;
+            time.note += " fits no date of the contest period (" + isoDate(firstDay) + " 2100 to " +
+                         isoDate(firstDay + std::chrono::days(2)) +
+                         " 0300 UTC) after the contact above it; dated " + isoDate(time.date);
+        }
+        previous = since;
+        placed.push_back(time);
+    }
+    return placed;
+}
+
+}  // namespace logvane

@@ -1,0 +1,45 @@
+#pragma once
+// The log holds only times of day; the contest runs 30 hours from 21:00 UTC on its first day.
+// This gives every contact a date in that period, keeping the log in time order.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace logvane {
+
+using Date = std::chrono::sys_days;
+
+// A calendar date written YYYY-MM-DD; nullopt for any other form or a day that does not exist.
+std::optional<Date> parseIsoDate(std::string_view text);
+// "2026-11-07".
+std::string isoDate(Date date);
+// "20261107", as ADIF writes dates.
+std::string compactDate(Date date);
+
+// Minutes of the contest: 0 is 21:00 UTC on the first day, the last minute is 1799.
+constexpr int kContestStartMinuteOfDay = 21 * 60;
+constexpr int kContestMinutes = 30 * 60;
+
+struct PlacedTime {
+    Date date;
+    int hour = 0, minute = 0;
+    // Minutes after the contest start; may pass kContestMinutes for a time placed after it.
+    long long sinceStart = 0;
+    // Why the time needed more than the rule (empty when it fit the period): for stderr.
+    std::string note;
+};
+
+// "HHMM" of a placed time.
+std::string hhmm(const PlacedTime& time);
+
+// Places each stamp (four digits HHMM as the log holds it) on the earliest date of the
+// period that is not before the contact above it. A time that fits no date of the period
+// goes on the earliest later date all the same; a 2400 stamp counts as 0000; a stamp that is
+// no time of day takes the time of the contact above it (the start, for the first). Each of
+// these carries a note.
+std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date firstDay);
+
+}  // namespace logvane

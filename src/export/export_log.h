@@ -1,0 +1,46 @@
+#pragma once
+// A log as the exporters see it: every line with its band, its date and whether it counts,
+// the station's own exchange, and the score recounted from the lines by the contest rules.
+
+#include <string>
+#include <vector>
+
+#include "contest/log_model.h"
+#include "export/contest_period.h"
+#include "storage/state_file.h"
+
+namespace logvane {
+
+struct ExportContact {
+    long long serial = 0;  // the line number: the serial number that was sent
+    QsoRecord record;
+    int band = 1;  // index in kBandTable
+    PlacedTime when;
+    bool duplicate = false;
+    bool sectionKnown = false;  // the section is in the chosen table
+};
+
+struct ExportLog {
+    std::string ownCall, ownPrecedence, ownCheck, ownSection;
+    std::vector<ExportContact> contacts;
+    long long duplicates = 0, validQsoCount = 0, multiplierCount = 0, score = 0;
+    // What was odd about the lines and how it was read, each "FILE line N: ...", for stderr.
+    std::vector<std::string> notes;
+};
+
+// Reads the lines of `logName` (as splitLogLines gives them) with the state file's own
+// exchange. A line's band is the latest band mark at or before it; lines before the first
+// mark take the first one found later, or 3.5 MHz. Duplicates are by trimmed call sign; a
+// non-duplicate adds a multiplier when its section is in `sections` and new.
+ExportLog buildExportLog(const std::string& logName, const std::vector<std::string>& lines,
+                         const StateFileItems& state, const SectionTable& sections, Date firstDay);
+
+// The ways the state file's counts differ from the recount, one text for stderr; empty when
+// they agree.
+std::string claimedDifference(const std::string& stateName, const StateFileItems& state,
+                              const ExportLog& log);
+
+// The section table for "1990" (built in) or "current".
+SectionTable sectionTableFor(const std::string& which);
+
+}  // namespace logvane

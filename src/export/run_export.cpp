@@ -1,0 +1,132 @@
+#include "export/run_export.h"
+
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "export/adif.h"
+#include "export/cabrillo.h"
+#include "export/export_options.h"
+#include "export/operating_time.h"
+#include "storage/log_file.h"
+#include "storage/state_file.h"
+
+#ifndef LOGVANE_VERSION
+#define LOGVANE_VERSION "unknown"
+#endif
+
+namespace logvane {
+namespace {
+
+constexpr const char* kProgram = "logvane-export";
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Writing the output over an input would destroy the log it was made from.
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+}  // namespace
+
+std::string adifTimestamp(std::chrono::system_clock::time_point now) {
+    const auto day = std::chrono::floor<std::chrono::days>(now);
+    const std::chrono::hh_mm_ss<std::chrono::seconds> clock(
+        std::chrono::floor<std::chrono::seconds>(now - day));
+    const std::string date = compactDate(Date(day));
+    char time[16];
+    std::snprintf(time, sizeof time, " %02d%02d%02d", static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()));
+    return date + time;
+}
+
+int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
+              std::ostream& err, std::chrono::system_clock::time_point now) {
+    const ExportOptions options = parseExportOptions(args);
+    if (!options.error.empty()) {
+        err << options.error << '\n';
+        return kExportBadInput;
+    }
+    if (options.help) {
+        out << exportHelpText();
+        return kExportDone;
+    }
+    if (options.version) {
+        out << kProgram << ' ' << LOGVANE_VERSION << '\n';
+        return kExportDone;
+    }
+    auto refuse = [&err](const std::string& message) {
+        err << kProgram << ": " << message << '\n';
+        return kExportBadInput;
+    };
+
+    std::string logName = options.dataFile;
+    if (!files.canRead(logName) && !files.canRead(logName + ".DAT")) {
+        const std::string upperName = upper(logName);
+        if (files.canRead(upperName) || files.canRead(upperName + ".DAT")) logName = upperName;
+    }
+    const std::string stateName = logName + ".DAT";
+    if (!options.output.empty() &&
+        (sameFile(options.output, logName) || sameFile(options.output, stateName))) {
+        return refuse("-o " + options.output + " would overwrite the log it is made from");
+    }
+
+    // Both inputs are read and checked before anything is written.
+    FileRead logFile = files.readFile(logName);
+    if (!logFile) return refuse(logFile.error->message());
+    StateFileRead state = readStateFile(files, stateName);
+    if (!state.items) return refuse(state.error);
+
+    const std::vector<std::string> lines = splitLogLines(logFile.bytes);
+    const ExportLog log = buildExportLog(logName, lines, *state.items,
+                                         sectionTableFor(options.sections), options.start);
+    for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
+    const std::string difference = claimedDifference(stateName, *state.items, log);
+    if (!difference.empty()) err << kProgram << ": " << difference << '\n';
+
+    std::string text;
+    switch (options.command) {
+        case ExportCommand::kCabrillo: {
+            CabrilloEntry entry;
+            entry.mode = options.mode;
+            entry.power = options.power;
+            entry.category = options.category;
+            entry.name = options.name;
+            entry.email = options.email;
+            entry.club = options.club;
+            entry.soapbox = options.soapbox;
+            entry.createdBy = std::string(kProgram) + " " + LOGVANE_VERSION;
+            text = formatCabrillo(log, entry);
+            break;
+        }
+        case ExportCommand::kAdif:
+            text = formatAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)});
+            break;
+        case ExportCommand::kSummary:
+            text = formatSummary(logName, log, options.start);
+            break;
+    }
+
+    if (options.output.empty()) {
+        out << text;
+        out.flush();
+        if (!out) {
+            err << kProgram << ": standard output could not be written\n";
+            return kExportWriteFailed;
+        }
+        return kExportDone;
+    }
+    if (std::optional<IoError> failure = replaceDurably(files, options.output, text)) {
+        err << kProgram << ": " << failure->message() << '\n';
+        return kExportWriteFailed;
+    }
+    return kExportDone;
+}
+
+}  // namespace logvane
