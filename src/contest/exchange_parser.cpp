@@ -34,6 +34,37 @@ constexpr std::size_t kMaxTokens = 5;
 
 }  // namespace
 
+JoinedToken splitJoinedToken(std::string_view token) {
+    JoinedToken pieces;
+    // Of the field tests only the call sign's can take a joined form, through a "/".
+    if (isCallsignToken(token)) return pieces;
+    std::size_t digits = 0;
+    while (digits < token.size() && isDigit(token[digits])) ++digits;
+    std::string_view rest = token.substr(digits);
+    if (digits == 2 && isSectionToken(rest)) {
+        pieces.check = token.substr(0, 2);
+        pieces.section = rest;
+        return pieces;
+    }
+    if (digits > 4 || rest.empty() || !isPrecedenceToken(rest.substr(0, 1))) return {};
+    std::string_view number = token.substr(0, digits);
+    std::string_view precedence = rest.substr(0, 1);
+    rest.remove_prefix(1);
+    if (rest.empty()) {
+        if (number.empty()) return {};  // a lone "A" is a precedence, not a joined token
+        pieces.number = number;
+        pieces.precedence = precedence;
+        return pieces;
+    }
+    if (rest.size() < 2 || !isCheckToken(rest.substr(0, 2)) || !isSectionToken(rest.substr(2)))
+        return {};
+    pieces.number = number;
+    pieces.precedence = precedence;
+    pieces.check = rest.substr(0, 2);
+    pieces.section = rest.substr(2);
+    return pieces;
+}
+
 bool isBlankLine(std::string_view text) { return text.find_first_not_of(' ') == text.npos; }
 
 bool hasSlash(std::string_view text) { return text.find('/') != text.npos; }
@@ -85,7 +116,23 @@ ReceivedExchange parseExchange(std::string_view line) {
         } else if (!filled[4] && isSectionToken(token)) {
             exchange.section = upperCase(token);
             filled[4] = true;
+        } else {
+            return false;
         }
+        return true;
+    };
+
+    auto offerJoined = [&](const JoinedToken& pieces) {
+        if (!pieces.number.empty()) {
+            if (!filled[2]) {
+                exchange.number = std::string(pieces.number);
+                filled[2] = true;
+            } else {
+                offer(pieces.number);
+            }
+        }
+        for (std::string_view piece : {pieces.precedence, pieces.check, pieces.section})
+            if (!piece.empty()) offer(piece);
     };
 
     std::size_t tokens = 0;
@@ -95,7 +142,8 @@ ReceivedExchange parseExchange(std::string_view line) {
         if (pos == line.npos) break;
         std::size_t end = line.find_first_of(" \t", pos);
         if (end == line.npos) end = line.size();
-        offer(line.substr(pos, end - pos));
+        const std::string_view token = line.substr(pos, end - pos);
+        if (!offer(token)) offerJoined(splitJoinedToken(token));
         ++tokens;
         pos = end;
     }

@@ -31,10 +31,23 @@ bool isCallsignToken(std::string_view token);
 // 2 or more letters (and "/"), no digit; at most 3 long, or 6 when it holds a "/".
 bool isSectionToken(std::string_view token);
 
+// The pieces of a token typed without its blanks, as other loggers allow: "123A" (number and
+// precedence), "72CT" (check and section), "A72CT" and "123A72CT". Pieces the form lacks are
+// empty; all four are empty for any other form and for a token that a field test accepts
+// whole ("A72/CT" is a call sign), so such a token is never cut up.
+struct JoinedToken {
+    std::string_view number, precedence, check, section;
+};
+JoinedToken splitJoinedToken(std::string_view token);
+
 // Splits the line at blanks and TABs (five tokens at most, the rest ignored) and gives each
 // token to the first still unfilled field that accepts it, in the sequence precedence, check,
-// number, callsign, section. Unfilled fields keep notFoundMarker. A number written with more
-// than four digits is stored as its four-digit value ("00123" -> "0123").
+// number, callsign, section. A token that no unfilled field takes whole but that has a joined
+// form is offered as its pieces instead, in their sequence, as if typed apart, except that the
+// number piece goes to the number while it is unfilled (its place in the token says what it
+// is, where a lone two-digit token would become the check). It counts as one token.
+// Unfilled fields keep notFoundMarker. A number written with more than four digits is stored
+// as its four-digit value ("00123" -> "0123").
 ReceivedExchange parseExchange(std::string_view line);
 
 // Field tests of the re-prompts: a field that fails is asked for again.

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "contest/exchange_parser.h"
+
+namespace logvane {
+namespace {
+
+const std::string M(notFoundMarker);
+
+// A joined line and the fields it must give, in the record's sequence.
+struct JoinedCase {
+    const char* name;
+    std::string line;
+    std::string number, precedence, callsign, check, section;
+};
+
+void PrintTo(const JoinedCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+std::vector<std::string> fields(const ReceivedExchange& e) {
+    return {e.number, e.precedence, e.callsign, e.check, e.section};
+}
+
+class JoinedTokens : public ::testing::TestWithParam<JoinedCase> {};
+
+TEST_P(JoinedTokens, AreOfferedAsTheirPieces) {
+    const JoinedCase& c = GetParam();
+    EXPECT_EQ(fields(parseExchange(c.line)),
+              (std::vector<std::string>{c.number, c.precedence, c.callsign, c.check, c.section}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JoinedTokens,
+    ::testing::Values(
+        JoinedCase{"number_precedence", "123A K1ABC 72 CT", "123", "A", "K1ABC", "72", "CT"},
+        JoinedCase{"check_section", "123 B K1ABC 72CT", "123", "B", "K1ABC", "72", "CT"},
+        JoinedCase{"both_pairs", "72CT K1ABC 5Q", "5", "Q", "K1ABC", "72", "CT"},
+        JoinedCase{"precedence_check_section", "123 K1ABC A72CT", "123", "A", "K1ABC", "72", "CT"},
+        JoinedCase{"all_four", "K1ABC 123A72CT", "123", "A", "K1ABC", "72", "CT"},
+        JoinedCase{"four_digit_number", "9999B W1AW 01 EMA", "9999", "B", "W1AW", "01", "EMA"},
+        JoinedCase{"slash_section", "VE8AA 1A88YU/NWT", "1", "A", "VE8AA", "88", "YU/NWT"},
+        // The place in the token says "number", where a lone "12" would become the check.
+        JoinedCase{"two_digit_number_stays_number", "12A K1ABC 72 CT", "12", "A", "K1ABC", "72",
+                   "CT"},
+        JoinedCase{"two_digit_number_of_all_four", "12Q72CT K1ABC", "12", "Q", "K1ABC", "72",
+                   "CT"},
+        // Pieces go, as if typed apart, to the fields still unfilled.
+        JoinedCase{"number_filled_piece_becomes_check", "7 12A K1ABC CT", "7", "A", "K1ABC", "12",
+                   "CT"},
+        JoinedCase{"check_filled_piece_becomes_number", "72 B K1ABC 99CT", "99", "B", "K1ABC",
+                   "72", "CT"},
+        JoinedCase{"pieces_of_filled_fields_dropped", "123 A 72 CT 5B", "123", "A", M, "72", "CT"},
+        // The joined token is one token of the five: the sixth is still ignored.
+        JoinedCase{"joined_counts_once", "123A72CT K1ABC X Y Z W1AW", "123", "A", "K1ABC", "72",
+                   "CT"},
+        // Not a joined form: dropped as before.
+        JoinedCase{"five_digit_number", "12345A K1ABC 72 CT", M, M, "K1ABC", "72", "CT"},
+        JoinedCase{"three_digit_check", "123CT K1ABC A 5", "5", "A", "K1ABC", M, M},
+        JoinedCase{"one_digit_check", "123 A K1ABC 7CT", "123", "A", "K1ABC", M, M},
+        JoinedCase{"other_letter", "123C K1ABC 72 CT", M, M, "K1ABC", "72", "CT"},
+        JoinedCase{"section_too_long", "72CTXY 1 A K1ABC", "1", "A", "K1ABC", M, M},
+        JoinedCase{"lower_case_precedence", "123a K1ABC 72 CT", M, M, "K1ABC", "72", "CT"},
+        // A call sign with a "/" is taken whole, never cut into pieces.
+        JoinedCase{"slash_call_whole", "A72/CT 1 B 55 IL", "1", "B", "A72/CT", "55", "IL"}),
+    [](const ::testing::TestParamInfo<JoinedCase>& p) { return p.param.name; });
+
+TEST(SplitJoinedToken, OnlyTheFourForms) {
+    const JoinedToken all = splitJoinedToken("123A72CT");
+    EXPECT_EQ(all.number, "123");
+    EXPECT_EQ(all.precedence, "A");
+    EXPECT_EQ(all.check, "72");
+    EXPECT_EQ(all.section, "CT");
+    for (const char* whole : {"A", "72", "123", "CT", "K1ABC", "A72/CT", "", "A7", "AB72CT",
+                              "12A7CT", "12A723CT", "12A72", "1A2B"}) {
+        const JoinedToken none = splitJoinedToken(whole);
+        EXPECT_TRUE(none.number.empty() && none.precedence.empty() && none.check.empty() &&
+                    none.section.empty())
+            << whole;
+    }
+}
+
+}  // namespace
+}  // namespace logvane
