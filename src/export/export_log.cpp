@@ -121,7 +121,7 @@ std::string claimedDifference(const std::string& stateName, const StateFileItems
     }
     auto counts = [](const std::string& valid, const std::string& multipliers,
                      const std::string& score) {
-        return valid + " valid contacts, " + multipliers + " multipliers and a score of " + score;
+        return "valid contacts " + valid + ", multipliers " + multipliers + ", score " + score;
     };
     std::string text = stateName + " claims " +
                        counts(formatDouble(state.validQsoCount),

@@ -1,7 +1,6 @@
 #include "export/export_options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -10,11 +9,6 @@ namespace {
 
 constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--name",
                                          "--email", "--club",     "--soapbox"};
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return value == a; });
@@ -27,6 +21,12 @@ bool hasControl(const std::string& text) {
 }
 
 }  // namespace
+
+std::string upperAscii(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
 
 ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     ExportOptions o;
@@ -70,15 +70,15 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         if (name == "--start") {
             start = value;
         } else if (name == "--mode") {
-            o.mode = upper(value);
+            o.mode = upperAscii(value);
             if (!oneOf(o.mode, {"CW", "PH"}))
                 return fail("--mode takes CW or PH, not \"" + value + "\"");
         } else if (name == "--power") {
-            o.power = upper(value);
+            o.power = upperAscii(value);
             if (!oneOf(o.power, {"HIGH", "LOW", "QRP"}))
                 return fail("--power takes HIGH, LOW or QRP, not \"" + value + "\"");
         } else if (name == "--operator") {
-            o.category = upper(value);
+            o.category = upperAscii(value);
             if (!oneOf(o.category, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}))
                 return fail("--operator takes SINGLE-OP, MULTI-OP or CHECKLOG, not \"" + value +
                             "\"");

@@ -1,6 +1,5 @@
 #include "export/run_export.h"
 
-#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -20,11 +19,6 @@ namespace logvane {
 namespace {
 
 constexpr const char* kProgram = "logvane-export";
-
-std::string upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // Writing the output over an input would destroy the log it was made from.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -68,7 +62,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
 
     std::string logName = options.dataFile;
     if (!files.canRead(logName) && !files.canRead(logName + ".DAT")) {
-        const std::string upperName = upper(logName);
+        const std::string upperName = upperAscii(logName);
         if (files.canRead(upperName) || files.canRead(upperName + ".DAT")) logName = upperName;
     }
     const std::string stateName = logName + ".DAT";
