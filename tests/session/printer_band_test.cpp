@@ -101,3 +101,35 @@ TEST(Grid, ANewMultiplierTurnsItsCellWhiteAtTheNextContact) {
 
 }  // namespace
 }  // namespace logvane
+
+namespace logvane {
+namespace {
+
+TEST(DupeCheck, F1AnswersOnlyForTheCallAloneAndOnlyWhileTheLineIsTyped) {
+    testing::ContestRun r;
+    std::vector<std::string> flashes;
+    r.watch = [&](const ScreenModel& screen) {
+        for (const char* word : {"DUPE", "NEEDED"}) {
+            const std::string row = screen.rowText(13);
+            if (row.find(word) != std::string::npos &&
+                (flashes.empty() || flashes.back() != word))
+                flashes.push_back(word);
+        }
+        if (screen.rowText(13).find_first_not_of(' ') == std::string::npos &&
+            !flashes.empty() && flashes.back() != "-")
+            flashes.push_back("-");
+    };
+    std::string keys = testing::kNewLogSetup;
+    keys += "1 a k1abc 11 ct<ret>y";
+    keys += "2 a k1abc 11 ct<f1><wait 600><esc>";  // the whole exchange typed: not a dupe
+    keys += "q w1aw 22<ret>y<f1><ret><wait 600>";  // F1 at the number prompt: a refused key
+    keys += "5<ret>" "ema<ret>";
+    r.run("TEST 6", keys);
+    ASSERT_EQ(r.commits.size(), 2u);
+    EXPECT_EQ(flashes, (std::vector<std::string>{"NEEDED", "-"}));
+    const auto& tones = r.s->speaker.tones;
+    EXPECT_NE(std::find(tones.begin(), tones.end(), "L64EA"), tones.end());
+}
+
+}  // namespace
+}  // namespace logvane
