@@ -1,6 +1,7 @@
 // The QSO entry cycle: send line, received line, confirmation, field steps, commit.
 #include "console/line_editor.h"
 #include "console/messages.h"
+#include "console/regions/check_partial_row.h"
 #include "console/regions/last_five.h"
 #include "console/regions/main_screen.h"
 #include "console/regions/printer_state.h"
@@ -110,6 +111,7 @@ void Session::receivedEntry() {
     for (;;) {
         blank(console_, 14, 32, 45);
         blank(console_, 15, 1, 80);
+        if (options_.scp) clearCheckPartial(console_);
         {
             EnabledKey f1(console_, Event::F1);
             receivedLine_.clear();
@@ -120,8 +122,14 @@ void Session::receivedEntry() {
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
+            if (options_.scp)
+                check.changed = [this](const std::string& typed) {
+                    showCheckPartial(console_, typed, log_,
+                                     checkPartial_ ? &*checkPartial_ : nullptr);
+                };
             editField(console_, receivedLine_, 30, &check);
         }
+        if (options_.scp) clearCheckPartial(console_);
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
     }
 }

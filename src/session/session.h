@@ -8,6 +8,7 @@
 
 #include "console/console_services.h"
 #include "console/regions/clock.h"
+#include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "session/run_logvane.h"
 #include "session/startup.h"
@@ -32,6 +33,8 @@ private:
     void installHandlers();
     void askInitialBand();
     void loadSections();
+    // With --scp: the list of calls for check partial; a missing one is said and done without.
+    void loadCheckPartial();
     // A damaged state file ends the program here, before anything is changed.
     void refuseDamagedStateFile();
 
@@ -64,6 +67,7 @@ private:
     QsoLog log_;
     SectionTable sections_;
     std::optional<ClockDisplay> clock_;
+    std::optional<CheckPartial> checkPartial_;
     std::string receivedLine_;
     std::string quitAnswer_;
     bool quitting_ = false;

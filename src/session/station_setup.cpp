@@ -4,6 +4,7 @@
 #include "console/regions/printer_state.h"
 #include "contest/section_lists.h"
 #include "session/session.h"
+#include "storage/file_system.h"
 #include "storage/state_file.h"
 
 namespace logvane {
@@ -51,6 +52,7 @@ void Session::stationSetup() {
     installHandlers();
     state_.nextSerial = 1;
     loadSections();
+    loadCheckPartial();
     askInitialBand();
 }
 
@@ -68,6 +70,30 @@ void Session::loadSections() {
         sections_.loadFrom(currentSections());
     else
         sections_.load();
+}
+
+void Session::loadCheckPartial() {
+    if (!options_.scp) return;
+    const std::string path =
+        options_.scpFile.empty() ? std::string(kDefaultCheckPartialPath) : options_.scpFile;
+    const FileRead read = files_.readFile(path);
+    std::string problem;
+    if (!read) {
+        problem = "Cannot read the check partial list " + read.error->message();
+    } else {
+        checkPartial_ = CheckPartial::fromText(read.bytes);
+        if (checkPartial_->size() == 0)
+            problem = "The check partial list " + path + " holds no calls";
+    }
+    if (problem.empty()) return;
+    console_.locate(23, 1);
+    console_.beep();
+    console_.write(problem.substr(0, 80));
+    waitAnyKey(console_);
+    for (int row : {23, 24}) {
+        console_.locate(row, 1);
+        console_.write(std::string(80, ' '));
+    }
 }
 
 void Session::askInitialBand() {
