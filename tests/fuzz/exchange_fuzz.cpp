@@ -1,0 +1,20 @@
+// The exchange parser on any line: each of the five fields is the marker or a token of its form.
+#include "contest/exchange_parser.h"
+#include "fuzz_check.h"
+
+using namespace logvane;
+
+extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
+    const ReceivedExchange e = parseExchange(fuzz::asText(data, size));
+    auto field = [](const std::string& value, bool (*form)(std::string_view), const char* what) {
+        fuzz::require(value == notFoundMarker || form(value), what);
+    };
+    field(e.number, isNumberToken, "number is the marker or a number token");
+    field(e.precedence, isPrecedenceToken, "precedence is the marker or A, B, Q");
+    field(e.callsign, isCallsignToken, "call sign is the marker or a call sign token");
+    field(e.check, isCheckToken, "check is the marker or two digits");
+    field(e.section, isSectionToken, "section is the marker or a section token");
+    if (e.number != notFoundMarker)
+        fuzz::require(e.number.size() <= 4, "a number is kept in at most four digits");
+    return 0;
+}
