@@ -1,7 +1,10 @@
 #include "session/options.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+
+#include "contest/check_partial.h"
 
 #ifndef LOGVANE_VERSION
 #define LOGVANE_VERSION "unknown"
@@ -84,21 +87,36 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
 }
 
 std::string helpText() {
-    return "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
-           "\n"
-           "A real-time contest logger for the ARRL Sweepstakes, for an 80 x 25 text terminal.\n"
-           "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
-           "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
-           "\n"
-           "Options:\n"
-           "  --help                 show this text and end\n"
-           "  --version              show the version and end\n"
-           "  --mute                 sound no tones\n"
-           "  --printer PATH         print the printer log to PATH (a device or a file);\n"
-           "                         the default is DataFile.PRN\n"
-           "  --sections 1990|current  which ARRL section list to use (default 1990)\n"
-           "  --scp[=FILE]           show known calls that contain what is being typed\n"
-           "  --                     end of options\n";
+    std::string text =
+        "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
+        "\n"
+        "A real-time contest logger for the ARRL Sweepstakes, for an 80 x 25 text terminal.\n"
+        "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
+        "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
+        "\n"
+        "Options:\n"
+        "  --help                 show this text and end\n"
+        "  --version              show the version and end\n"
+        "  --mute                 sound no tones\n"
+        "  --printer PATH         print the printer log to PATH (a device or a file);\n"
+        "                         the default is DataFile.PRN\n"
+        "  --sections 1990|current\n"
+        "                         the ARRL section list: 1990, the built-in 77 (the\n"
+        "                         default), or current, today's 85 in an 11-column grid\n"
+        "  --scp[=FILE]           check partial: while the received line is typed, row 3\n"
+        "                         shows the calls that contain its last word (3 or more\n"
+        "                         characters), those in the log first in red, then those\n"
+        "                         of FILE, a list of one call a line (\"#\" lines are\n"
+        "                         skipped); the default FILE is Debian's hamradio-files\n"
+        "                         list, ";
+    text += kDefaultCheckPartialPath;
+    text +=
+        "\n"
+        "  --                     end of options\n"
+        "\n"
+        "The received line may join the number and precedence (123A), the check and\n"
+        "section (72CT), or all four (123A72CT); such a word counts as its parts.\n";
+    return text;
 }
 
 std::string versionText() { return std::string("logvane ") + LOGVANE_VERSION; }
