@@ -132,7 +132,11 @@ private:
     std::string randomCall() {
         static const std::string starts = "wknacv";
         std::string call(1, starts[static_cast<std::size_t>(pick(0, 5))]);
-        call += letters(0, 1) + digits(1, 1) + letters(2, 3);
+        // One draw a statement: the operands of + may be evaluated in any order, and the stream
+        // must be the same whichever compiler built it.
+        call += letters(0, 1);
+        call += digits(1, 1);
+        call += letters(2, 3);
         return call;
     }
     std::string precedence() { return std::string(1, "abq"[pick(0, 2)]); }
@@ -183,7 +187,10 @@ private:
     void plan() {
         const std::string& prompt = rows_[2];
         auto asks = [&prompt](const char* text) { return prompt.find(text) != std::string::npos; };
-        if (chance(4)) planned_.push_back(ScriptWait{pick(1, 100) * (chance(20) ? 6000 : 100)});
+        if (chance(4)) {
+            const int steps = pick(1, 100);
+            planned_.push_back(ScriptWait{steps * (chance(20) ? 6000 : 100)});
+        }
         if (chance(15)) {
             noise(1, 8);
         } else if (asks("Please enter the NR: ")) {
