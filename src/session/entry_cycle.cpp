@@ -78,6 +78,13 @@ void Session::startCycle() {
         exitAfterKey(console_);
     }
     recomputeScore(state_);
+    // A commit stopped between its two writes leaves the state file a contact behind; it is
+    // brought level now, or a second such stop would leave it two behind and lose a count.
+    if (settings_.stateFound && settings_.logFound) {
+        const StateFileRead read = readStateFile(files_, settings_.stateName);
+        if (read.items && read.items->nextSerial != static_cast<double>(state_.nextSerial))
+            persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    }
     console_.clearScreen();
     drawLastFiveFrame(console_);
     drawPanelBox(console_);
