@@ -1,0 +1,276 @@
+// Kills the real program with SIGKILL at seeded random moments while it logs a stream of
+// contacts, restarts it on the same log each time, and checks after every kill and restart that
+// no finished contact is lost, no line is torn, the state file agrees with the log and the
+// resume is never refused.
+//
+//   logvane_crash_test LOGVANE [--kills N] [--seed S]
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "contest_files.h"
+#include "operator_steps.h"
+#include "pty_program.h"
+
+using namespace logvane;
+
+namespace {
+
+struct Run {
+    std::string binary, folder;
+    std::uint32_t seed = 1;
+    int kills = 200;
+    int life = 0;
+    // Calls of contacts whose entry line for the next serial appeared: finished commits.
+    std::vector<std::string> finished;
+    std::mt19937 random;
+    int killsInCommit = 0, killsInTyping = 0, killsInStartup = 0;
+    // Kills that fell between the log line and the state file of a commit.
+    int stoppedCommits = 0;
+
+    std::string logPath() const { return folder + "/TEST"; }
+    std::string statePath() const { return folder + "/TEST.DAT"; }
+};
+
+[[noreturn]] void fail(const Run& run, const std::string& what, const PtyProgram* program) {
+    std::cerr << "FAIL (seed " << run.seed << ", life " << run.life << "): " << what << "\n";
+    if (program) std::cerr << "---- screen ----\n" << program->screen().text();
+    std::cerr << "---- TEST ----\n"
+              << readBytes(run.logPath()) << "---- TEST.DAT ----\n"
+              << readBytes(run.statePath()) << "--------------\n";
+    std::exit(1);
+}
+
+// The files as a kill left them: whole lines, the finished contacts in their places, nothing
+// lost from before the kill, and a state file that counts either every line or every line but
+// the last (a commit stopped between its two writes).
+void checkAfterKill(Run& run, const std::vector<std::string>& linesBefore) {
+    const LogFileContents log = readLogFile(run.logPath());
+    if (!log.fault.empty()) fail(run, "torn log file after the kill: " + log.fault, nullptr);
+    if (log.lines.size() < linesBefore.size()) fail(run, "the log lost lines in the kill", nullptr);
+    for (std::size_t i = 0; i < linesBefore.size(); ++i)
+        if (log.lines[i] != linesBefore[i])
+            fail(run, "line " + std::to_string(i + 1) + " changed in the kill", nullptr);
+    if (log.contacts.size() < run.finished.size())
+        fail(run,
+             std::to_string(run.finished.size()) + " contacts finished, the log holds " +
+                 std::to_string(log.contacts.size()),
+             nullptr);
+    for (std::size_t i = 0; i < run.finished.size(); ++i)
+        if (log.contacts[i].callsign != run.finished[i])
+            fail(
+                run,
+                "line " + std::to_string(i + 1) + " is not the finished contact " + run.finished[i],
+                nullptr);
+    if (log.lines.empty() && access(run.statePath().c_str(), F_OK) != 0) return;
+    const std::optional<Counts> state = readStateCounts(run.statePath());
+    const std::size_t n = log.contacts.size();
+    const bool whole = state && *state == recount(log.contacts, n);
+    const bool stopped = state && n > 0 && *state == recount(log.contacts, n - 1);
+    const bool agrees = whole || stopped;
+    if (stopped && !whole) ++run.stoppedCommits;
+    if (!agrees)
+        fail(run,
+             "state file " + describe(state) + " agrees with neither " +
+                 describe(recount(log.contacts, n)) + " nor the log without its last line",
+             nullptr);
+}
+
+// Counts of the panel (multipliers, valid contacts, score) as shown on rows 6 to 8.
+Counts panelCounts(const PtyProgram& program, long long serial) {
+    auto number = [&](int row, const std::string& label) {
+        const std::string text = program.screen().row(row);
+        const std::size_t at = text.find(label);
+        if (at == std::string::npos) return -1LL;
+        std::string digits;  // the panel groups thousands with commas
+        for (char c : text.substr(at + label.size()))
+            if (c >= '0' && c <= '9') digits += c;
+        return digits.empty() ? -1LL : std::stoll(digits);
+    };
+    return Counts{serial, number(6, "Multipliers:"), number(7, "Valid QSOs:"), number(8, "Score:")};
+}
+
+void checkResumed(const Run& run, const PtyProgram& program, long long serial) {
+    const LogFileContents log = readLogFile(run.logPath());
+    const Counts expected = recount(log.contacts, log.contacts.size());
+    const Counts shown = panelCounts(program, serial);
+    if (!(shown == expected))
+        fail(run, "resumed with " + describe(shown) + ", the log lines give " + describe(expected),
+             &program);
+}
+
+void checkStateAgrees(const Run& run, const PtyProgram& program) {
+    const LogFileContents log = readLogFile(run.logPath());
+    const std::optional<Counts> state = readStateCounts(run.statePath());
+    const Counts expected = recount(log.contacts, log.contacts.size());
+    if (!state || !(*state == expected))
+        fail(run,
+             "after a commit the state file is " + describe(state) + ", the log gives " +
+                 describe(expected),
+             &program);
+}
+
+void sleepMicros(int us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+
+// One life of the program: start, resume, log contacts, die by SIGKILL at a chosen moment.
+void live(Run& run, ContactStream& contacts, int commitMicros) {
+    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    const int plan = std::uniform_int_distribution<int>(0, 99)(run.random);
+    const int contactsBefore = std::uniform_int_distribution<int>(0, 3)(run.random);
+    auto killNow = [&] {
+        const std::vector<std::string> before = readLogFile(run.logPath()).lines;
+        program.signal(SIGKILL);
+        if (!program.waitExit(kStepTimeout)) fail(run, "SIGKILL did not end the program", &program);
+        checkAfterKill(run, before);
+        // A contact whose commit the kill cut after its line was written stays logged; from
+        // here on it must survive like the others.
+        run.finished.clear();
+        for (const LoggedContact& c : readLogFile(run.logPath()).contacts)
+            run.finished.push_back(c.callsign);
+    };
+
+    if (plan < 15) {
+        // Anywhere in start-up: the title, the questions, the band, the loading of the log.
+        ++run.killsInStartup;
+        if (!program.waitForRow(24, "Press any key", kStepTimeout))
+            fail(run, "no title screen", &program);
+        program.type("x");
+        if (std::uniform_int_distribution<int>(0, 1)(run.random)) {
+            program.waitForRow(22, "Initial Band Selection", kStepTimeout);
+            program.type("80m\r");
+        }
+        sleepMicros(std::uniform_int_distribution<int>(0, 20000)(run.random));
+        killNow();
+        return;
+    }
+
+    std::string why;
+    long long serial = reachEntryLine(program, why);
+    if (serial == 0) fail(run, "resume failed: " + why, &program);
+    const std::size_t lines = readLogFile(run.logPath()).lines.size();
+    if (serial != static_cast<long long>(lines) + 1)
+        fail(run,
+             "resumed at serial " + std::to_string(serial) + " with " + std::to_string(lines) +
+                 " log lines",
+             &program);
+    checkResumed(run, program, serial);
+
+    for (int i = 0; i < contactsBefore; ++i) {
+        const Contact c = contacts.next();
+        if (!enterContact(program, c, why) || !confirmContact(program, serial, why))
+            fail(run, why, &program);
+        run.finished.push_back(c.callsign);
+        ++serial;
+        checkStateAgrees(run, program);
+    }
+
+    const Contact last = contacts.next();
+    if (plan < 65) {
+        // Inside the commit: between Y and the next entry line.
+        ++run.killsInCommit;
+        if (!enterContact(program, last, why)) fail(run, why, &program);
+        program.type("y");
+        sleepMicros(std::uniform_int_distribution<int>(0, commitMicros)(run.random));
+    } else {
+        // While the exchange is typed or waits for its confirmation.
+        ++run.killsInTyping;
+        const std::string keys = last.typed();
+        const std::size_t upTo =
+            std::uniform_int_distribution<std::size_t>(0, keys.size())(run.random);
+        program.type(keys.substr(0, upTo));
+        sleepMicros(std::uniform_int_distribution<int>(0, 5000)(run.random));
+    }
+    killNow();
+}
+
+// The commit time on this disk, so that kills inside the commit spread over all of it.
+int measureCommitMicros(Run& run, ContactStream& contacts) {
+    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    std::string why;
+    long long serial = reachEntryLine(program, why);
+    if (serial == 0) fail(run, "first start failed: " + why, &program);
+    long long total = 0;
+    const int n = 5;
+    for (int i = 0; i < n; ++i) {
+        const Contact c = contacts.next();
+        if (!enterContact(program, c, why)) fail(run, why, &program);
+        const auto start = std::chrono::steady_clock::now();
+        if (!confirmContact(program, serial, why)) fail(run, why, &program);
+        total += std::chrono::duration_cast<std::chrono::microseconds>(
+                     std::chrono::steady_clock::now() - start)
+                     .count();
+        run.finished.push_back(c.callsign);
+        ++serial;
+        checkStateAgrees(run, program);
+    }
+    program.signal(SIGKILL);
+    program.waitExit(kStepTimeout);
+    return static_cast<int>(total / n) + 500;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Run run;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--kills" && i + 1 < argc)
+            run.kills = std::atoi(argv[++i]);
+        else if (arg == "--seed" && i + 1 < argc)
+            run.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+        else
+            run.binary = arg;
+    }
+    if (run.binary.empty()) {
+        std::cerr << "usage: logvane_crash_test LOGVANE [--kills N] [--seed S]\n";
+        return 2;
+    }
+    TempFolder folder("logvane-crash");
+    run.folder = folder.path();
+    run.random.seed(run.seed);
+    ContactStream contacts(run.seed);
+
+    const int commitMicros = measureCommitMicros(run, contacts);
+    for (run.life = 1; run.life <= run.kills; ++run.life) live(run, contacts, commitMicros);
+
+    // A last orderly life: resume, quit, and the log rewritten at quit still holds everything.
+    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    std::string why;
+    const long long serial = reachEntryLine(program, why);
+    if (serial == 0) fail(run, "last resume failed: " + why, &program);
+    checkResumed(run, program, serial);
+    const std::size_t lines = readLogFile(run.logPath()).lines.size();
+    program.type(kF10);
+    if (!program.waitForRow(13, "Are you SURE???", kStepTimeout))
+        fail(run, "no quit question", &program);
+    program.type("y\r");
+    if (!program.waitForRow(15, "Data saved in file:", kStepTimeout))
+        fail(run, "no summary", &program);
+    program.type("q");
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    if (!status || shellStatus(*status) != 0)
+        fail(run, "the quit did not end with status 0", &program);
+    const LogFileContents log = readLogFile(run.logPath());
+    if (!log.fault.empty() || log.lines.size() != lines)
+        fail(run, "the log rewritten at quit lost or tore lines", nullptr);
+    for (std::size_t i = 0; i < run.finished.size(); ++i)
+        if (log.contacts[i].callsign != run.finished[i])
+            fail(run, "quit lost " + run.finished[i], nullptr);
+
+    std::cout << "crash: " << run.kills << " kills (" << run.killsInCommit << " in a commit, "
+              << run.killsInTyping << " while typing, " << run.killsInStartup << " in start-up; "
+              << run.stoppedCommits << " between a log line and its state file), " << lines
+              << " contacts logged, " << run.finished.size() << " seen finished, commit about "
+              << commitMicros - 500 << " us; seed " << run.seed << ": ok\n";
+    return 0;
+}
