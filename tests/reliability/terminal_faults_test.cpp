@@ -1,0 +1,148 @@
+// The terminal around the real program during an entry: SIGHUP, SIGTERM and a closed terminal
+// end it without losing a committed contact and leave the terminal as it was; a terminal made
+// too small shows the notice, and made big enough again gets the whole screen back.
+//
+//   logvane_terminal_faults_test LOGVANE
+
+#include <pty.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "contest_files.h"
+#include "operator_steps.h"
+#include "pty_program.h"
+
+using namespace logvane;
+
+namespace {
+
+int failures = 0;
+
+void expect(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
+    if (ok) return;
+    ++failures;
+    std::cerr << "FAIL: " << what << "\n";
+    if (program) std::cerr << "---- screen ----\n" << program->screen().text() << "--------\n";
+}
+
+// The settings a new terminal starts with, to compare the program's leftovers against.
+termios freshSettings() {
+    int master = -1, slave = -1;
+    termios t{};
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) == 0) {
+        tcgetattr(master, &t);
+        close(master);
+        close(slave);
+    }
+    return t;
+}
+
+bool sameSettings(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && a.c_cc[VMIN] == b.c_cc[VMIN] &&
+           a.c_cc[VTIME] == b.c_cc[VTIME] && a.c_cc[VINTR] == b.c_cc[VINTR] &&
+           a.c_cc[VERASE] == b.c_cc[VERASE];
+}
+
+// A new log with two committed contacts and a third half typed.
+bool midEntry(PtyProgram& program, std::string& why) {
+    long long serial = reachEntryLine(program, why);
+    if (serial != 1) return false;
+    ContactStream contacts(7);
+    for (int i = 0; i < 2; ++i, ++serial)
+        if (!enterContact(program, contacts.next(), why) || !confirmContact(program, serial, why))
+            return false;
+    program.type("12 a w1aw");
+    return program.waitForRow(14, "Rcvd: # 12 A W1AW", kStepTimeout) ||
+           (why = "the half exchange did not show", false);
+}
+
+void expectTwoContactsKept(const std::string& folder, const std::string& how) {
+    const LogFileContents log = readLogFile(folder + "/TEST");
+    expect(log.fault.empty() && log.lines.size() == 2,
+           how + ": the log does not hold the two committed contacts whole");
+    const std::optional<Counts> state = readStateCounts(folder + "/TEST.DAT");
+    expect(state && *state == recount(log.contacts, 2),
+           how + ": the state file " + describe(state) + " does not count them");
+}
+
+void endingSignal(const std::string& binary, int number, const char* name) {
+    TempFolder folder("logvane-signal");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    std::string why;
+    if (!midEntry(program, why)) return expect(false, std::string(name) + ": " + why, &program);
+    // Proves the comparison below can fail: while it runs, the program has the keys raw.
+    expect(!sameSettings(program.settings(), freshSettings()),
+           std::string(name) + ": the terminal was never out of its normal mode");
+    program.signal(number);
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    expect(status && shellStatus(*status) == 128 + number,
+           std::string(name) + " did not end the program with status 128 + its number", &program);
+    expect(sameSettings(program.settings(), freshSettings()),
+           std::string(name) + " left the terminal out of its normal mode");
+    expect(!program.screen().alternateScreen(),
+           std::string(name) + " left the terminal in the program's screen");
+    expectTwoContactsKept(folder.path(), name);
+}
+
+void closedTerminal(const std::string& binary) {
+    TempFolder folder("logvane-hangup");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    std::string why;
+    if (!midEntry(program, why)) return expect(false, "hang-up: " + why, &program);
+    program.hangUp();
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    expect(status && shellStatus(*status) == 128 + SIGHUP,
+           "closing the terminal did not end the program by SIGHUP");
+    expectTwoContactsKept(folder.path(), "closed terminal");
+}
+
+// Rows 2 to 25 whole, and row 1 without the clock, which may tick meanwhile.
+std::string steadyText(const VtScreen& screen) {
+    std::string text = screen.row(1).substr(0, 50);
+    for (int r = 2; r <= screen.rows(); ++r) text += "\n" + screen.row(r);
+    return text;
+}
+
+void resize(const std::string& binary) {
+    TempFolder folder("logvane-resize");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    std::string why;
+    if (!midEntry(program, why)) return expect(false, "resize: " + why, &program);
+    const std::string before = steadyText(program.screen());
+    program.resize(20, 70);
+    expect(
+        program.waitForRow(1, "Logvane needs a terminal of at least 80 x 25; this one is 70 x 20",
+                           kStepTimeout),
+        "no notice at 70 x 20", &program);
+    program.resize(25, 80);
+    expect(program.waitFor([&] { return steadyText(program.screen()) == before; }, kStepTimeout),
+           "the screen at 80 x 25 again is not the one before", &program);
+    // The half exchange survived too: finishing it commits the third contact.
+    program.type(" 05 ct\r");
+    expect(program.waitForRow(14, "Rcvd: # 12 A W1AW 05 CT  (Y/N) _", kStepTimeout),
+           "the exchange typed before the resize is not complete", &program);
+    expect(confirmContact(program, 3, why), "after the resize: " + why, &program);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::cerr << "usage: logvane_terminal_faults_test LOGVANE\n";
+        return 2;
+    }
+    const std::string binary = argv[1];
+    endingSignal(binary, SIGHUP, "SIGHUP");
+    endingSignal(binary, SIGTERM, "SIGTERM");
+    closedTerminal(binary);
+    resize(binary);
+    if (failures) return 1;
+    std::cout << "terminal faults: ok\n";
+    return 0;
+}
