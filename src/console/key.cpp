@@ -68,6 +68,11 @@ std::optional<std::vector<ScriptItem>> parseKeyNotation(std::string_view text, s
     std::vector<ScriptItem> items;
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0) {
+            // Code 0 is how an extended key begins; a bare one is no key at all.
+            if (error) *error = "a NUL byte at position " + std::to_string(i) + " is not a key";
+            return std::nullopt;
+        }
         if (c != '<') {
             items.emplace_back(Key::character(c));
             continue;

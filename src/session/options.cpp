@@ -1,5 +1,7 @@
 #include "session/options.h"
 
+#include <cstdio>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,7 +33,18 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
     std::size_t i = 0;
     auto fail = [&](const std::string& message) {
-        cl.error = "logvane: " + message + " (logvane --help lists the options)";
+        // The message quotes what was typed; control characters would break its one line.
+        std::string line;
+        for (char c : message) {
+            if (static_cast<unsigned char>(c) < 32 || c == 127) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+                line += escaped;
+            } else {
+                line += c;
+            }
+        }
+        cl.error = "logvane: " + line + " (logvane --help lists the options)";
         return cl;
     };
     for (; i < args.size(); ++i) {

@@ -18,7 +18,9 @@ TEST(KeyNotation, ParsesCharactersNamesAndWaits) {
 
 TEST(KeyNotation, RefusesUnknownOrUnterminatedNames) {
     std::string error;
-    for (const char* bad : {"<f13>", "<wait>", "<wait -3>", "abc<ret", "<code 0>", "<code 256>"}) {
+    for (std::string bad : {std::string("<f13>"), std::string("<wait>"), std::string("<wait -3>"),
+                            std::string("abc<ret"), std::string("<code 0>"),
+                            std::string("<code 256>"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(parseKeyNotation(bad, &error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
     }

@@ -90,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--printer", ""}, "--printer"},
                       RefusedCase{{"--sections"}, "--sections"},
                       RefusedCase{{"--sections", "2024"}, "2024"}, RefusedCase{{"--scp="}, "--scp"},
-                      RefusedCase{{"--mute=yes"}, "--mute"}, RefusedCase{{"--help=x"}, "--help"}));
+                      RefusedCase{{"--mute=yes"}, "--mute"}, RefusedCase{{"--help=x"}, "--help"},
+                      RefusedCase{{"--x\ny"}, "--x\\x0Ay"}));
 
 TEST(HelpText, NamesEveryOption) {
     std::string help = helpText();
