@@ -133,6 +133,17 @@ void ConsoleServices::waitMs(std::int64_t milliseconds) {
     }
 }
 
+std::deque<Key> ConsoleServices::takeTypeAhead() {
+    std::deque<Key> keys;
+    keys.swap(typeAhead_);
+    return keys;
+}
+
+void ConsoleServices::restoreTypeAhead(std::deque<Key> earlier) {
+    earlier.insert(earlier.end(), typeAhead_.begin(), typeAhead_.end());
+    typeAhead_.swap(earlier);
+}
+
 void ConsoleServices::beep() {
     present();
     speaker_.beep();

@@ -73,6 +73,11 @@ public:
     // Brings the terminal up to date now.
     void present();
 
+    // Takes the keys typed so far and not yet read; restoreTypeAhead puts them back in front
+    // of whatever has been typed since.
+    std::deque<Key> takeTypeAhead();
+    void restoreTypeAhead(std::deque<Key> earlier);
+
 private:
     // Reads one key from the terminal: an enabled event key becomes pending, any other key
     // joins the type-ahead. Returns false when the time ran out.
@@ -109,6 +114,21 @@ private:
     ConsoleServices& console_;
     int row_;
     int column_;
+};
+
+// For a handler's own question: keys typed before it appeared belong to the interrupted work,
+// so the question reads only what is typed after, and the earlier keys wait for the work.
+class TypeAheadAside {
+public:
+    explicit TypeAheadAside(ConsoleServices& console)
+        : console_(console), earlier_(console.takeTypeAhead()) {}
+    ~TypeAheadAside() { console_.restoreTypeAhead(std::move(earlier_)); }
+    TypeAheadAside(const TypeAheadAside&) = delete;
+    TypeAheadAside& operator=(const TypeAheadAside&) = delete;
+
+private:
+    ConsoleServices& console_;
+    std::deque<Key> earlier_;
 };
 
 // Holds an event for the scope: it stays pending and is delivered after release.

@@ -35,6 +35,8 @@ void Session::quitDialogue() {
     } timerBack{console_};
     const int row = console_.cursorRow();
     const int column = console_.cursorColumn();
+    // Keys typed before F10 were meant for the interrupted entry, never as the answer.
+    TypeAheadAside earlierKeys(console_);
 
     console_.locate(13, 20);
     console_.setColor(15, 0);

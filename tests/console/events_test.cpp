@@ -2,6 +2,7 @@
 
 #include "console/console_services.h"
 #include "console/events.h"
+#include "console/line_editor.h"
 #include "support/test_platform.h"
 
 namespace logvane {
@@ -154,6 +155,21 @@ TEST(ConsoleEvents, TimedWaitKeepsTypedKeysForLaterAndLastsElapsedTime) {
     EXPECT_GE(s.clock.monotonicMs() - start, 500);
     EXPECT_EQ(*s.console.pollKey(), Key::character('a'));
     EXPECT_EQ(*s.console.pollKey(), Key::character('b'));
+}
+
+TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
+    ScriptedConsole s("ay<f10>n<ret>b<wait 1000>");
+    std::string answer;
+    s.console.onKey(Event::F10, [&] {
+        TypeAheadAside aside(s.console);
+        editField(s.console, answer, 1);
+    });
+    s.console.enableKey(Event::F10);
+    s.console.waitMs(500);  // keys typed meanwhile wait in the type-ahead
+    EXPECT_EQ(answer, "N");
+    std::string rest;
+    for (std::optional<Key> key; (key = s.console.pollKey());) rest.push_back(static_cast<char>(key->code));
+    EXPECT_EQ(rest, "ayb");
 }
 
 TEST(ConsoleScreen, WritesStayOnScreenAndNeverScroll) {
