@@ -73,8 +73,12 @@ void ConsoleServices::present() {
     terminal_.present(screen_);
 }
 
+bool ConsoleServices::presentDue() {
+    return clock_.monotonicMs() - lastPresentMs_ >= kPresentIntervalMs;
+}
+
 void ConsoleServices::presentSoon() {
-    if (clock_.monotonicMs() - lastPresentMs_ >= kPresentIntervalMs) present();
+    if (presentDue()) present();
 }
 
 int ConsoleServices::msUntilTimer() {

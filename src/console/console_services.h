@@ -72,6 +72,9 @@ public:
 
     // Brings the terminal up to date now.
     void present();
+    // True when the next write will bring the terminal up to date (long operations use it to
+    // skip progress texts that nobody would see).
+    bool presentDue();
 
     // Takes the keys typed so far and not yet read; restoreTypeAhead puts them back in front
     // of whatever has been typed since.

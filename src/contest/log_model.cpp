@@ -5,12 +5,14 @@
 
 namespace logvane {
 
-std::string trim(std::string_view text) {
+std::string_view trimView(std::string_view text) {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) return {};
     std::size_t last = text.find_last_not_of(' ');
-    return std::string(text.substr(first, last - first + 1));
+    return text.substr(first, last - first + 1);
 }
+
+std::string trim(std::string_view text) { return std::string(trimView(text)); }
 
 std::string fixedWidth(std::string_view text, std::size_t width) {
     std::string out(text.substr(0, width));
@@ -34,13 +36,19 @@ QsoRecord::QsoRecord()
       check_(kCheckWidth, ' '),
       section_(kSectionWidth, ' ') {}
 
-void QsoLog::append(const QsoRecord& record) {
-    records_.push_back(record);
-    calls_.insert(trim(record.callsign()));
+void QsoLog::append(QsoRecord record) {
+    records_.push_back(std::move(record));
+    const std::string_view call = trimView(records_.back().callsign());
+    if (calls_.find(call) == calls_.end()) calls_.emplace(call);
+}
+
+void QsoLog::reserve(std::size_t count) {
+    records_.reserve(count);
+    calls_.reserve(count);
 }
 
 bool QsoLog::containsCall(std::string_view callsign) const {
-    return calls_.count(trim(callsign)) != 0;
+    return calls_.find(trimView(callsign)) != calls_.end();
 }
 
 void QsoLog::applyOffMark() {
@@ -55,15 +63,18 @@ void SectionTable::load() { loadFrom(builtInSections()); }
 
 void SectionTable::loadFrom(const SectionGroups& groups) {
     rows_.clear();
+    trimmed_.clear();
     for (const auto& [area, abbrevs] : groups)
-        for (const std::string& abbrev : abbrevs)
+        for (const std::string& abbrev : abbrevs) {
             rows_.push_back(SectionEntry{fixedWidth(area, 2), fixedWidth(abbrev, 6), 0});
+            trimmed_.push_back(trim(rows_.back().abbrev));
+        }
 }
 
 std::size_t SectionTable::findSection(std::string_view text) const {
-    const std::string wanted = trim(text);
-    for (std::size_t i = 0; i < rows_.size(); ++i)
-        if (trim(rows_[i].abbrev) == wanted) return i + 1;
+    const std::string_view wanted = trimView(text);
+    for (std::size_t i = 0; i < trimmed_.size(); ++i)
+        if (trimmed_[i] == wanted) return i + 1;
     return 0;
 }
 

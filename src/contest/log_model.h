@@ -3,6 +3,7 @@
 // call signs, the section table and the one running state.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -14,6 +15,8 @@ namespace logvane {
 
 // Removes leading and trailing blanks.
 std::string trim(std::string_view text);
+// The same, as a view into `text`.
+std::string_view trimView(std::string_view text);
 // Left-justifies text in `width` characters: padded with blanks, cut when longer.
 std::string fixedWidth(std::string_view text, std::size_t width);
 // Decimal digits left-padded with "0" to at least four characters (7 -> "0007").
@@ -63,7 +66,9 @@ public:
     bool empty() const { return records_.empty(); }
     // Record at index 1..size().
     const QsoRecord& at(std::size_t index) const { return records_.at(index - 1); }
-    void append(const QsoRecord& record);
+    void append(QsoRecord record);
+    // Makes room for `count` records in all, so a long log loads without regrowing.
+    void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
     bool containsCall(std::string_view callsign) const;
     // The one change a stored record ever gets: the off mark at quit.
@@ -72,7 +77,14 @@ public:
 
 private:
     std::vector<QsoRecord> records_;
-    std::unordered_set<std::string> calls_;
+    // Transparent lookup, so a call is found without building a string for it.
+    struct CallHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view call) const {
+            return std::hash<std::string_view>{}(call);
+        }
+    };
+    std::unordered_set<std::string, CallHash, std::equal_to<>> calls_;
 };
 
 // Sets the last record's time mark to "-" and its own UTC time; nothing on an empty log.
@@ -100,6 +112,7 @@ public:
 
 private:
     std::vector<SectionEntry> rows_;
+    std::vector<std::string> trimmed_;  // each row's abbreviation without blanks
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

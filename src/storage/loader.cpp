@@ -1,5 +1,6 @@
 #include "storage/loader.h"
 
+#include <utility>
 #include <vector>
 
 #include "storage/log_file.h"
@@ -31,12 +32,13 @@ std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem&
         if (!read.items) return read.error;
         items = std::move(read.items);
     }
-    std::vector<std::string> lines;
+    FileRead file;
+    std::vector<std::string_view> lines;  // views into file.bytes
     bool lastLineComplete = false;
     if (inputs.logFound) {
-        FileRead file = files.readFile(inputs.logName);
+        file = files.readFile(inputs.logName);
         if (!file) return file.error->message();
-        lines = splitLogLines(file.bytes);
+        lines = splitLogLineViews(file.bytes);
         lastLineComplete = endsWithCompleteLine(file.bytes);
     }
 
@@ -53,26 +55,33 @@ std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem&
     bool lastIsDuplicate = false;
 
     const std::size_t before = log.size();
+    log.reserve(before + lines.size());
     console.locate(24, 1);
     console.write("File: " + inputs.logName);
     console.locate(24, 20);
     console.write("Loading record # ");
+    // A counter that nobody would see is not written: only when the screen is next shown,
+    // and the last one, which stays.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        console.locate(24, 37);
-        console.write(numberForm(state.nextSerial));
+        if (i + 1 == lines.size() || console.presentDue()) {
+            console.locate(24, 37);
+            console.write(numberForm(state.nextSerial));
+        }
         ParsedLogLine parsed = parseLogLine(lines[i]);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
         if (countLastContact && i + 1 == lines.size())
             lastIsDuplicate = log.containsCall(parsed.record.callsign());
-        log.append(parsed.record);
+        log.append(std::move(parsed.record));
         ++state.nextSerial;
     }
 
     console.locate(24, 48);
     console.write("Scoring Record # ");
     for (std::size_t r = 1; r <= lines.size(); ++r) {
-        console.locate(24, 65);
-        console.write(numberForm(static_cast<long long>(r)));
+        if (r == lines.size() || console.presentDue()) {
+            console.locate(24, 65);
+            console.write(numberForm(static_cast<long long>(r)));
+        }
         std::size_t row = sections.findSection(log.at(before + r).section());
         // Loading only marks; the counts come from the state file.
         const bool newSection = row != 0 && sections.markWorked(row);

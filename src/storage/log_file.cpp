@@ -128,8 +128,13 @@ ParsedLogLine parseLogLine(std::string_view line) {
 }
 
 std::vector<std::string> splitLogLines(std::string_view bytes) {
+    const std::vector<std::string_view> views = splitLogLineViews(bytes);
+    return std::vector<std::string>(views.begin(), views.end());
+}
+
+std::vector<std::string_view> splitLogLineViews(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find(kEndOfFile));
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     lines.reserve(bytes.size() / (kLogLineLength + kLineEnd.size()) + 1);
     std::size_t start = 0;
     while (start < bytes.size()) {

@@ -44,5 +44,7 @@ ParsedLogLine parseLogLine(std::string_view line);
 // The lines of a log file's bytes: CR LF ends a line, a lone LF is part of it, code 26 ends
 // the file, the last line may lack its end, and an empty file has no lines.
 std::vector<std::string> splitLogLines(std::string_view bytes);
+// The same lines as views into `bytes`, which must outlive them (no copy of a long log).
+std::vector<std::string_view> splitLogLineViews(std::string_view bytes);
 
 }  // namespace logvane
