@@ -89,6 +89,9 @@ int ConsoleServices::msUntilTimer() {
 
 bool ConsoleServices::pumpTerminal(int timeoutMs) {
     std::optional<Key> key = terminal_.readKey(timeoutMs);
+    // The screen was up to date when the wait began; what a key changes is shown at the next
+    // poll in one update, not piecemeal by the writes that answer it.
+    lastPresentMs_ = clock_.monotonicMs();
     if (!key) return false;
     std::optional<Event> event = eventForKey(*key);
     if (!event || !events_.raise(*event)) typeAhead_.push_back(*key);
