@@ -143,9 +143,16 @@ void checkCommit(const StormDir& dir, const ContestState& state, const QsoLog& l
     }
 }
 
+// The sanitizer build runs ten times slower; it plays the first quarter of the same stream.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long long kDefaultStormKeys = 250000;
+#else
+constexpr long long kDefaultStormKeys = 1000000;
+#endif
+
 TEST(KeyStorm, MillionKeysKeepFilesAndCountersRight) {
     const auto seed = static_cast<std::uint64_t>(fromEnvironment("LOGVANE_STORM_SEED", 20261107));
-    const long long keys = fromEnvironment("LOGVANE_STORM_KEYS", 1000000);
+    const long long keys = fromEnvironment("LOGVANE_STORM_KEYS", kDefaultStormKeys);
     SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(keys) + " keys");
 
     StormDir dir;
