@@ -5,37 +5,32 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-answer() {
-    e2e_type "$1"
-    e2e_keys Enter
-}
-
 e2e_start --mute --printer out.prn TEST 6
 e2e_wait_for 24 "Press any key to continue..."
 e2e_type x
 e2e_wait_for 18 "What is your Station Call Sign: _"
-answer k9op
+e2e_answer k9op
 e2e_wait_for 19 "What is your Precedent: _"
-answer b
+e2e_answer b
 e2e_wait_for 20 "What is your Check: _"
-answer 55
+e2e_answer 55
 e2e_wait_for 21 "What is your ARRL Section: _"
-answer il
+e2e_answer il
 e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
-answer 80m
+e2e_answer 80m
 e2e_wait_for 14 "Send: # 0001 B K9OP 55 IL"
 e2e_expect_row 25 "F1=Check for Dupe   F3=Printer Log  F5=Change Band   F7=Re-Enter Xchg   F10=Quit"
 
 # F7 at the confirmation takes effect with the next key (the confirmation waits for a key
 # before events run), dropping the line and starting the entry again.
-answer "1 a w1aw 01 ct"
+e2e_answer "1 a w1aw 01 ct"
 e2e_wait_for 14 "(Y/N) _"
 e2e_keys F7
 e2e_type z
 e2e_wait_gone 14 "W1AW"
 e2e_wait_for 14 "Rcvd: # _"
 
-answer "123 a k1abc 72 ct"
+e2e_answer "123 a k1abc 72 ct"
 e2e_wait_for 14 "Rcvd: # 123 A K1ABC 72 CT  (Y/N) _"
 e2e_type y
 e2e_wait_for 14 "Send: # 0002 B K9OP 55 IL"
@@ -52,7 +47,7 @@ e2e_wait_for 13 "DUPE"
 e2e_keys Escape
 e2e_wait_for 14 "Rcvd: # _"
 
-answer "5 b w1aw 01 ema"
+e2e_answer "5 b w1aw 01 ema"
 e2e_wait_for 14 "(Y/N) _"
 e2e_type y
 e2e_wait_for 14 "Send: # 0003 B K9OP 55 IL"
@@ -64,7 +59,7 @@ printed=$(cat "$E2E_WORK/out.prn")
 # F10 and Y: the summary, then a key ends the program.
 e2e_keys F10
 e2e_wait_for 13 "Are you SURE???"
-answer y
+e2e_answer y
 e2e_wait_for 15 "Data saved in file:"
 e2e_type q
 status=$(e2e_wait_exit)

@@ -4,6 +4,7 @@
 #   e2e_setup /path/to/logvane      fresh temporary folder and tmux server; skips without tmux
 #   e2e_start ARGS...               runs logvane ARGS in the folder, in an 80 x 25 pane
 #   e2e_keys KEY...                 tmux send-keys names: F1, BSpace, Enter, Escape, C-a, "text"
+#   e2e_type TEXT / e2e_answer TEXT literal text / literal text then Enter
 #   e2e_wait_for ROW TEXT           waits until row ROW (1..25) contains TEXT
 #   e2e_row ROW / e2e_screen        the text of a row / of the whole pane
 #   e2e_expect_at ROW COL TEXT      TEXT starts at column COL of row ROW
@@ -82,6 +83,12 @@ e2e_keys() {
 
 # Literal text, no key names.
 e2e_type() { e2e_tmux send-keys -t e2e -l "$1"; }
+
+# Literal text, then Enter: one answer to a question.
+e2e_answer() {
+    e2e_type "$1"
+    e2e_keys Enter
+}
 
 e2e_screen() { e2e_tmux capture-pane -p -t e2e; }
 

@@ -5,21 +5,16 @@ set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
-answer() {
-    e2e_type "$1"
-    e2e_keys Enter
-}
-
 e2e_start --mute TEST 6
 e2e_wait_for 24 "Press any key to continue..."
 e2e_type x
 e2e_wait_for 18 "What is your Station Call Sign: _"
-answer k9op
-answer b
-answer 55
-answer il
+e2e_answer k9op
+e2e_answer b
+e2e_answer 55
+e2e_answer il
 e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
-answer 80m
+e2e_answer 80m
 e2e_wait_for 14 "Send: # 0001 B K9OP 55 IL"
 
 # Areas in bright magenta, needed sections in bright green.
@@ -55,7 +50,7 @@ e2e_wait_for 9 "Printer Log:     OFF"
 
 e2e_keys F10
 e2e_wait_for 13 "Are you SURE???"
-answer y
+e2e_answer y
 e2e_wait_for 15 "Data saved in file:"
 e2e_type q
 status=$(e2e_wait_exit)
