@@ -57,13 +57,7 @@ printed=$(cat "$E2E_WORK/out.prn")
 [[ ! -e $E2E_WORK/TEST.PRN ]] || e2e_fail "printed to TEST.PRN despite --printer"
 
 # F10 and Y: the summary, then a key ends the program.
-e2e_keys F10
-e2e_wait_for 13 "Are you SURE???"
-e2e_answer y
-e2e_wait_for 15 "Data saved in file:"
-e2e_type q
-status=$(e2e_wait_exit)
-[[ $status == 0 ]] || e2e_fail "the quit ended with status $status"
+e2e_quit
 [[ $(wc -l <"$E2E_WORK/TEST") == 2 && -s $E2E_WORK/TEST.DAT ]] ||
     e2e_fail "the files after quit: $(ls -l "$E2E_WORK")"
 echo "contest: ok"

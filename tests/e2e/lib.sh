@@ -9,6 +9,7 @@
 #   e2e_row ROW / e2e_screen        the text of a row / of the whole pane
 #   e2e_expect_at ROW COL TEXT      TEXT starts at column COL of row ROW
 #   e2e_wait_exit                   waits for the program to end; prints its exit status
+#   e2e_quit                        F10, Y, the summary, a key; fails unless the status is 0
 #   e2e_stderr                      what the program wrote on standard error
 #   e2e_colour_at ROW TEXT          the SGR foreground code (37, 97, ...) in force at TEXT
 # Every failed expectation prints the screen and exits 1.
@@ -152,6 +153,18 @@ e2e_wait_exit() {
 }
 
 e2e_stderr() { cat "$E2E_DIR/stderr" 2>/dev/null || true; }
+
+# The orderly end: F10, Y at the question, the summary, a key; the program must end with 0.
+e2e_quit() {
+    local status
+    e2e_keys F10
+    e2e_wait_for 13 "Are you SURE???"
+    e2e_answer y
+    e2e_wait_for 15 "Data saved in file:"
+    e2e_type q
+    status=$(e2e_wait_exit)
+    [[ $status == 0 ]] || e2e_fail "the quit ended with status $status"
+}
 
 e2e_colour_at() {
     local row before

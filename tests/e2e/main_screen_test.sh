@@ -48,11 +48,5 @@ e2e_wait_for 9 "Printer Log:      ON"
 e2e_keys F3
 e2e_wait_for 9 "Printer Log:     OFF"
 
-e2e_keys F10
-e2e_wait_for 13 "Are you SURE???"
-e2e_answer y
-e2e_wait_for 15 "Data saved in file:"
-e2e_type q
-status=$(e2e_wait_exit)
-[[ $status == 0 ]] || e2e_fail "the quit ended with status $status"
+e2e_quit
 echo "main screen: ok"
