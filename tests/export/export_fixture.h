@@ -10,6 +10,7 @@
 #include "export/run_export.h"
 #include "storage/log_file.h"
 #include "support/test_platform.h"
+#include "support/records.h"
 
 namespace logvane::testing {
 
@@ -18,16 +19,7 @@ inline std::string logLine(std::string_view band, std::string_view mark, std::st
                            std::string_view number, std::string_view precedence,
                            std::string_view call, std::string_view check,
                            std::string_view section) {
-    QsoRecord r;
-    r.setBandMark(band);
-    r.setTimeMark(mark);
-    r.setUtcTime(utc);
-    r.setRcvdNumber(number);
-    r.setPrecedence(precedence);
-    r.setCallsign(call);
-    r.setCheck(check);
-    r.setSection(section);
-    return formatLogLine(r);
+    return formatLogLine(makeRecord(band, mark, utc, number, precedence, call, check, section));
 }
 
 // The bytes of a log file holding `lines`.

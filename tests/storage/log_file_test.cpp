@@ -9,26 +9,14 @@
 #include "storage/faulty_file_system.h"
 #include "storage/printer_log.h"
 #include "support/test_platform.h"
+#include "support/records.h"
 
 namespace logvane {
 namespace {
 
 using testing::TempDir;
 
-QsoRecord record(std::string_view band, std::string_view time, std::string_view utc,
-                 std::string_view number, std::string_view precedence, std::string_view call,
-                 std::string_view check, std::string_view section) {
-    QsoRecord r;
-    r.setBandMark(band);
-    r.setTimeMark(time);
-    r.setUtcTime(utc);
-    r.setRcvdNumber(number);
-    r.setPrecedence(precedence);
-    r.setCallsign(call);
-    r.setCheck(check);
-    r.setSection(section);
-    return r;
-}
+constexpr auto record = testing::makeRecord;
 
 QsoRecord exampleRecord() {
     return record("*3.5", "+0230", "0230", "0012", "A", "N0CALL", "72", "CT");
