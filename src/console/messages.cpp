@@ -13,6 +13,11 @@ void printCentred(ConsoleServices& console, std::string_view text) {
     console.write(text);
 }
 
+void writeBlanks(ConsoleServices& console, int row, int column, int count) {
+    console.locate(row, column);
+    console.write(std::string(static_cast<std::size_t>(std::max(0, count)), ' '));
+}
+
 int flashColumn(int length) { return std::max(1, 34 - (length + 1) / 2); }
 
 void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t milliseconds) {

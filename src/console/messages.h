@@ -16,6 +16,9 @@ void printCentred(ConsoleServices& console, std::string_view text);
 // milliseconds (a step boundary), blanks the text again and puts the cursor back.
 void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t milliseconds);
 
+// Writes `count` blanks from (row, column) in the current colours; the cursor ends after them.
+void writeBlanks(ConsoleServices& console, int row, int column, int count);
+
 // Column where flashMessage starts a text of this length.
 int flashColumn(int length);
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 namespace logvane {
 namespace {
@@ -22,12 +21,6 @@ std::string_view significantDigits(std::string_view digits) {
 
 bool valueAtMost9999(std::string_view digits) {
     return allDigits(digits) && significantDigits(digits).size() <= 4;
-}
-
-std::string upperCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
 }
 
 constexpr std::size_t kMaxTokens = 5;
@@ -101,7 +94,7 @@ ReceivedExchange parseExchange(std::string_view line) {
 
     auto offer = [&](std::string_view token) {
         if (!filled[0] && isPrecedenceToken(token)) {
-            exchange.precedence = upperCase(token);
+            exchange.precedence = upperCased(token);
             filled[0] = true;
         } else if (!filled[1] && isCheckToken(token)) {
             exchange.check = std::string(token);
@@ -111,10 +104,10 @@ ReceivedExchange parseExchange(std::string_view line) {
             exchange.number = token.size() > 4 ? loggedNumber(token) : std::string(token);
             filled[2] = true;
         } else if (!filled[3] && isCallsignToken(token)) {
-            exchange.callsign = upperCase(token);
+            exchange.callsign = upperCased(token);
             filled[3] = true;
         } else if (!filled[4] && isSectionToken(token)) {
-            exchange.section = upperCase(token);
+            exchange.section = upperCased(token);
             filled[4] = true;
         } else {
             return false;

@@ -1,6 +1,5 @@
 #include "contest/field_steps.h"
 
-#include <cctype>
 
 #include "console/line_editor.h"
 
@@ -17,9 +16,7 @@ struct FieldStep {
     void (*afterEdit)(std::string&);
 };
 
-void toCapitals(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-}
+void toCapitals(std::string& text) { text = upperCased(text); }
 
 void askUntilAcceptable(ConsoleServices& console, std::string& field, const FieldStep& step) {
     while (!step.acceptable(field)) {

@@ -17,6 +17,8 @@ namespace logvane {
 std::string trim(std::string_view text);
 // The same, as a view into `text`.
 std::string_view trimView(std::string_view text);
+// The letters a to z as capitals; every other byte unchanged.
+std::string upperCased(std::string_view text);
 // Left-justifies text in `width` characters: padded with blanks, cut when longer.
 std::string fixedWidth(std::string_view text, std::size_t width);
 // Decimal digits left-padded with "0" to at least four characters (7 -> "0007").

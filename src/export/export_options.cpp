@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "contest/log_model.h"
+
 namespace logvane {
 namespace {
 
@@ -21,12 +23,6 @@ bool hasControl(const std::string& text) {
 }
 
 }  // namespace
-
-std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     ExportOptions o;
@@ -70,15 +66,15 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         if (name == "--start") {
             start = value;
         } else if (name == "--mode") {
-            o.mode = upperAscii(value);
+            o.mode = upperCased(value);
             if (!oneOf(o.mode, {"CW", "PH"}))
                 return fail("--mode takes CW or PH, not \"" + value + "\"");
         } else if (name == "--power") {
-            o.power = upperAscii(value);
+            o.power = upperCased(value);
             if (!oneOf(o.power, {"HIGH", "LOW", "QRP"}))
                 return fail("--power takes HIGH, LOW or QRP, not \"" + value + "\"");
         } else if (name == "--operator") {
-            o.category = upperAscii(value);
+            o.category = upperCased(value);
             if (!oneOf(o.category, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}))
                 return fail("--operator takes SINGLE-OP, MULTI-OP or CHECKLOG, not \"" + value +
                             "\"");

@@ -34,9 +34,6 @@ struct ExportOptions {
 // command line leaves no file behind.
 ExportOptions parseExportOptions(const std::vector<std::string>& args);
 
-// Letters a-z as capitals, the way logvane takes what it is given; other bytes unchanged.
-std::string upperAscii(std::string text);
-
 // Usage, commands and options, for --help.
 std::string exportHelpText();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "contest/log_model.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
 #include "export/export_options.h"
@@ -62,7 +63,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
 
     std::string logName = options.dataFile;
     if (!files.canRead(logName) && !files.canRead(logName + ".DAT")) {
-        const std::string upperName = upperAscii(logName);
+        const std::string upperName = upperCased(logName);
         if (files.canRead(upperName) || files.canRead(upperName + ".DAT")) logName = upperName;
     }
     const std::string stateName = logName + ".DAT";

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 
-void blank(ConsoleServices& console, int row, int column, int count) {
-    console.locate(row, column);
-    console.write(std::string(static_cast<std::size_t>(count), ' '));
-}
-
 // Enables an event for a scope; disables it again however the scope ends.
 class EnabledKey {
 public:
@@ -116,8 +111,8 @@ void Session::nextContact() {
 
 void Session::receivedEntry() {
     for (;;) {
-        blank(console_, 14, 32, 45);
-        blank(console_, 15, 1, 80);
+        writeBlanks(console_, 14, 32, 45);
+        writeBlanks(console_, 15, 1, 80);
         if (options_.scp) clearCheckPartial(console_);
         {
             EnabledKey f1(console_, Event::F1);
@@ -154,7 +149,7 @@ bool Session::confirmLine() {
     console_.write(" ");
     console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));
     if (code == 'Y') return true;
-    blank(console_, 14, 32, 48);
+    writeBlanks(console_, 14, 32, 48);
     return false;
 }
 
@@ -216,11 +211,11 @@ void Session::persist(const std::function<std::optional<IoError>()>& write) {
         const std::string second = quitting_ ? "Press a key to try again, F10 to leave unsaved"
                                              : "Press a key to try again, F10 to quit";
         console_.setColor(12, 0);
-        blank(console_, 13, 1, 80);
+        writeBlanks(console_, 13, 1, 80);
         console_.locate(13, 1);
         console_.write(first.substr(0, 80));
         console_.setColor(12, 0);
-        blank(console_, 15, 1, 80);
+        writeBlanks(console_, 15, 1, 80);
         console_.locate(15, 2);
         console_.write(second);
         console_.setColor(7, 0);
@@ -230,8 +225,8 @@ void Session::persist(const std::function<std::optional<IoError>()>& write) {
         console_.disableKey(Event::F10);
         Key key = console_.waitKey();
         if (quitWasEnabled) console_.enableKey(Event::F10);
-        blank(console_, 13, 1, 80);
-        blank(console_, 15, 1, 80);
+        writeBlanks(console_, 13, 1, 80);
+        writeBlanks(console_, 15, 1, 80);
         if (key == Key::extended(scan::F10)) {
             if (quitting_) leaveWithoutSaving();
             quitDialogue();

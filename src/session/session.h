@@ -24,9 +24,6 @@ public:
     // From the title screen to the end of the program (throws ProgramExit).
     [[noreturn]] void run(std::string_view commandLineText);
 
-    const ContestState& state() const { return state_; }
-    const QsoLog& log() const { return log_; }
-
 private:
     // Set-up: own exchange for a new log, handlers, section table, initial band.
     void stationSetup();

@@ -5,6 +5,7 @@
 
 #include "console/line_editor.h"
 #include "console/messages.h"
+#include "contest/log_model.h"
 #include "storage/file_system.h"
 
 namespace logvane {
@@ -14,19 +15,7 @@ constexpr char kBoxTopLeft = '\xDA', kBoxTopRight = '\xBF', kBoxBottomLeft = '\x
                kBoxBottomRight = '\xD9', kBoxHorizontal = '\xC4', kBoxVertical = '\xB3',
                kFullBlock = '\xDB';
 
-std::string upperCased(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return out;
-}
-
 std::string cutAtDot(const std::string& name) { return name.substr(0, name.find('.')); }
-
-void blankRow(ConsoleServices& console, int row) {
-    console.locate(row, 1);
-    console.write(std::string(80, ' '));
-}
 
 }  // namespace
 
@@ -139,15 +128,15 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
             editField(console, name, 10);
             name = cutAtDot(name);
             if (name.find_first_not_of(' ') == std::string::npos) {
-                blankRow(console, 18);
+                writeBlanks(console, 18, 1, 80);
                 console.playTones(tones::kRefusedBackspace);
             }
         } while (name.find_first_not_of(' ') == std::string::npos);
         console.locate(19, 1);
         console.write("Enter number of hours offset from UTC: ");
         editField(console, offset, 2);
-        blankRow(console, 18);
-        blankRow(console, 19);
+        writeBlanks(console, 18, 1, 80);
+        writeBlanks(console, 19, 1, 80);
     }
 
     StartupSettings settings;

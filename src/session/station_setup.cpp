@@ -1,5 +1,6 @@
 // Station set-up and the initial band.
 #include "console/line_editor.h"
+#include "console/messages.h"
 #include "console/regions/band_change.h"
 #include "console/regions/printer_state.h"
 #include "contest/section_lists.h"
@@ -10,12 +11,6 @@
 namespace logvane {
 namespace {
 
-std::string upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return text;
-}
-
 // The state file keeps these answers between double quotes, which cannot hold one.
 constexpr std::string_view kNotInOwnExchange = "\"";
 
@@ -23,10 +18,7 @@ constexpr std::string_view kNotInOwnExchange = "\"";
 
 void Session::stationSetup() {
     if (!settings_.stateFound) {
-        for (int row = 18; row <= 23; ++row) {
-            console_.locate(row, 1);
-            console_.write(std::string(80, ' '));
-        }
+        for (int row = 18; row <= 23; ++row) writeBlanks(console_, row, 1, 80);
         struct Question {
             int row;
             const char* prompt;
@@ -44,9 +36,9 @@ void Session::stationSetup() {
             console_.write(q.prompt);
             editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
         }
-        state_.ownCall = upper(state_.ownCall);
-        state_.ownPrecedence = upper(state_.ownPrecedence);
-        state_.ownSection = upper(state_.ownSection);
+        state_.ownCall = upperCased(state_.ownCall);
+        state_.ownPrecedence = upperCased(state_.ownPrecedence);
+        state_.ownSection = upperCased(state_.ownSection);
         state_.rebuildOwnExchange();
     }
     installHandlers();
@@ -90,16 +82,12 @@ void Session::loadCheckPartial() {
     console_.beep();
     console_.write(problem.substr(0, 80));
     waitAnyKey(console_);
-    for (int row : {23, 24}) {
-        console_.locate(row, 1);
-        console_.write(std::string(80, ' '));
-    }
+    for (int row : {23, 24}) writeBlanks(console_, row, 1, 80);
 }
 
 void Session::askInitialBand() {
     for (;;) {
-        console_.locate(22, 1);
-        console_.write(std::string(80, ' '));
+        writeBlanks(console_, 22, 1, 80);
         console_.locate(22, 1);
         console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
         console_.locate(22, 39);
