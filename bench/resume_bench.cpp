@@ -11,6 +11,7 @@
 
 #include "null_platform.h"
 #include "storage/file_system.h"
+#include "session/load_progress.h"
 #include "storage/loader.h"
 #include "storage/log_file.h"
 
@@ -66,12 +67,13 @@ void readAndParseFloor(benchmark::State& run) {
 void loadPreviousLogResume(benchmark::State& run) {
     const std::string name = writeLog(run.range(0));
     NullPlatform platform;
+    ScreenLoadProgress progress(platform.console);
     for (auto _ : run) {
         ContestState state;
         QsoLog log;
         SectionTable sections;
         sections.load();
-        auto error = loadPreviousLog(platform.console, realFileSystem(),
+        auto error = loadPreviousLog(progress, realFileSystem(),
                                      {name, name + ".DAT", true, true}, state, log, sections);
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(log.size());

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "console/console_services.h"
+#include "session/load_progress.h"
 #include "storage/loader.h"
 #include "storage/log_file.h"
 
@@ -61,12 +62,13 @@ void loadPreviousLogOf(benchmark::State& run) {
     SilentSpeaker speaker;
     NoPrinter printer;
     ConsoleServices console(terminal, clock, speaker, printer);
+    ScreenLoadProgress progress(console);
     for (auto _ : run) {
         ContestState state;
         QsoLog log;
         SectionTable sections;
         sections.load();
-        auto error = loadPreviousLog(console, realFileSystem(), {name, name + ".DAT", true, true},
+        auto error = loadPreviousLog(progress, realFileSystem(), {name, name + ".DAT", true, true},
                                      state, log, sections);
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(log.size());

@@ -1,14 +1,15 @@
 // The QSO entry cycle: send line, received line, confirmation, field steps, commit.
 #include "console/line_editor.h"
 #include "console/messages.h"
-#include "console/regions/check_partial_row.h"
-#include "console/regions/last_five.h"
-#include "console/regions/main_screen.h"
-#include "console/regions/printer_state.h"
-#include "console/regions/section_grid.h"
+#include "screen/check_partial_row.h"
+#include "screen/last_five.h"
+#include "screen/main_screen.h"
+#include "screen/printer_state.h"
+#include "screen/section_grid.h"
 #include "contest/exchange_parser.h"
 #include "contest/field_steps.h"
 #include "contest/scoring.h"
+#include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/loader.h"
 #include "storage/log_file.h"
@@ -65,8 +66,9 @@ void Session::runCycle() {
 void Session::startCycle() {
     LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
                       settings_.stateFound};
+    ScreenLoadProgress progress(console_);
     if (std::optional<std::string> error =
-            loadPreviousLog(console_, files_, inputs, state_, log_, sections_)) {
+            loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "console/console_services.h"
-#include "console/regions/clock.h"
+#include "screen/clock.h"
 #include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "session/run_logvane.h"

@@ -1,8 +1,8 @@
 // Station set-up and the initial band.
 #include "console/line_editor.h"
 #include "console/messages.h"
-#include "console/regions/band_change.h"
-#include "console/regions/printer_state.h"
+#include "screen/band_change.h"
+#include "screen/printer_state.h"
 #include "contest/section_lists.h"
 #include "session/session.h"
 #include "storage/file_system.h"

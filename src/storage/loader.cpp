@@ -9,11 +9,6 @@
 namespace logvane {
 namespace {
 
-// A sign place (blank when positive), the digits and one trailing blank: 7 -> " 7 ".
-std::string numberForm(long long number) {
-    return (number < 0 ? "-" : " ") + std::to_string(number < 0 ? -number : number) + " ";
-}
-
 // The file is whole up to its last line end (an append that completed), not cut inside it.
 bool endsWithCompleteLine(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\x1a'));
@@ -22,7 +17,7 @@ bool endsWithCompleteLine(std::string_view bytes) {
 
 }  // namespace
 
-std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem& files,
+std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
                                            const LoadInputs& inputs, ContestState& state,
                                            QsoLog& log, SectionTable& sections) {
     // Both files are read and checked before anything changes, so a refusal changes nothing.
@@ -56,17 +51,11 @@ std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem&
 
     const std::size_t before = log.size();
     log.reserve(before + lines.size());
-    console.locate(24, 1);
-    console.write("File: " + inputs.logName);
-    console.locate(24, 20);
-    console.write("Loading record # ");
+    progress.startReading(inputs.logName);
     // A counter that nobody would see is not written: only when the screen is next shown,
     // and the last one, which stays.
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i + 1 == lines.size() || console.presentDue()) {
-            console.locate(24, 37);
-            console.write(numberForm(state.nextSerial));
-        }
+        if (i + 1 == lines.size() || progress.countDue()) progress.reading(state.nextSerial);
         ParsedLogLine parsed = parseLogLine(lines[i]);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
         if (countLastContact && i + 1 == lines.size())
@@ -75,13 +64,10 @@ std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem&
         ++state.nextSerial;
     }
 
-    console.locate(24, 48);
-    console.write("Scoring Record # ");
+    progress.startScoring();
     for (std::size_t r = 1; r <= lines.size(); ++r) {
-        if (r == lines.size() || console.presentDue()) {
-            console.locate(24, 65);
-            console.write(numberForm(static_cast<long long>(r)));
-        }
+        if (r == lines.size() || progress.countDue())
+            progress.scoring(static_cast<long long>(r));
         std::size_t row = sections.findSection(log.at(before + r).section());
         // Loading only marks; the counts come from the state file.
         const bool newSection = row != 0 && sections.markWorked(row);

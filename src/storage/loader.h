@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "console/console_services.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
 
@@ -17,13 +16,29 @@ struct LoadInputs {
     bool logFound = false, stateFound = false;
 };
 
-// Rebuilds the state, log and section table from the files that were found, showing its
-// progress on row 24. nextSerial ends one past the last line read; score is left to the
+// What the loader reports while it reads a log, for whoever shows it; it draws nothing itself.
+class LoadProgress {
+public:
+    virtual ~LoadProgress() = default;
+    // Reading of `logName` begins.
+    virtual void startReading(const std::string& logName) = 0;
+    // Scoring of the records read begins.
+    virtual void startScoring() = 0;
+    // True when a new count would be seen now; the loader reports only then, and the last.
+    virtual bool countDue() = 0;
+    // The serial number of the line being read.
+    virtual void reading(long long serial) = 0;
+    // The record (from 1) being scored.
+    virtual void scoring(long long record) = 0;
+};
+
+// Rebuilds the state, log and section table from the files that were found, reporting its
+// progress. nextSerial ends one past the last line read; score is left to the
 // caller. When the state file was written just before the last line (a commit that stopped
 // between its two writes), that contact is counted here as its commit would have counted it.
 // Returns the message for a state file that is damaged or a file that cannot be read; then
 // nothing it was given has changed.
-std::optional<std::string> loadPreviousLog(ConsoleServices& console, FileSystem& files,
+std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
                                            const LoadInputs& inputs, ContestState& state,
                                            QsoLog& log, SectionTable& sections);
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "console/regions/check_partial_row.h"
+#include "screen/check_partial_row.h"
 #include "run_fixture.h"
 #include "session/options.h"
 #include "storage/faulty_file_system.h"

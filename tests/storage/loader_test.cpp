@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "session/load_progress.h"
 #include "storage/log_file.h"
 #include "support/test_platform.h"
 
@@ -35,7 +36,7 @@ class Loader : public ::testing::Test {
         state.activeBand = "3.5";
     }
     std::optional<std::string> load(bool logFound, bool stateFound) {
-        return loadPreviousLog(run.console, realFileSystem(),
+        return loadPreviousLog(progress, realFileSystem(),
                                {"LOG", "LOG.DAT", logFound, stateFound}, state, log, sections);
     }
     std::size_t workedCount() const {
@@ -50,6 +51,7 @@ class Loader : public ::testing::Test {
 
     testing::TempDir dir;
     testing::ScriptedConsole run;
+    ScreenLoadProgress progress{run.console};
     ContestState state;
     QsoLog log;
     SectionTable sections;

@@ -1,4 +1,4 @@
-#include "console/regions/band_change.h"
+#include "screen/band_change.h"
 
 #include <gtest/gtest.h>
 

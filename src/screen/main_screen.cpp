@@ -1,10 +1,10 @@
-#include "console/regions/main_screen.h"
+#include "screen/main_screen.h"
 
 #include <algorithm>
 #include <string>
 
 #include "console/messages.h"
-#include "console/regions/box.h"
+#include "screen/box.h"
 #include "contest/log_model.h"
 
 namespace logvane {

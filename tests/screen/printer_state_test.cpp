@@ -1,8 +1,8 @@
-#include "console/regions/printer_state.h"
+#include "screen/printer_state.h"
 
 #include <gtest/gtest.h>
 
-#include "console/regions/main_screen.h"
+#include "screen/main_screen.h"
 #include "support/test_platform.h"
 
 namespace logvane {

@@ -1,10 +1,10 @@
-#include "console/regions/band_change.h"
+#include "screen/band_change.h"
 
 #include <iterator>
 #include <string>
 
 #include "console/messages.h"
-#include "console/regions/main_screen.h"
+#include "screen/main_screen.h"
 
 namespace logvane {
 

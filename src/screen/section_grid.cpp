@@ -1,4 +1,4 @@
-#include "console/regions/section_grid.h"
+#include "screen/section_grid.h"
 
 #include <string>
 

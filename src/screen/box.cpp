@@ -1,4 +1,4 @@
-#include "console/regions/box.h"
+#include "screen/box.h"
 
 #include <string>
 

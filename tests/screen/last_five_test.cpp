@@ -1,4 +1,4 @@
-#include "console/regions/last_five.h"
+#include "screen/last_five.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "console/regions/last_five.h"
+#include "screen/last_five.h"
 
 #include <algorithm>
 #include <string>
 
-#include "console/regions/box.h"
+#include "screen/box.h"
 
 namespace logvane {
 namespace {

@@ -1,6 +1,6 @@
-#include "console/regions/printer_state.h"
+#include "screen/printer_state.h"
 
-#include "console/regions/main_screen.h"
+#include "screen/main_screen.h"
 
 namespace logvane {
 

@@ -1,4 +1,4 @@
-#include "console/regions/main_screen.h"
+#include "screen/main_screen.h"
 
 #include <gtest/gtest.h>
 

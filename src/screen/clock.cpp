@@ -1,4 +1,4 @@
-#include "console/regions/clock.h"
+#include "screen/clock.h"
 
 #include <algorithm>
 #include <cmath>

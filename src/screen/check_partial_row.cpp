@@ -1,4 +1,4 @@
-#include "console/regions/check_partial_row.h"
+#include "screen/check_partial_row.h"
 
 #include <string>
 #include <vector>
