@@ -99,6 +99,7 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
 }
 
 void ConsoleServices::stepBoundary() {
+    for (const std::function<void()>& source : stepSources_) source();
     if (events_.enabled(Event::Timer) && clock_.monotonicMs() >= timerDueMs_) {
         std::int64_t now = clock_.monotonicMs();
         timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, now + 1);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/events.h"
 #include "console/platform.h"
@@ -69,6 +70,11 @@ public:
     void enableTimer();
     void disableTimer() { events_.disable(Event::Timer); }
     EventDispatcher& events() { return events_; }
+    // A source of outside news (a radio, a keyer) looked at on every step boundary, before the
+    // pending events are delivered; it runs on the program's thread and must not block.
+    void addStepSource(std::function<void()> source) { stepSources_.push_back(std::move(source)); }
+    // Makes the terminal's key wait end when `fd` is readable (see Terminal).
+    void watchWakeDescriptor(int fd) { terminal_.watchWakeDescriptor(fd); }
 
     // Brings the terminal up to date now.
     void present();
@@ -95,6 +101,7 @@ private:
     ScreenModel screen_;
     EventDispatcher events_;
     std::deque<Key> typeAhead_;
+    std::vector<std::function<void()>> stepSources_;
     bool wrapPending_ = false;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;

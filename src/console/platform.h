@@ -32,6 +32,9 @@ public:
     virtual std::optional<Key> readKey(int timeoutMs) = 0;
     // The terminal's audible bell.
     virtual void bell() = 0;
+    // From now on readKey also returns (nullopt) as soon as `fd` is readable; whoever owns the
+    // descriptor drains it. Lets a radio or keyer thread wake the key wait without spinning.
+    virtual void watchWakeDescriptor(int fd) { (void)fd; }
 };
 
 struct LocalDateTime {

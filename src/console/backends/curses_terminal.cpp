@@ -15,6 +15,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "console/backends/cp437.h"
 
@@ -126,6 +127,7 @@ struct CursesTerminal::State {
     bool noticeShown = false;
     struct sigaction previous[std::size(kEndingSignals)] = {};
     bool restored = false;
+    std::vector<int> wakeDescriptors;  // radio and keyer news
 
     short pairFor(int fg, int bg) {
         short& pair = pairs[fg][bg];
@@ -355,6 +357,8 @@ void CursesTerminal::present(const ScreenModel& screen) {
     state_->paint(screen);
 }
 
+void CursesTerminal::watchWakeDescriptor(int fd) { state_->wakeDescriptors.push_back(fd); }
+
 void CursesTerminal::bell() {
     if (!state_->restored) beep();
 }
@@ -392,14 +396,17 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
             if (left <= 0) return std::nullopt;
             waitMs = static_cast<int>(left);
         }
-        pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
-        int n = poll(fds, 2, waitMs);
+        std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+        for (int fd : state_->wakeDescriptors) fds.push_back({fd, POLLIN, 0});
+        int n = poll(fds.data(), fds.size(), waitMs);
         if (n < 0) {
             if (errno == EINTR) continue;  // a resize or an ending signal; both are seen above
             throw std::runtime_error(std::string("cannot wait for the keyboard: ") +
                                      std::strerror(errno));
         }
         if (n == 0) return std::nullopt;
+        for (std::size_t i = 2; i < fds.size(); ++i)
+            if (fds[i].revents != 0) return std::nullopt;  // news for a step source
         if (fds[1].revents != 0) {
             char drain[16];
             while (::read(gWakePipe[0], drain, sizeof drain) > 0) {

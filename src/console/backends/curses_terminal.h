@@ -33,6 +33,7 @@ class CursesTerminal : public Terminal {
     // A resize repaints from the last model and goes on waiting.
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override;
+    void watchWakeDescriptor(int fd) override;
 
     // Gives the terminal back as it was; safe to call more than once.
     void restore();
