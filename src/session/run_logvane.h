@@ -10,6 +10,7 @@
 namespace logvane {
 
 class FileSystem;
+class Radio;
 struct ContestState;
 class QsoLog;
 
@@ -20,6 +21,7 @@ struct RunOptions {
     bool scp = false;               // show check-partial calls while typing
     std::string scpFile;            // list of calls for check partial
     FileSystem* files = nullptr;    // file layer; nullptr for the real one
+    Radio* radio = nullptr;         // the radio the band follows; nullptr for none
     // Called at the end of every commit, for checks of the running state.
     std::function<void(const ContestState&, const QsoLog&)> afterCommit;
 };

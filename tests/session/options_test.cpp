@@ -91,12 +91,51 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{{"--sections"}, "--sections"},
                       RefusedCase{{"--sections", "2024"}, "2024"}, RefusedCase{{"--scp="}, "--scp"},
                       RefusedCase{{"--mute=yes"}, "--mute"}, RefusedCase{{"--help=x"}, "--help"},
-                      RefusedCase{{"--x\ny"}, "--x\\x0Ay"}));
+                      RefusedCase{{"--x\ny"}, "--x\\x0Ay"},
+                      RefusedCase{{"--rig=1"}, "--rig"}, RefusedCase{{"--rig-model"}, "--rig-model"},
+                      RefusedCase{{"--rig-model", "dummy"}, "dummy"},
+                      RefusedCase{{"--rig-model=0"}, "--rig-model"},
+                      RefusedCase{{"--rig-speed", "-9600"}, "-9600"},
+                      RefusedCase{{"--rig-speed=99999999999"}, "--rig-speed"},
+                      RefusedCase{{"--rig-port="}, "--rig-port"}));
+
+struct RadioCase {
+    std::vector<std::string> args;
+    bool enabled;
+    int model;
+    std::string port;  // as it will be opened
+    int speed;
+};
+
+class RadioOptions : public ::testing::TestWithParam<RadioCase> {};
+
+TEST_P(RadioOptions, ChooseTheRadio) {
+    const RadioCase& c = GetParam();
+    CommandLine cl = parseCommandLine(c.args);
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.radio.enabled, c.enabled);
+    EXPECT_EQ(cl.radio.model, c.model);
+    EXPECT_EQ(cl.radio.portOrDefault(), c.port);
+    EXPECT_EQ(cl.radio.speed, c.speed);
+    EXPECT_EQ(cl.words, "K9OP 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioOptions,
+    ::testing::Values(
+        RadioCase{{"K9OP", "5"}, false, 2, "localhost:4532", 0},
+        RadioCase{{"--rig", "K9OP", "5"}, true, 2, "localhost:4532", 0},
+        RadioCase{{"--rig-port=127.0.0.1:4599", "K9OP", "5"}, true, 2, "127.0.0.1:4599", 0},
+        // A serial radio has no network default: hamlib's own port for the model is used.
+        RadioCase{{"--rig-model", "3073", "--rig-speed", "19200", "K9OP", "5"}, true, 3073, "", 19200},
+        RadioCase{{"--rig-model=1035", "--rig-port", "/dev/ttyUSB0", "K9OP", "5"}, true, 1035,
+                  "/dev/ttyUSB0", 0}));
 
 TEST(HelpText, NamesEveryOption) {
     std::string help = helpText();
     for (const char* option :
-         {"--help", "--version", "--mute", "--printer", "--sections", "--scp", "--"})
+         {"--help", "--version", "--mute", "--printer", "--sections", "--scp", "--rig",
+          "--rig-model", "--rig-port", "--rig-speed", "--"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(versionText().find("2.0"), std::string::npos);
 }
