@@ -1,6 +1,6 @@
 // Runs from the "+" and "-" marks, the off periods between them, and the operating time
 // against the 24-hour limit.
-#include "export/operating_time.h"
+#include "export/summary.h"
 
 #include <gtest/gtest.h>
 
