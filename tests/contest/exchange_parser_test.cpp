@@ -85,8 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"missing_section", "42 B K1ABC 72", "42", "B", "K1ABC", "72", M},
         ParseCase{"dropped_token_after_number", "42 X B K1ABC 72CT", "42", "B", "K1ABC", "72",
                   "CT"},
-        ParseCase{"dropped_token_after_check", "42B K1ABC 72 X CT", "42", "B", "K1ABC", "72",
-                  "CT"},
+        ParseCase{"dropped_token_after_check", "42B K1ABC 72 X CT", "42", "B", "K1ABC", "72", "CT"},
         ParseCase{"dropped_tokens_after_both", "42 X K1ABC 72 Y", "42", M, "K1ABC", "72", M},
         // Forms leave one choice: "123" is only a number, whatever its neighbour.
         ParseCase{"forms_outweigh_places", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"}),
