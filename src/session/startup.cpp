@@ -143,6 +143,15 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     settings.logName = name;
     settings.stateName = name + ".DAT";
     settings.utcOffsetHundreds = offsetHundreds(offset);
+    // A FIFO or a device would hang the reading or never end it; a folder is no log.
+    for (const std::string& path : {settings.logName, settings.stateName}) {
+        if (std::optional<IoError> odd = refuseIfNotRegular(files, path)) {
+            console.locate(23, 1);
+            console.beep();
+            console.writeLine("The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
+            exitAfterKey(console);
+        }
+    }
     settings.stateFound = files.canRead(settings.stateName);
     settings.logFound = files.canRead(settings.logName);
 
