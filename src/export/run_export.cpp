@@ -8,7 +8,7 @@
 #include "export/adif.h"
 #include "export/cabrillo.h"
 #include "export/export_options.h"
-#include "export/operating_time.h"
+#include "export/summary.h"
 #include "storage/log_file.h"
 #include "storage/state_file.h"
 
