@@ -1,5 +1,6 @@
 #include "session/options.h"
 
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             ++i;
             break;
         }
+        if (arg == "-h") {
+            cl.help = true;
+            continue;
+        }
+        if (arg == "-v" || arg == "-V") {
+            cl.version = true;
+            continue;
+        }
+        // Taken as a log name, "-H" would start a log by that name; "-5" stays an offset.
+        if (arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])))
+            return fail("unknown option " + arg);
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) break;
 
         Split option = splitOption(arg);
@@ -121,8 +133,8 @@ std::string helpText() {
         "                         $XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/...);\n"
         "                         options given here win over it\n"
         "  --no-config            read no config file\n"
-        "  --help                 show this text and end\n"
-        "  --version              show the version and end\n"
+        "  -h, --help             show this text and end\n"
+        "  -v, -V, --version      show the version and end\n"
         "  --mute                 sound no tones\n"
         "  --printer PATH         print the printer log to PATH (a device or a file);\n"
         "                         the default is DataFile.PRN\n"
