@@ -38,14 +38,18 @@ void notifyChanged(ConsoleServices& console, const EditState& s, const CheckRequ
     console.setColor(colour, 0);
 }
 
-}  // namespace
-
-void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check, std::string_view refused) {
+void edit(ConsoleServices& console, std::string& result, int maxLength,
+          const CheckRequest* check, std::string_view refused, std::string_view typed) {
     if (check && check->requested) *check->requested = false;
     EditState s;
     putMark(console, s, console.cursorColumn());
     const int row = console.cursorRow();
+    for (char ch : typed) {
+        if (static_cast<int>(s.text.size()) >= maxLength || s.markColumn >= kScreenColumns) break;
+        s.text.push_back(ch);
+        console.write(std::string(1, ch));
+        putMark(console, s, console.cursorColumn());
+    }
 
     for (;;) {
         Key key = nextKey(console, s, check);
@@ -96,6 +100,18 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
             console.playTones(tones::kNeverAccepted);
         }
     }
+}
+
+}  // namespace
+
+void editField(ConsoleServices& console, std::string& result, int maxLength,
+               const CheckRequest* check, std::string_view refused) {
+    edit(console, result, maxLength, check, refused, {});
+}
+
+void editFieldWithText(ConsoleServices& console, std::string& result, int maxLength,
+                       std::string_view typed) {
+    edit(console, result, maxLength, nullptr, {}, typed);
 }
 
 }  // namespace logvane

@@ -29,6 +29,11 @@ struct CheckRequest {
 void editField(ConsoleServices& console, std::string& result, int maxLength,
                const CheckRequest* check = nullptr, std::string_view refused = {});
 
+// editField with `typed` already in the field as if the operator had typed it: a suggestion
+// that Enter takes and Backspace erases.
+void editFieldWithText(ConsoleServices& console, std::string& result, int maxLength,
+                       std::string_view typed);
+
 namespace tones {
 constexpr const char* kRefusedBackspace = "L64FD";
 constexpr const char* kFieldFull = "L64FA";

@@ -10,6 +10,7 @@
 #include "screen/clock.h"
 #include "contest/check_partial.h"
 #include "contest/log_model.h"
+#include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
@@ -44,6 +45,11 @@ private:
     bool confirmLine();
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
+    // With a radio: the frequency file is made fit for appending (a stopped write or damage
+    // cleaned out); a problem is shown and the run goes on.
+    void checkFrequencyFile();
+    // Appends the contact's frequency; a failure is shown, the contact is safe already.
+    void recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency);
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
@@ -67,6 +73,7 @@ private:
     std::optional<ClockDisplay> clock_;
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

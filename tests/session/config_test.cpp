@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     TempDir dir;
-    dir.write("logvane.toml", "[radio]\nmodel = 2\n");
+    dir.write("logvane.toml", "[rig]\nmodel = 2\n");
     EXPECT_EQ(startIn(dir, {"LOG"}).error,
               "logvane: " + dir.path().string() +
-                  "/logvane.toml line 1, key \"radio\": unknown table");
+                  "/logvane.toml line 1, key \"rig\": unknown table");
     // --config names a file in place of the search; a missing one is refused.
     dir.write("good.toml", "mute = true\n");
     CommandLine named = startIn(dir, {"--config", dir.path().string() + "/good.toml"});
