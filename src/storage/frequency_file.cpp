@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 
 namespace logvane {
 namespace {
@@ -107,9 +108,14 @@ std::optional<IoError> rewriteFrequencyFile(FileSystem& files, const std::string
 std::optional<IoError> updateFrequencyFile(FileSystem& files, const std::string& path,
                                            long long contactCount,
                                            const std::function<void(FrequencyTable&)>& change) {
-    FrequencyFileRead read = readFrequencyFile(files, path, contactCount);
+    // Read without a bound: a deletion moves later serials down into the new count.
+    FrequencyFileRead read =
+        readFrequencyFile(files, path, std::numeric_limits<long long>::max());
     if (read.error) return read.error;
     change(read.frequencies);
+    std::erase_if(read.frequencies, [contactCount](const auto& entry) {
+        return entry.first > contactCount;
+    });
     if (read.missing && read.frequencies.empty()) return std::nullopt;
     return rewriteFrequencyFile(files, path, read.frequencies);
 }

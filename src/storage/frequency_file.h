@@ -58,9 +58,9 @@ std::optional<IoError> rewriteFrequencyFile(FileSystem& files, const std::string
                                             const FrequencyTable& frequencies);
 
 // Keeps the file in step with a change to the log's contacts (a correction, a deletion): reads
-// it against `contactCount` contacts (the count the change leaves), lets `change` alter the
-// table (erase a serial, move serials down, set a new frequency) and rewrites it. Nothing is
-// written when the file is missing and `change` leaves the table empty.
+// every good line, lets `change` alter the table (erase a serial, move later serials down, set
+// a new frequency), drops serials above `contactCount` (the count the change leaves) and
+// rewrites it durably. Nothing is written when the file is missing and the table stays empty.
 std::optional<IoError> updateFrequencyFile(FileSystem& files, const std::string& path,
                                            long long contactCount,
                                            const std::function<void(FrequencyTable&)>& change);
