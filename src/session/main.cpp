@@ -1,10 +1,12 @@
 // The real program: options, then the real platform around runLogvane.
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "console/console_services.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
+#include "session/startup.h"
+#include "storage/file_system.h"
 
 using namespace logvane;
 
@@ -33,6 +37,16 @@ int main(int argc, char** argv) {
     if (commandLine.version) {
         std::cout << versionText() << '\n';
         return 0;
+    }
+
+    // A log that could never be written is refused before the screen is taken over.
+    if (const std::optional<std::string> name = commandLineLogName(commandLine.words)) {
+        if (std::optional<std::string> problem = logFolderProblem(realFileSystem(), *name)) {
+            (*problem)[0] =
+                static_cast<char>(std::tolower(static_cast<unsigned char>((*problem)[0])));
+            std::cerr << "logvane: " << *problem << '\n';
+            return 1;
+        }
     }
 
     // Every way out of this block destroys the terminal first, so messages land on a

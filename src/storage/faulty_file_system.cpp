@@ -89,4 +89,9 @@ int FaultyFileSystem::unlink(const std::string& path) {
     return inner_.unlink(path);
 }
 
+int FaultyFileSystem::access(const std::string& path, int mode) {
+    if (int rc = enter("access")) return rc;
+    return inner_.access(path, mode);
+}
+
 }  // namespace logvane

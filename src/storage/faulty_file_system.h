@@ -46,6 +46,7 @@ class FaultyFileSystem : public FileSystem {
     long long fileSize(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
+    int access(const std::string& path, int mode) override;
 
   private:
     // Counts the call; 0 to let it through, -errno to fail it; throws for a crash.

@@ -36,6 +36,8 @@ class FileSystem {
     virtual long long fileSize(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
+    // faccessat with the effective ids: 0 when `path` allows `mode` (R_OK, W_OK, X_OK).
+    virtual int access(const std::string& path, int mode) = 0;
 
     // True when the file can be opened for reading (whatever stops it, it counts as absent).
     bool canRead(const std::string& path);
