@@ -33,35 +33,54 @@ std::string formatSerial(long long number) {
     return digits;
 }
 
-QsoRecord::QsoRecord()
-    : bandMark_(kBandMarkWidth, ' '),
-      timeMark_(kTimeMarkWidth, ' '),
-      utcTime_(kUtcTimeWidth, ' '),
-      rcvdNumber_(kNumberWidth, ' '),
-      precedence_(kPrecedenceWidth, ' '),
-      callsign_(kCallsignWidth, ' '),
-      check_(kCheckWidth, ' '),
-      section_(kSectionWidth, ' ') {}
+namespace {
+
+std::size_t hashCall(std::string_view call) { return std::hash<std::string_view>{}(call); }
+
+}  // namespace
+
+std::size_t QsoLog::findSlot(std::string_view trimmedCall) const {
+    const std::size_t mask = callSlots_.size() - 1;
+    for (std::size_t slot = hashCall(trimmedCall) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = callSlots_[slot];
+        if (entry == 0 || trimView(records_[entry - 1].callsign()) == trimmedCall) return slot;
+    }
+}
+
+void QsoLog::growIndex(std::size_t wanted) {
+    std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
+    while (capacity < wanted * 2) capacity *= 2;
+    if (capacity == callSlots_.size()) return;
+    std::vector<std::uint32_t> old(capacity, 0);
+    old.swap(callSlots_);
+    for (std::uint32_t entry : old)
+        if (entry != 0) callSlots_[findSlot(trimView(records_[entry - 1].callsign()))] = entry;
+}
 
 void QsoLog::append(QsoRecord record) {
-    records_.push_back(std::move(record));
+    records_.push_back(record);
+    growIndex(distinctCalls_ + 1);
     const std::string_view call = trimView(records_.back().callsign());
-    if (calls_.find(call) == calls_.end()) calls_.emplace(call);
+    std::uint32_t& entry = callSlots_[findSlot(call)];
+    if (entry != 0) return;
+    entry = static_cast<std::uint32_t>(records_.size());
+    ++distinctCalls_;
 }
 
 void QsoLog::reserve(std::size_t count) {
     records_.reserve(count);
-    calls_.reserve(count);
+    growIndex(count);
 }
 
 bool QsoLog::containsCall(std::string_view callsign) const {
-    return calls_.find(trimView(callsign)) != calls_.end();
+    if (callSlots_.empty()) return false;
+    return callSlots_[findSlot(trimView(callsign))] != 0;
 }
 
 void QsoLog::applyOffMark() {
     if (records_.empty()) return;
     QsoRecord& last = records_.back();
-    last.setTimeMark("-" + last.utcTime());
+    last.setTimeMark("-" + std::string(last.utcTime()));
 }
 
 

@@ -72,7 +72,7 @@ void Session::startCycle() {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));
-        exitAfterKey(console_);
+        exitAfterKey(console_, 1);
     }
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is

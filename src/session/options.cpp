@@ -1,7 +1,7 @@
 #include "session/options.h"
 
+#include <cctype>
 #include <cstdio>
-
 #include <optional>
 #include <string>
 #include <string_view>
@@ -53,6 +53,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             ++i;
             break;
         }
+        if (arg == "-h") {
+            cl.help = true;
+            continue;
+        }
+        if (arg == "-v" || arg == "-V") {
+            cl.version = true;
+            continue;
+        }
+        // Taken as a log name, "-H" would start a log by that name; "-5" stays an offset.
+        if (arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])))
+            return fail("unknown option " + arg);
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) break;
 
         Split option = splitOption(arg);
@@ -108,8 +119,8 @@ std::string helpText() {
         "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
         "\n"
         "Options:\n"
-        "  --help                 show this text and end\n"
-        "  --version              show the version and end\n"
+        "  -h, --help             show this text and end\n"
+        "  -v, -V, --version      show the version and end\n"
         "  --mute                 sound no tones\n"
         "  --printer PATH         print the printer log to PATH (a device or a file);\n"
         "                         the default is DataFile.PRN\n"

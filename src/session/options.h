@@ -18,7 +18,8 @@ struct CommandLine {
 };
 
 // Parses the arguments after the program name. Options come first and keep their case; "--"
-// or the first argument that does not begin with "--" ends them. An option's value is the
+// or the first argument that does not begin with "-" ends them. "-h" is "--help", "-v" and
+// "-V" are "--version"; any other "-" and a letter is refused ("-5" is a word, the offset). An option's value is the
 // next argument or the text after "=". An unknown option or a missing or bad value sets
 // `error` and leaves the rest unparsed.
 CommandLine parseCommandLine(const std::vector<std::string>& args);

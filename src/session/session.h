@@ -69,6 +69,7 @@ private:
     std::string quitAnswer_;
     bool quitting_ = false;
     bool stateFileWritten_ = false;  // the state file exists on disk
+    int exitStatus_ = 0;             // of a confirmed quit: 1 once something asked for failed
 };
 
 }  // namespace logvane
