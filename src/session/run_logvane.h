@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "console/console_services.h"
+#include "console/keyer.h"
+#include "session/sender.h"
 
 namespace logvane {
 
@@ -20,6 +22,10 @@ struct RunOptions {
     bool scp = false;               // show check-partial calls while typing
     std::string scpFile;            // list of calls for check partial
     FileSystem* files = nullptr;    // file layer; nullptr for the real one
+    // The keyer settings, and the keyer that main built from them (nullptr: none, and the
+    // message keys stay ordinary keys).
+    KeyerSettings keyer;
+    Keyer* keyerDevice = nullptr;
     // Called at the end of every commit, for checks of the running state.
     std::function<void(const ContestState&, const QsoLog&)> afterCommit;
 };

@@ -5,7 +5,22 @@
 namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
-    : console_(console), files_(files), options_(options) {}
+    : console_(console), files_(files), options_(options) {
+    if (options_.keyerDevice)
+        sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
+                        [this] { return messageFields(); });
+}
+
+MessageFields Session::messageFields() const {
+    MessageFields f;
+    f.mycall = state_.ownCall;
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign());
+    f.nr = std::to_string(state_.nextSerial);
+    f.prec = state_.ownPrecedence;
+    f.check = state_.ownCheck;
+    f.section = state_.ownSection;
+    return f;
+}
 
 void Session::run(std::string_view commandLineText) {
     settings_ = runStartup(console_, commandLineText, files_);
