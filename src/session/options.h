@@ -13,6 +13,10 @@ struct CommandLine {
     RunOptions run;
     bool help = false, version = false, mute = false;
     std::string printerPath;  // empty: the log's own printer file
+    std::string rules;        // --rules as given; empty when not given (run.rules is in force)
+    bool sectionsGiven = false;  // --sections was given: it wins over --rules
+    std::string configPath;   // --config FILE; empty: the file is looked for
+    bool noConfig = false;    // --no-config: no file is read
     std::string words;        // the operator's words joined by single blanks, case kept
     std::string error;        // one line for stderr when the arguments are refused
 };

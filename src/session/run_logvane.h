@@ -18,6 +18,7 @@ class QsoLog;
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
 struct RunOptions {
+    std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
     std::string sections = "1990";  // which section list: "1990" (built in) or "current"
     bool scp = false;               // show check-partial calls while typing
     std::string scpFile;            // list of calls for check partial
