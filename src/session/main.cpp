@@ -12,10 +12,12 @@
 
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
+#include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
 #include "console/console_services.h"
+#include "session/config.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 #include "session/startup.h"
@@ -24,8 +26,9 @@
 using namespace logvane;
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine =
-        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.error.empty() && !commandLine.help && !commandLine.version)
+        commandLine = withConfig(std::move(commandLine), config::placesFromEnvironment());
     if (!commandLine.error.empty()) {
         std::cerr << commandLine.error << '\n';
         return 2;
@@ -37,6 +40,11 @@ int main(int argc, char** argv) {
     if (commandLine.version) {
         std::cout << versionText() << '\n';
         return 0;
+    }
+    if (commandLine.radio.enabled && !radioSupportBuilt()) {
+        std::cerr << "logvane: this build has no radio support (hamlib was missing when it was "
+                     "built); start it without the --rig options\n";
+        return 2;
     }
 
     // A log that could never be written is refused before the screen is taken over.
@@ -63,7 +71,15 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        status = runLogvane(console, commandLine.words, commandLine.run);
+        RunOptions run = commandLine.run;
+        std::unique_ptr<HamlibRadio> radio;
+        if (commandLine.radio.enabled) {
+            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
+                commandLine.radio.model, commandLine.radio.portOrDefault(),
+                commandLine.radio.speed});
+            run.radio = radio.get();
+        }
+        status = runLogvane(console, commandLine.words, run);
     } catch (const TerminalClosed& closed) {
         const char* name = sigabbrev_np(closed.signal);
         failure = std::string("logvane: ended by SIG") + (name ? name : "?") +

@@ -189,6 +189,12 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     // Found now, before the set-up questions, not at the first commit of a typed contact.
     if (std::optional<std::string> problem = logFolderProblem(files, settings.logName))
         refuseStart(console, problem->substr(0, 80));
+    // A FIFO or a device would hang the reading or never end it; a folder is no log.
+    for (const std::string& path : {settings.logName, settings.stateName}) {
+        if (std::optional<IoError> odd = refuseIfNotRegular(files, path))
+            refuseStart(console,
+                        "The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
+    }
     settings.stateFound = files.canRead(settings.stateName);
     settings.logFound = files.canRead(settings.logName);
 

@@ -1,8 +1,11 @@
 #include "session/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 
 #include "console/events.h"
 #include "console/messages.h"
@@ -158,13 +161,35 @@ TEST(Startup, LogFolderThatCannotBeWrittenIsRefusedBeforeTheSetUp) {
         const std::string row23 = s.screen().rowText(23);
         EXPECT_TRUE(row23.starts_with(c.message)) << row23;
         if (c.accessError) {
-            EXPECT_NE(row23.find(dir.path().string() + ": Read-only"), row23.npos)
-                << row23;
+            EXPECT_NE(row23.find(dir.path().string() + ": Read-only"), row23.npos) << row23;
         }
         EXPECT_EQ(s.text(24, 1, 35), "Press any key to return to DOS... \xDB");
         EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"<beep>"}));
         EXPECT_TRUE(s.terminal.exhausted());
         EXPECT_FALSE(dir.exists("LOG") || dir.exists("LOG.DAT"));
+    }
+}
+
+TEST(Startup, AFifoADeviceOrAFolderAsALogFileIsRefusedWithoutWaiting) {
+    struct Case {
+        std::function<void()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { ASSERT_EQ(::mkfifo("TEST", 0600), 0); },
+         "The file TEST is a named pipe (FIFO), not a regular file. Returning to DOS."},
+        {[] { std::filesystem::create_symlink("/dev/zero", "TEST.DAT"); },
+         "The file TEST.DAT is a character device, not a regular file. Returning to DOS."},
+        {[] { std::filesystem::create_directory("TEST.DAT"); },
+         "The file TEST.DAT is a folder, not a regular file. Returning to DOS."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.make();
+        ScriptedConsole s("xq");
+        EXPECT_THROW(runStartup(s.console, "TEST 6", realFileSystem()), ProgramExit) << c.message;
+        const std::string message = c.message;
+        EXPECT_EQ(s.text(23, 1, static_cast<int>(message.size()) + 1), message + " ");
     }
 }
 
