@@ -45,8 +45,7 @@ QsoRecord::QsoRecord()
 
 void QsoLog::append(QsoRecord record) {
     records_.push_back(std::move(record));
-    const std::string_view call = trimView(records_.back().callsign());
-    if (calls_.find(call) == calls_.end()) calls_.emplace(call);
+    calls_.try_emplace(std::string(trimView(records_.back().callsign())), records_.size());
 }
 
 void QsoLog::reserve(std::size_t count) {
@@ -54,8 +53,26 @@ void QsoLog::reserve(std::size_t count) {
     calls_.reserve(count);
 }
 
-bool QsoLog::containsCall(std::string_view callsign) const {
-    return calls_.find(trimView(callsign)) != calls_.end();
+std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
+    const auto found = calls_.find(trimView(callsign));
+    return found == calls_.end() ? 0 : found->second;
+}
+
+void QsoLog::replace(std::size_t index, QsoRecord record) {
+    records_.at(index - 1) = std::move(record);
+    rebuildCallIndex();
+}
+
+void QsoLog::removeLast() {
+    if (records_.empty()) return;
+    records_.pop_back();
+    rebuildCallIndex();
+}
+
+void QsoLog::rebuildCallIndex() {
+    calls_.clear();
+    for (std::size_t i = 0; i < records_.size(); ++i)
+        calls_.try_emplace(std::string(trimView(records_[i].callsign())), i + 1);
 }
 
 void QsoLog::applyOffMark() {
@@ -91,6 +108,10 @@ bool SectionTable::markWorked(std::size_t index) {
     if (row.worked != 0) return false;
     row.worked = -1;
     return true;
+}
+
+void SectionTable::markAllNeeded() {
+    for (SectionEntry& row : rows_) row.worked = 0;
 }
 
 const Band kBandTable[6] = {{"160M", "1.8"}, {"80M", "3.5"}, {"40M", "7"},

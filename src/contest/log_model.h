@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "contest/section_lists.h"
@@ -60,7 +60,7 @@ private:
 };
 
 // All contacts in commit sequence, indexed from 1 (record n was sent serial number n). Keeps
-// a set of trimmed call signs so that the duplicate answer costs the same for any size.
+// an index of trimmed call signs so that the duplicate answer costs the same for any size.
 class QsoLog {
 public:
     // Number of records.
@@ -72,9 +72,14 @@ public:
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
-    bool containsCall(std::string_view callsign) const;
-    // The one change a stored record ever gets: the off mark at quit.
+    bool containsCall(std::string_view callsign) const { return firstWithCall(callsign) != 0; }
+    // Index of the first record with the trimmed `callsign`, 0 when none has it.
+    std::size_t firstWithCall(std::string_view callsign) const;
+    // The off mark at quit.
     void applyOffMark();
+    // The operator's corrections: record `index` (1..size()) replaced, or the last one removed.
+    void replace(std::size_t index, QsoRecord record);
+    void removeLast();
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
@@ -86,7 +91,8 @@ private:
             return std::hash<std::string_view>{}(call);
         }
     };
-    std::unordered_set<std::string, CallHash, std::equal_to<>> calls_;
+    std::unordered_map<std::string, std::size_t, CallHash, std::equal_to<>> calls_;
+    void rebuildCallIndex();
 };
 
 // Sets the last record's time mark to "-" and its own UTC time; nothing on an empty log.
@@ -111,6 +117,8 @@ public:
     std::size_t findSection(std::string_view text) const;
     // Marks a row worked; true when it was still needed (a new multiplier).
     bool markWorked(std::size_t index);
+    // Every section needed again, as before any contact.
+    void markAllNeeded();
 
 private:
     std::vector<SectionEntry> rows_;
