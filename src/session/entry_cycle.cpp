@@ -12,6 +12,7 @@
 #include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/loader.h"
+#include "storage/log_replacement.h"
 #include "storage/log_file.h"
 #include "storage/printer_log.h"
 #include "storage/state_file.h"
@@ -66,6 +67,11 @@ void Session::runCycle() {
 void Session::startCycle() {
     LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
                       settings_.stateFound};
+    // A change to the log stopped before its state file followed is finished first.
+    if (settings_.logFound && settings_.stateFound)
+        persist([&] {
+            return settleLogReplacement(files_, settings_.logName, settings_.stateName);
+        });
     ScreenLoadProgress progress(console_);
     if (std::optional<std::string> error =
             loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
@@ -104,6 +110,11 @@ void Session::nextContact() {
     showLastFive(console_, log_, state_.nextSerial);
     state_.serialText = formatSerial(state_.nextSerial);
     if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    writeSendLine();
+}
+
+void Session::writeSendLine() {
+    state_.serialText = formatSerial(state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
@@ -126,14 +137,25 @@ void Session::receivedEntry() {
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
-            if (options_.scp)
-                check.changed = [this](const std::string& typed) {
+            check.changed = [this](const std::string& typed) {
+                if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
-                };
+                showWorkedBefore(typed);
+            };
+            check.otherKey = [this](Key key, const std::string& typed) {
+                return entryKey(key, typed);
+            };
+            browseRequested_ = false;
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
+        clearWorkedBefore();
+        if (browseRequested_) {
+            browseRequested_ = false;
+            browseLog();
+            continue;
+        }
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
     }
 }
