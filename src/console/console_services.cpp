@@ -93,13 +93,18 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
     // poll in one update, not piecemeal by the writes that answer it.
     lastPresentMs_ = clock_.monotonicMs();
     if (!key) return false;
+    if (keyFilter_ && keyFilter_(*key)) return true;
     std::optional<Event> event = eventForKey(*key);
     if (!event || !events_.raise(*event)) typeAhead_.push_back(*key);
     return true;
 }
 
-void ConsoleServices::stepBoundary() {
+void ConsoleServices::runStepSources() {
     for (const std::function<void()>& source : stepSources_) source();
+}
+
+void ConsoleServices::stepBoundary() {
+    runStepSources();
     if (events_.enabled(Event::Timer) && clock_.monotonicMs() >= timerDueMs_) {
         std::int64_t now = clock_.monotonicMs();
         timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, now + 1);
@@ -123,7 +128,13 @@ std::optional<Key> ConsoleServices::pollKey() {
 
 Key ConsoleServices::waitKey() {
     present();
-    while (typeAhead_.empty()) pumpTerminal(-1);
+    while (typeAhead_.empty()) {
+        // News woke the wait: its sources may show it (the transmit cell), but no event runs.
+        if (!pumpTerminal(-1)) {
+            runStepSources();
+            present();
+        }
+    }
     Key key = typeAhead_.front();
     typeAhead_.pop_front();
     stepBoundary();

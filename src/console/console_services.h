@@ -73,6 +73,10 @@ public:
     // A source of outside news (a radio, a keyer) looked at on every step boundary, before the
     // pending events are delivered; it runs on the program's thread and must not block.
     void addStepSource(std::function<void()> source) { stepSources_.push_back(std::move(source)); }
+    // Keys that act wherever they are typed (the message keys, Esc while a message is sent):
+    // every key read from the terminal is offered to the filter first, and a key it takes
+    // (returns true for) goes no further. It runs on the program's thread and must not block.
+    void setKeyFilter(std::function<bool(Key)> filter) { keyFilter_ = std::move(filter); }
     // Makes the terminal's key wait end when `fd` is readable (see Terminal).
     void watchWakeDescriptor(int fd) { terminal_.watchWakeDescriptor(fd); }
 
@@ -92,6 +96,7 @@ private:
     // joins the type-ahead. Returns false when the time ran out.
     bool pumpTerminal(int timeoutMs);
     int msUntilTimer();
+    void runStepSources();
     void presentSoon();
 
     Terminal& terminal_;
@@ -102,6 +107,7 @@ private:
     EventDispatcher events_;
     std::deque<Key> typeAhead_;
     std::vector<std::function<void()>> stepSources_;
+    std::function<bool(Key)> keyFilter_;
     bool wrapPending_ = false;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;
@@ -124,6 +130,25 @@ private:
     ConsoleServices& console_;
     int row_;
     int column_;
+};
+
+// Saves the cursor and the colours and puts all three back when the scope ends: for drawing
+// that news causes in the middle of any field, whatever its colour.
+class DrawGuard {
+public:
+    explicit DrawGuard(ConsoleServices& console)
+        : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()),
+          foreground_(console.foreground()), background_(console.screen().background) {}
+    ~DrawGuard() {
+        console_.locate(row_, column_);
+        console_.setColor(foreground_, background_);
+    }
+    DrawGuard(const DrawGuard&) = delete;
+    DrawGuard& operator=(const DrawGuard&) = delete;
+
+private:
+    ConsoleServices& console_;
+    int row_, column_, foreground_, background_;
 };
 
 // For a handler's own question: keys typed before it appeared belong to the interrupted work,

@@ -33,33 +33,56 @@ std::string formatSerial(long long number) {
     return digits;
 }
 
-QsoRecord::QsoRecord()
-    : bandMark_(kBandMarkWidth, ' '),
-      timeMark_(kTimeMarkWidth, ' '),
-      utcTime_(kUtcTimeWidth, ' '),
-      rcvdNumber_(kNumberWidth, ' '),
-      precedence_(kPrecedenceWidth, ' '),
-      callsign_(kCallsignWidth, ' '),
-      check_(kCheckWidth, ' '),
-      section_(kSectionWidth, ' ') {}
+namespace {
+
+std::size_t hashCall(std::string_view call) { return std::hash<std::string_view>{}(call); }
+
+}  // namespace
+
+std::size_t QsoLog::findSlot(std::string_view trimmedCall) const {
+    const std::size_t mask = callSlots_.size() - 1;
+    for (std::size_t slot = hashCall(trimmedCall) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = callSlots_[slot];
+        if (entry == 0 || trimView(records_[entry - 1].callsign()) == trimmedCall) return slot;
+    }
+}
+
+void QsoLog::growIndex(std::size_t wanted) {
+    std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
+    while (capacity < wanted * 2) capacity *= 2;
+    if (capacity == callSlots_.size()) return;
+    std::vector<std::uint32_t> old(capacity, 0);
+    old.swap(callSlots_);
+    for (std::uint32_t entry : old)
+        if (entry != 0) callSlots_[findSlot(trimView(records_[entry - 1].callsign()))] = entry;
+}
 
 void QsoLog::append(QsoRecord record) {
-    records_.push_back(std::move(record));
-    calls_.try_emplace(std::string(trimView(records_.back().callsign())), records_.size());
+    records_.push_back(record);
+    indexLast();
+}
+
+void QsoLog::indexLast() {
+    growIndex(distinctCalls_ + 1);
+    const std::string_view call = trimView(records_.back().callsign());
+    std::uint32_t& entry = callSlots_[findSlot(call)];
+    if (entry != 0) return;
+    entry = static_cast<std::uint32_t>(records_.size());
+    ++distinctCalls_;
 }
 
 void QsoLog::reserve(std::size_t count) {
     records_.reserve(count);
-    calls_.reserve(count);
+    growIndex(count);
 }
 
 std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
-    const auto found = calls_.find(trimView(callsign));
-    return found == calls_.end() ? 0 : found->second;
+    if (callSlots_.empty()) return 0;
+    return callSlots_[findSlot(trimView(callsign))];
 }
 
 void QsoLog::replace(std::size_t index, QsoRecord record) {
-    records_.at(index - 1) = std::move(record);
+    records_.at(index - 1) = record;
     rebuildCallIndex();
 }
 
@@ -70,15 +93,22 @@ void QsoLog::removeLast() {
 }
 
 void QsoLog::rebuildCallIndex() {
-    calls_.clear();
-    for (std::size_t i = 0; i < records_.size(); ++i)
-        calls_.try_emplace(std::string(trimView(records_[i].callsign())), i + 1);
+    // Each record indexed again in log order, so every call names its first record.
+    std::fill(callSlots_.begin(), callSlots_.end(), 0);
+    distinctCalls_ = 0;
+    std::vector<QsoRecord> records;
+    records.swap(records_);
+    records_.reserve(records.size());
+    for (const QsoRecord& record : records) {
+        records_.push_back(record);
+        indexLast();
+    }
 }
 
 void QsoLog::applyOffMark() {
     if (records_.empty()) return;
     QsoRecord& last = records_.back();
-    last.setTimeMark("-" + last.utcTime());
+    last.setTimeMark("-" + std::string(last.utcTime()));
 }
 
 

@@ -2,11 +2,13 @@
 // The data the whole program works on: contact records, the in-memory log with its index of
 // call signs, the section table and the one running state.
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "contest/section_lists.h"
@@ -24,43 +26,64 @@ std::string fixedWidth(std::string_view text, std::size_t width);
 // Decimal digits left-padded with "0" to at least four characters (7 -> "0007").
 std::string formatSerial(long long number);
 
-// One logged contact: eight fixed-width texts, 36 characters in all. The setters keep each
-// field at exactly its width.
+// One logged contact: eight fixed-width texts, 36 characters in all, held in place so that a
+// long log costs its fields and little more. The setters keep each field at exactly its width;
+// the getters are views into the record, valid while it lives and is not changed.
 class QsoRecord {
 public:
     static constexpr std::size_t kBandMarkWidth = 4, kTimeMarkWidth = 5, kUtcTimeWidth = 4,
                                  kNumberWidth = 4, kPrecedenceWidth = 1, kCallsignWidth = 10,
                                  kCheckWidth = 2, kSectionWidth = 6;
 
-    QsoRecord();
+    QsoRecord() { fields_.fill(' '); }
 
-    const std::string& bandMark() const { return bandMark_; }
-    const std::string& timeMark() const { return timeMark_; }
-    const std::string& utcTime() const { return utcTime_; }
-    const std::string& rcvdNumber() const { return rcvdNumber_; }
-    const std::string& precedence() const { return precedence_; }
-    const std::string& callsign() const { return callsign_; }
-    const std::string& check() const { return check_; }
-    const std::string& section() const { return section_; }
+    std::string_view bandMark() const { return field(kBandMarkAt, kBandMarkWidth); }
+    std::string_view timeMark() const { return field(kTimeMarkAt, kTimeMarkWidth); }
+    std::string_view utcTime() const { return field(kUtcTimeAt, kUtcTimeWidth); }
+    std::string_view rcvdNumber() const { return field(kNumberAt, kNumberWidth); }
+    std::string_view precedence() const { return field(kPrecedenceAt, kPrecedenceWidth); }
+    std::string_view callsign() const { return field(kCallsignAt, kCallsignWidth); }
+    std::string_view check() const { return field(kCheckAt, kCheckWidth); }
+    std::string_view section() const { return field(kSectionAt, kSectionWidth); }
 
-    void setBandMark(std::string_view v) { bandMark_ = fixedWidth(v, kBandMarkWidth); }
-    void setTimeMark(std::string_view v) { timeMark_ = fixedWidth(v, kTimeMarkWidth); }
-    void setUtcTime(std::string_view v) { utcTime_ = fixedWidth(v, kUtcTimeWidth); }
-    void setRcvdNumber(std::string_view v) { rcvdNumber_ = fixedWidth(v, kNumberWidth); }
-    void setPrecedence(std::string_view v) { precedence_ = fixedWidth(v, kPrecedenceWidth); }
-    void setCallsign(std::string_view v) { callsign_ = fixedWidth(v, kCallsignWidth); }
-    void setCheck(std::string_view v) { check_ = fixedWidth(v, kCheckWidth); }
-    void setSection(std::string_view v) { section_ = fixedWidth(v, kSectionWidth); }
+    void setBandMark(std::string_view v) { setField(kBandMarkAt, kBandMarkWidth, v); }
+    void setTimeMark(std::string_view v) { setField(kTimeMarkAt, kTimeMarkWidth, v); }
+    void setUtcTime(std::string_view v) { setField(kUtcTimeAt, kUtcTimeWidth, v); }
+    void setRcvdNumber(std::string_view v) { setField(kNumberAt, kNumberWidth, v); }
+    void setPrecedence(std::string_view v) { setField(kPrecedenceAt, kPrecedenceWidth, v); }
+    void setCallsign(std::string_view v) { setField(kCallsignAt, kCallsignWidth, v); }
+    void setCheck(std::string_view v) { setField(kCheckAt, kCheckWidth, v); }
+    void setSection(std::string_view v) { setField(kSectionAt, kSectionWidth, v); }
 
     friend bool operator==(const QsoRecord&, const QsoRecord&) = default;
 
 private:
-    std::string bandMark_, timeMark_, utcTime_, rcvdNumber_, precedence_, callsign_, check_,
-        section_;
+    static constexpr std::size_t kBandMarkAt = 0, kTimeMarkAt = kBandMarkAt + kBandMarkWidth,
+                                 kUtcTimeAt = kTimeMarkAt + kTimeMarkWidth,
+                                 kNumberAt = kUtcTimeAt + kUtcTimeWidth,
+                                 kPrecedenceAt = kNumberAt + kNumberWidth,
+                                 kCallsignAt = kPrecedenceAt + kPrecedenceWidth,
+                                 kCheckAt = kCallsignAt + kCallsignWidth,
+                                 kSectionAt = kCheckAt + kCheckWidth,
+                                 kRecordWidth = kSectionAt + kSectionWidth;
+
+    std::string_view field(std::size_t at, std::size_t width) const {
+        return {fields_.data() + at, width};
+    }
+    void setField(std::size_t at, std::size_t width, std::string_view value) {
+        const std::size_t n = value.size() < width ? value.size() : width;
+        value.copy(fields_.data() + at, n);
+        std::fill(fields_.begin() + static_cast<std::ptrdiff_t>(at + n),
+                  fields_.begin() + static_cast<std::ptrdiff_t>(at + width), ' ');
+    }
+
+    std::array<char, kRecordWidth> fields_;
 };
+static_assert(sizeof(QsoRecord) == 36, "a record is its fields and nothing else");
 
 // All contacts in commit sequence, indexed from 1 (record n was sent serial number n). Keeps
-// an index of trimmed call signs so that the duplicate answer costs the same for any size.
+// an index of the trimmed call signs, held as record numbers into the log itself, so that the
+// duplicate answer costs the same for any size without a second copy of every call.
 class QsoLog {
 public:
     // Number of records.
@@ -83,16 +106,15 @@ public:
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
-    std::vector<QsoRecord> records_;
-    // Transparent lookup, so a call is found without building a string for it.
-    struct CallHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view call) const {
-            return std::hash<std::string_view>{}(call);
-        }
-    };
-    std::unordered_map<std::string, std::size_t, CallHash, std::equal_to<>> calls_;
+    // Open addressing over record positions + 1 (0 is an empty slot); at most half full.
+    std::size_t findSlot(std::string_view trimmedCall) const;
+    void growIndex(std::size_t wanted);
+    void indexLast();
     void rebuildCallIndex();
+
+    std::vector<QsoRecord> records_;
+    std::vector<std::uint32_t> callSlots_;
+    std::size_t distinctCalls_ = 0;
 };
 
 // Sets the last record's time mark to "-" and its own UTC time; nothing on an empty log.

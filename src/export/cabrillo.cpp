@@ -28,7 +28,7 @@ int bandEdgeKhz(int band) {
     return kEdges[band];
 }
 
-std::string plainNumber(const std::string& text) {
+std::string plainNumber(std::string_view text) {
     const std::string number = trim(text);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
         return number;

@@ -35,6 +35,6 @@ int bandEdgeKhz(int band);
 
 // A received serial number without its leading zeros ("0012" -> "12", "0000" -> "0"); a
 // text that is not all digits is only trimmed.
-std::string plainNumber(const std::string& text);
+std::string plainNumber(std::string_view text);
 
 }  // namespace logvane

@@ -66,7 +66,7 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
         }
         if (band < 0) ++unbanded;
         contact.band = band;
-        stamps.push_back(parsed.record.utcTime());
+        stamps.emplace_back(parsed.record.utcTime());
         log.contacts.push_back(std::move(contact));
     }
     if (unbanded > 0) {

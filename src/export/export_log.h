@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "contest/log_model.h"
-#include "export/contest_period.h"
+#include "contest/contest_period.h"
 #include "storage/state_file.h"
 
 namespace logvane {

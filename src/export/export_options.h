@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/contest_period.h"
+#include "contest/contest_period.h"
 
 namespace logvane {
 

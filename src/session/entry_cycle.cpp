@@ -58,6 +58,7 @@ void Session::runCycle() {
             } catch (const ReenterExchange&) {
                 // The abandoned exchange leaves nothing behind; the entry starts again.
                 receivedLine_.clear();
+                typedLine_.clear();
                 console_.setColor(7, 0);
             }
         }
@@ -78,7 +79,7 @@ void Session::startCycle() {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));
-        exitAfterKey(console_);
+        exitAfterKey(console_, 1);
     }
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
@@ -98,6 +99,7 @@ void Session::startCycle() {
     console_.enableKey(Event::F5);
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
+    if (sender_) sender_->start();
 }
 
 void Session::nextContact() {
@@ -130,6 +132,7 @@ void Session::receivedEntry() {
         {
             EnabledKey f1(console_, Event::F1);
             receivedLine_.clear();
+            typedLine_.clear();
             console_.locate(14, 32);
             console_.setColor(15, 0);
             console_.write("Rcvd: # ");
@@ -138,12 +141,14 @@ void Session::receivedEntry() {
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
             check.changed = [this](const std::string& typed) {
+                typedLine_ = typed;
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
                 showWorkedBefore(typed);
             };
             check.otherKey = [this](Key key, const std::string& typed) {
+                if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
                 return entryKey(key, typed);
             };
             browseRequested_ = false;
@@ -215,6 +220,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (state_.printerLogOn) printContact(record);
         step();
         clearEntryArea(console_);
+        typedLine_.clear();
+        if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);
     }
     console_.stepBoundary();

@@ -14,14 +14,16 @@
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
 #include "console/console_services.h"
+#include "session/config.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 
 using namespace logvane;
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine =
-        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.error.empty() && !commandLine.help && !commandLine.version)
+        commandLine = withConfig(std::move(commandLine), config::placesFromEnvironment());
     if (!commandLine.error.empty()) {
         std::cerr << commandLine.error << '\n';
         return 2;

@@ -1,11 +1,11 @@
 #include "session/options.h"
 
-#include <cstdio>
-
+#include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "console/one_line.h"
 #include "contest/check_partial.h"
 
 #ifndef LOGVANE_VERSION
@@ -34,17 +34,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     std::size_t i = 0;
     auto fail = [&](const std::string& message) {
         // The message quotes what was typed; control characters would break its one line.
-        std::string line;
-        for (char c : message) {
-            if (static_cast<unsigned char>(c) < 32 || c == 127) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
-                line += escaped;
-            } else {
-                line += c;
-            }
-        }
-        cl.error = "logvane: " + line + " (logvane --help lists the options)";
+        cl.error = "logvane: " + escapeControls(message) + " (logvane --help lists the options)";
         return cl;
     };
     for (; i < args.size(); ++i) {
@@ -53,6 +43,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             ++i;
             break;
         }
+        if (arg == "-h") {
+            cl.help = true;
+            continue;
+        }
+        if (arg == "-v" || arg == "-V") {
+            cl.version = true;
+            continue;
+        }
+        // Taken as a log name, "-H" would start a log by that name; "-5" stays an offset.
+        if (arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])))
+            return fail("unknown option " + arg);
         if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) break;
 
         Split option = splitOption(arg);
@@ -67,9 +68,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             return args[++i];
         };
 
-        if (name == "--help" || name == "--version" || name == "--mute") {
+        if (name == "--help" || name == "--version" || name == "--mute" || name == "--no-config") {
             if (option.value) return fail(name + " takes no value");
-            bool& flag = name == "--help" ? cl.help : name == "--version" ? cl.version : cl.mute;
+            bool& flag = name == "--help"      ? cl.help
+                         : name == "--version" ? cl.version
+                         : name == "--mute"    ? cl.mute
+                                               : cl.noConfig;
             flag = true;
         } else if (name == "--printer") {
             std::optional<std::string> path = takeValue();
@@ -81,6 +85,17 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (*which != "1990" && *which != "current")
                 return fail("--sections takes 1990 or current, not \"" + *which + "\"");
             cl.run.sections = *which;
+            cl.sectionsGiven = true;
+        } else if (name == "--rules") {
+            std::optional<std::string> which = takeValue();
+            if (!which) return fail("--rules needs 1990 or current");
+            if (*which != "1990" && *which != "current")
+                return fail("--rules takes 1990 or current, not \"" + *which + "\"");
+            cl.rules = *which;
+        } else if (name == "--config") {
+            std::optional<std::string> path = takeValue();
+            if (!path) return fail("--config needs a file name");
+            cl.configPath = *path;
         } else if (name == "--scp") {
             // The file is optional, so only the "=" form can give one.
             cl.run.scp = true;
@@ -107,9 +122,19 @@ std::string helpText() {
         "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
         "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
         "\n"
+        "For this year's contest (85 sections, precedences Q A B U M S) give\n"
+        "--rules current, or put rules = \"current\" in logvane.toml.\n"
+        "\n"
         "Options:\n"
-        "  --help                 show this text and end\n"
-        "  --version              show the version and end\n"
+        "  --rules 1990|current   the contest's rules: 1990 (the default) or current,\n"
+        "                         today's sections and precedences\n"
+        "  --config FILE          read the station config FILE; the default is\n"
+        "                         logvane.toml in this folder, else\n"
+        "                         $XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/...);\n"
+        "                         options given here win over it\n"
+        "  --no-config            read no config file\n"
+        "  -h, --help             show this text and end\n"
+        "  -v, -V, --version      show the version and end\n"
         "  --mute                 sound no tones\n"
         "  --printer PATH         print the printer log to PATH (a device or a file);\n"
         "                         the default is DataFile.PRN\n"

@@ -11,6 +11,7 @@
 #include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "session/run_logvane.h"
+#include "session/sender.h"
 #include "session/startup.h"
 #include "storage/log_replacement.h"
 #include "console/line_editor.h"
@@ -82,6 +83,10 @@ private:
     SectionTable sections_;
     std::optional<ClockDisplay> clock_;
     std::optional<CheckPartial> checkPartial_;
+    std::optional<MessageSender> sender_;
+    // The received line as typed so far, for the message fields.
+    std::string typedLine_;
+    MessageFields messageFields() const;
     std::string receivedLine_;
     std::string quitAnswer_;
     bool quitting_ = false;
@@ -90,6 +95,7 @@ private:
     std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
     // A replacement of the log and state file that has not finished (a write failed).
     std::optional<LogReplacement> pendingReplacement_;
+    int exitStatus_ = 0;             // of a confirmed quit: 1 once something asked for failed
 };
 
 }  // namespace logvane

@@ -31,7 +31,7 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     std::vector<std::string_view> lines;  // views into file.bytes
     bool lastLineComplete = false;
     if (inputs.logFound) {
-        file = files.readFile(inputs.logName);
+        file = files.readFile(inputs.logName, /*regularOnly=*/true);
         if (!file) return file.error->message();
         lines = splitLogLineViews(file.bytes);
         lastLineComplete = endsWithCompleteLine(file.bytes);

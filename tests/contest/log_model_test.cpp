@@ -142,6 +142,7 @@ TEST(QsoLog, CallIndexAgreesWithALinearScan) {
     QsoLog log;
     std::vector<std::string> typed;
     for (int i = 0; i < 3000; ++i) {
+        if (i == 1000) log.reserve(2500);  // the index is rebuilt under records already held
         QsoRecord record;
         typed.push_back(randomCall());
         record.setCallsign(typed.back());

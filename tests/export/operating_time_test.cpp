@@ -1,6 +1,6 @@
 // Runs from the "+" and "-" marks, the off periods between them, and the operating time
 // against the 24-hour limit.
-#include "export/operating_time.h"
+#include "export/summary.h"
 
 #include <gtest/gtest.h>
 
@@ -108,16 +108,31 @@ TEST(OperatingTime, OverTheLimitIsSaid) {
         logLine("", "-2200", "2200", "0003", "A", "W3CC", "13", "EPA"),
     });
     EXPECT_EQ(operatingTime(log).minutes, 25 * 60);
+    // The 24 hours ran out in the middle of the run, at 2100 on the second day.
+    EXPECT_EQ(operatingTime(log).limitReachedAt, 24 * 60);
     const std::string text = formatSummary("LOG", log, *parseIsoDate("2026-11-07"));
     EXPECT_NE(text.find("Operating time 25:00 of the 24:00 allowed: 1:00 OVER THE LIMIT\n"),
               std::string::npos)
         << text;
 }
 
+TEST(OperatingTime, LimitReachedInsideAShortOffPeriod) {
+    // 23:50 of runs, then a 20-minute break that counts as operating: the limit falls 10
+    // minutes into it.
+    const OperatingTime time = operatingTime(exportOf({
+        logLine("*3.5", "+2100", "2100", "0001", "A", "W1AA", "11", "CT"),
+        logLine("", "-2050", "2050", "0002", "A", "W2BB", "12", "ENY"),
+        logLine("", "+2110", "2110", "0003", "A", "W3CC", "13", "EPA"),
+    }));
+    EXPECT_EQ(time.minutes, 24 * 60 + 10);
+    EXPECT_EQ(time.limitReachedAt, 23 * 60 + 50 + 10);
+}
+
 TEST(OperatingTime, EmptyLogHasNoRuns) {
     const OperatingTime time = operatingTime(exportOf({}));
     EXPECT_TRUE(time.runs.empty());
     EXPECT_EQ(time.minutes, 0);
+    EXPECT_EQ(time.limitReachedAt, -1);
 }
 
 }  // namespace

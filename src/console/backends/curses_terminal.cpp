@@ -58,11 +58,18 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 std::optional<Key> keyFromCurses(int status, wint_t ch) {
     if (status == KEY_CODE_YES) {
         if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::extended(scan::F1 + (ch - KEY_F(1)));
+        // Terminals report Shift-F1..Shift-F12 as F13..F24.
+        if (ch >= KEY_F(13) && ch <= KEY_F(22))
+            return Key::extended(scan::ShiftF1 + (ch - KEY_F(13)));
         switch (ch) {
             case KEY_F(11):
                 return Key::extended(scan::F11);
             case KEY_F(12):
                 return Key::extended(scan::F12);
+            case KEY_F(23):
+                return Key::extended(scan::ShiftF11);
+            case KEY_F(24):
+                return Key::extended(scan::ShiftF12);
             case KEY_UP:
                 return Key::extended(scan::Up);
             case KEY_DOWN:

@@ -1,6 +1,4 @@
-#include "export/operating_time.h"
-
-#include <cstdio>
+#include "export/summary.h"
 
 namespace logvane {
 namespace {
@@ -13,49 +11,15 @@ std::string padLeft(const std::string& text, std::size_t width) {
 
 }  // namespace
 
-std::string hoursMinutes(long long minutes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld:%02lld", minutes / 60, minutes % 60);
-    return text;
+std::vector<TimedContact> timedContacts(const ExportLog& log) {
+    std::vector<TimedContact> timed;
+    timed.reserve(log.contacts.size());
+    for (const ExportContact& contact : log.contacts)
+        timed.push_back({contact.when.sinceStart, contact.record.timeMark()[0]});
+    return timed;
 }
 
-OperatingTime operatingTime(const ExportLog& log) {
-    OperatingTime time;
-    const std::vector<ExportContact>& contacts = log.contacts;
-    bool open = false;
-    auto close = [&](std::size_t last) {
-        Run& run = time.runs.back();
-        run.last = last;
-        run.minutes = contacts[last].when.sinceStart - contacts[run.first].when.sinceStart;
-        open = false;
-    };
-    for (std::size_t i = 0; i < contacts.size(); ++i) {
-        const char mark = contacts[i].record.timeMark()[0];
-        if (mark == '+' && open) close(i - 1);
-        if (!open) {
-            time.runs.push_back(Run{i, i, mark == '+', false, 0});
-            open = true;
-        }
-        if (mark == '-') {
-            time.runs.back().endMarked = true;
-            close(i);
-        }
-    }
-    if (open) close(contacts.size() - 1);
-
-    for (std::size_t k = 0; k < time.runs.size(); ++k) {
-        time.minutes += time.runs[k].minutes;
-        if (k == 0) continue;
-        OffPeriod off;
-        off.before = k - 1;
-        off.minutes = contacts[time.runs[k].first].when.sinceStart -
-                      contacts[time.runs[k - 1].last].when.sinceStart;
-        off.tooShort = off.minutes < kShortestOffMinutes;
-        if (off.tooShort) time.minutes += off.minutes;
-        time.offPeriods.push_back(off);
-    }
-    return time;
-}
+OperatingTime operatingTime(const ExportLog& log) { return operatingTime(timedContacts(log)); }
 
 std::string formatSummary(const std::string& logName, const ExportLog& log, Date firstDay) {
     const OperatingTime time = operatingTime(log);

@@ -1,5 +1,5 @@
 // Dating the times of a log within the 30 contest hours, and reading the --start date.
-#include "export/contest_period.h"
+#include "contest/contest_period.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "export/contest_period.h"
+#include "contest/contest_period.h"
 
 #include <cstdio>
 
