@@ -50,6 +50,16 @@ TEST(SectionTable, FindSectionTrimsBothSidesAndMatchesWholeAbbreviations) {
         {" CT ", 1}, {"CT", 1},  {"YU", 0}, {"YU/NWT", 77}, {"MIN", 65},
         {"MN", 0},   {"AB", 75}, {"", 0},   {"ct", 0},      {"Invalid Data! ", 0}};
     for (const auto& [text, index] : cases) EXPECT_EQ(table.findSection(text), index) << text;
+
+    // Every row of both lists is found at its own place; of two equal abbreviations, the first.
+    for (const SectionGroups* groups : {&builtInSections(), &currentSections()}) {
+        table.loadFrom(*groups);
+        for (std::size_t i = 1; i <= table.size(); ++i)
+            EXPECT_EQ(table.findSection(table.at(i).abbrev), i) << table.at(i).abbrev;
+    }
+    table.loadFrom({{"1", {"CT", "EMA"}}, {"2", {"EMA", "NLI"}}});
+    EXPECT_EQ(table.findSection("EMA"), 2u);
+    EXPECT_EQ(table.findSection("NLI"), 4u);
 }
 
 TEST(SectionTable, MarkWorkedCountsOnlyTheFirstTime) {
