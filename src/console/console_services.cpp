@@ -20,10 +20,19 @@ std::string twoDigits(int v) {
 
 ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker,
                                  Printer& printer)
-    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {}
+    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {
+    syncRows();
+}
+
+void ConsoleServices::syncRows() { screen_.setRows(terminal_.rows()); }
+
+int ConsoleServices::lastRowOfRegion() const {
+    // Writing never runs from the main screen into the rows below it.
+    return screen_.cursorRow <= kScreenRows ? kScreenRows : screen_.rows();
+}
 
 void ConsoleServices::locate(int row, int column) {
-    screen_.cursorRow = std::clamp(row, 1, kScreenRows);
+    screen_.cursorRow = std::clamp(row, 1, screen_.rows());
     screen_.cursorColumn = std::clamp(column, 1, kScreenColumns);
     wrapPending_ = false;
 }
@@ -42,7 +51,7 @@ void ConsoleServices::write(std::string_view text) {
     for (char ch : text) {
         if (wrapPending_) {
             wrapPending_ = false;
-            if (screen_.cursorRow < kScreenRows) {
+            if (screen_.cursorRow < lastRowOfRegion()) {
                 ++screen_.cursorRow;
                 screen_.cursorColumn = 1;
             }
@@ -63,7 +72,7 @@ void ConsoleServices::write(std::string_view text) {
 void ConsoleServices::writeLine(std::string_view text) {
     write(text);
     wrapPending_ = false;
-    if (screen_.cursorRow < kScreenRows) ++screen_.cursorRow;
+    if (screen_.cursorRow < lastRowOfRegion()) ++screen_.cursorRow;
     screen_.cursorColumn = 1;
 }
 
@@ -94,13 +103,20 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
     // poll in one update, not piecemeal by the writes that answer it.
     lastPresentMs_ = clock_.monotonicMs();
     if (!key) return false;
+    if (keyFilter_ && keyFilter_(*key)) return true;
     std::optional<Event> event = eventForKey(*key);
     if (!event || !events_.raise(*event)) typeAhead_.push_back(*key);
     return true;
 }
 
-void ConsoleServices::stepBoundary() {
+void ConsoleServices::runStepSources() {
+    // The terminal's size is outside news too: the sources may draw in rows it gained.
+    syncRows();
     for (const std::function<void()>& source : stepSources_) source();
+}
+
+void ConsoleServices::stepBoundary() {
+    runStepSources();
     if (events_.enabled(Event::Timer) && clock_.monotonicMs() >= timerDueMs_) {
         std::int64_t now = clock_.monotonicMs();
         timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, now + 1);
@@ -124,7 +140,13 @@ std::optional<Key> ConsoleServices::pollKey() {
 
 Key ConsoleServices::waitKey() {
     present();
-    while (typeAhead_.empty()) pumpTerminal(-1);
+    while (typeAhead_.empty()) {
+        // News woke the wait: its sources may show it (the transmit cell), but no event runs.
+        if (!pumpTerminal(-1)) {
+            runStepSources();
+            present();
+        }
+    }
     Key key = typeAhead_.front();
     typeAhead_.pop_front();
     stepBoundary();

@@ -20,14 +20,16 @@ class ConsoleServices {
 public:
     ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker, Printer& printer);
 
-    // Screen. Rows 1..25, columns 1..80; positions outside are clamped to the screen.
+    // Screen. Rows 1..25 (the main screen) and, on a taller terminal, the rows below it up to
+    // screenRows(); columns 1..80. Positions outside are clamped to the screen.
     void locate(int row, int column);
     void locateRow(int row) { locate(row, screen_.cursorColumn); }
     void locateColumn(int column) { locate(screen_.cursorRow, column); }
     void setColor(int foreground, int background = 0);
     void clearScreen();
     // Writes code-page-437 bytes at the cursor in the current colour. Writing past column 80
-    // continues on the next row; the last cell of row 25 never scrolls the screen.
+    // continues on the next row; the last cell of row 25 (and of the last row) never scrolls
+    // the screen or runs on below it.
     void write(std::string_view text);
     // write, then column 1 of the next row (row 25 stays row 25).
     void writeLine(std::string_view text = {});
@@ -35,6 +37,9 @@ public:
     int cursorColumn() const { return screen_.cursorColumn; }
     int foreground() const { return screen_.foreground; }
     const ScreenModel& screen() const { return screen_; }
+    // Rows of the screen: 25, or the terminal's when it has more. Follows the terminal at
+    // every step boundary.
+    int screenRows() const { return screen_.rows(); }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
     // key it sleeps in the terminal until a key, the next timer deadline, a signal or a wake
@@ -74,6 +79,10 @@ public:
     // A source of outside news (a radio, a keyer) looked at on every step boundary, before the
     // pending events are delivered; it runs on the program's thread and must not block.
     void addStepSource(std::function<void()> source) { stepSources_.push_back(std::move(source)); }
+    // Keys that act wherever they are typed (the message keys, Esc while a message is sent):
+    // every key read from the terminal is offered to the filter first, and a key it takes
+    // (returns true for) goes no further. It runs on the program's thread and must not block.
+    void setKeyFilter(std::function<bool(Key)> filter) { keyFilter_ = std::move(filter); }
     // Makes the terminal's key wait end when `fd` is readable (see Terminal).
     void watchWakeDescriptor(int fd) { terminal_.watchWakeDescriptor(fd); }
 
@@ -94,6 +103,9 @@ private:
     bool pumpTerminal(int timeoutMs);
     // Until the timer is due; -1 (no limit) while it is off.
     int msUntilTimer();
+    void syncRows();
+    int lastRowOfRegion() const;
+    void runStepSources();
     void presentSoon();
 
     Terminal& terminal_;
@@ -104,6 +116,7 @@ private:
     EventDispatcher events_;
     std::deque<Key> typeAhead_;
     std::vector<std::function<void()>> stepSources_;
+    std::function<bool(Key)> keyFilter_;
     bool wrapPending_ = false;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;
@@ -126,6 +139,25 @@ private:
     ConsoleServices& console_;
     int row_;
     int column_;
+};
+
+// Saves the cursor and the colours and puts all three back when the scope ends: for drawing
+// that news causes in the middle of any field, whatever its colour.
+class DrawGuard {
+public:
+    explicit DrawGuard(ConsoleServices& console)
+        : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()),
+          foreground_(console.foreground()), background_(console.screen().background) {}
+    ~DrawGuard() {
+        console_.locate(row_, column_);
+        console_.setColor(foreground_, background_);
+    }
+    DrawGuard(const DrawGuard&) = delete;
+    DrawGuard& operator=(const DrawGuard&) = delete;
+
+private:
+    ConsoleServices& console_;
+    int row_, column_, foreground_, background_;
 };
 
 // For a handler's own question: keys typed before it appeared belong to the interrupted work,

@@ -26,7 +26,13 @@ constexpr std::array<NamedKey, 23> kNamedKeys{{
     {"right", Key::extended(scan::Right)},
 }};
 
-constexpr std::array<NamedKey, 6> kMoreKeys{{
+constexpr std::array<NamedKey, 18> kMoreKeys{{
+    {"s-f1", Key::extended(scan::ShiftF1)},     {"s-f2", Key::extended(scan::ShiftF1 + 1)},
+    {"s-f3", Key::extended(scan::ShiftF1 + 2)}, {"s-f4", Key::extended(scan::ShiftF1 + 3)},
+    {"s-f5", Key::extended(scan::ShiftF1 + 4)}, {"s-f6", Key::extended(scan::ShiftF1 + 5)},
+    {"s-f7", Key::extended(scan::ShiftF1 + 6)}, {"s-f8", Key::extended(scan::ShiftF1 + 7)},
+    {"s-f9", Key::extended(scan::ShiftF1 + 8)}, {"s-f10", Key::extended(scan::ShiftF10)},
+    {"s-f11", Key::extended(scan::ShiftF11)},   {"s-f12", Key::extended(scan::ShiftF12)},
     {"home", Key::extended(scan::Home)},
     {"end", Key::extended(scan::End)},
     {"pgup", Key::extended(scan::PageUp)},

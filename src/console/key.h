@@ -25,6 +25,8 @@ struct Key {
 namespace scan {
 constexpr int F1 = 59, F2 = 60, F3 = 61, F4 = 62, F5 = 63, F6 = 64, F7 = 65, F8 = 66, F9 = 67,
               F10 = 68, F11 = 133, F12 = 134;
+// Shift-F1..Shift-F10 are 84..93; Shift-F11 and Shift-F12 come after F12.
+constexpr int ShiftF1 = 84, ShiftF10 = 93, ShiftF11 = 135, ShiftF12 = 136;
 constexpr int Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, Down = 80,
               PageDown = 81, Insert = 82;
 }  // namespace scan
@@ -41,7 +43,7 @@ struct ScriptWait {
 using ScriptItem = std::variant<Key, ScriptWait>;
 
 // Parses the key notation: plain characters stand for themselves; names in angle brackets
-// are <ret> <esc> <bs> <del> <tab> <ctrl-a> <f1>..<f12> <up> <down> <left> <right> <home>
+// are <ret> <esc> <bs> <del> <tab> <ctrl-a> <f1>..<f12> <s-f1>..<s-f12> <up> <down> <left> <right> <home>
 // <end> <pgup> <pgdn> <ins> <lt> (a literal "<"), <code N> (character code N), <scan N>
 // (extended key N) and <wait N> (N milliseconds). Returns nullopt, with the reason in
 // *error when given, for an unknown or unterminated name.

@@ -90,6 +90,8 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
             return;
         } else if (code >= 123 && code <= 126) {
             // These four are silently ignored.
+        } else if (check && check->otherKey && check->otherKey(key)) {
+            // The caller's key.
         } else {
             console.playTones(tones::kNeverAccepted);
         }

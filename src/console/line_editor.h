@@ -16,6 +16,9 @@ struct CheckRequest {
     std::function<void(const std::string&)> check;
     // When set, called with the text after every key that changed it (for live displays).
     std::function<void(const std::string&)> changed;
+    // When set, offered every key the editor would refuse; a key it takes (returns true for)
+    // is neither refused nor sounded.
+    std::function<bool(Key)> otherKey;
 };
 
 // Edits a field at the cursor, at most maxLength characters. `result` is replaced by the

@@ -1,7 +1,8 @@
 #include "contest/exchange_parser.h"
 
 #include <algorithm>
-#include <array>
+#include <utility>
+#include <vector>
 
 namespace logvane {
 namespace {
@@ -87,59 +88,120 @@ bool isSectionToken(std::string_view token) {
                        [](char c) { return (c >= 'A' && c <= 'Z') || c == '/'; });
 }
 
+namespace {
+
+// A run of digits on the line that may be the number or the check, and what its place says.
+struct DigitRun {
+    std::string_view digits;
+    enum Hint { none, number, check } hint = none;
+};
+
+// The next token is, or begins with, a precedence: "42 A" and "42 A72CT" send the number.
+bool startsWithPrecedence(std::string_view token) {
+    if (isPrecedenceToken(token)) return true;
+    const JoinedToken pieces = splitJoinedToken(token);
+    return pieces.number.empty() && !pieces.precedence.empty();
+}
+
+// +1 when the run's place says it is what it is taken as, -1 when it says otherwise.
+int agreement(const DigitRun& run, DigitRun::Hint takenAs) {
+    if (run.hint == DigitRun::none) return 0;
+    return run.hint == takenAs ? 1 : -1;
+}
+
+// Chooses which run is the number and which the check: the choice that fills more of the two
+// fields, then the one that agrees with more places, then the first run as the number (or,
+// alone, a two-digit run as the check). Returns the indexes, -1 for a field left unfilled.
+std::pair<int, int> chooseNumberAndCheck(const std::vector<DigitRun>& runs) {
+    const int count = static_cast<int>(runs.size());
+    std::pair<int, int> best{-1, -1};
+    int bestFilled = 0, bestAgreed = 0;
+    bool bestInOrder = false;
+    for (int n = -1; n < count; ++n) {
+        if (n >= 0 && !isNumberToken(runs[n].digits)) continue;
+        for (int c = -1; c < count; ++c) {
+            if (c == n || (c >= 0 && !isCheckToken(runs[c].digits))) continue;
+            const int filled = (n >= 0) + (c >= 0);
+            int agreed = 0;
+            if (n >= 0) agreed += agreement(runs[n], DigitRun::number);
+            if (c >= 0) agreed += agreement(runs[c], DigitRun::check);
+            // Two runs: the first is the number. One: a check, as a lone two-digit word was.
+            const bool inOrder = filled == 2 ? n < c : c >= 0;
+            if (filled > bestFilled || (filled == bestFilled && agreed > bestAgreed) ||
+                (filled == bestFilled && agreed == bestAgreed && inOrder && !bestInOrder)) {
+                best = {n, c};
+                bestFilled = filled;
+                bestAgreed = agreed;
+                bestInOrder = inOrder;
+            }
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
 ReceivedExchange parseExchange(std::string_view line) {
     const std::string marker(notFoundMarker);
     ReceivedExchange exchange{marker, marker, marker, marker, marker};
-    std::array<bool, 5> filled{};  // precedence, check, number, callsign, section
+    bool precedenceFilled = false, callsignFilled = false, sectionFilled = false;
 
-    auto offer = [&](std::string_view token) {
-        if (!filled[0] && isPrecedenceToken(token)) {
+    auto offerLetters = [&](std::string_view token) {
+        if (!precedenceFilled && isPrecedenceToken(token)) {
             exchange.precedence = upperCased(token);
-            filled[0] = true;
-        } else if (!filled[1] && isCheckToken(token)) {
-            exchange.check = std::string(token);
-            filled[1] = true;
-        } else if (!filled[2] && isNumberToken(token)) {
-            // The record holds four characters; a longer form would lose its last digits.
-            exchange.number = token.size() > 4 ? loggedNumber(token) : std::string(token);
-            filled[2] = true;
-        } else if (!filled[3] && isCallsignToken(token)) {
+            precedenceFilled = true;
+        } else if (!callsignFilled && isCallsignToken(token)) {
             exchange.callsign = upperCased(token);
-            filled[3] = true;
-        } else if (!filled[4] && isSectionToken(token)) {
+            callsignFilled = true;
+        } else if (!sectionFilled && isSectionToken(token)) {
             exchange.section = upperCased(token);
-            filled[4] = true;
-        } else {
-            return false;
+            sectionFilled = true;
         }
-        return true;
     };
 
-    auto offerJoined = [&](const JoinedToken& pieces) {
-        if (!pieces.number.empty()) {
-            if (!filled[2]) {
-                exchange.number = std::string(pieces.number);
-                filled[2] = true;
-            } else {
-                offer(pieces.number);
-            }
-        }
-        for (std::string_view piece : {pieces.precedence, pieces.check, pieces.section})
-            if (!piece.empty()) offer(piece);
-    };
-
-    std::size_t tokens = 0;
-    std::size_t pos = 0;
-    while (tokens < kMaxTokens) {
+    std::vector<std::string_view> tokens;
+    for (std::size_t pos = 0; tokens.size() < kMaxTokens;) {
         pos = line.find_first_not_of(" \t", pos);
         if (pos == line.npos) break;
         std::size_t end = line.find_first_of(" \t", pos);
         if (end == line.npos) end = line.size();
-        const std::string_view token = line.substr(pos, end - pos);
-        if (!offer(token)) offerJoined(splitJoinedToken(token));
-        ++tokens;
+        tokens.push_back(line.substr(pos, end - pos));
         pos = end;
     }
+
+    // Digits are the number or the check; which is told by their places, as the exchange is
+    // sent (NR, precedence, call, check, section), and the letters go to their fields by form.
+    std::vector<DigitRun> runs;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const std::string_view token = tokens[i];
+        if (allDigits(token)) {
+            DigitRun run{token};
+            const std::string_view next = i + 1 < tokens.size() ? tokens[i + 1] : "";
+            if (startsWithPrecedence(next))
+                run.hint = DigitRun::number;
+            else if (isCheckToken(token) && isSectionToken(next))
+                run.hint = DigitRun::check;
+            runs.push_back(run);
+            continue;
+        }
+        if (isPrecedenceToken(token) || isCallsignToken(token) || isSectionToken(token)) {
+            offerLetters(token);
+            continue;
+        }
+        const JoinedToken pieces = splitJoinedToken(token);
+        if (!pieces.number.empty()) runs.push_back({pieces.number, DigitRun::number});
+        if (!pieces.precedence.empty()) offerLetters(pieces.precedence);
+        if (!pieces.check.empty()) runs.push_back({pieces.check, DigitRun::check});
+        if (!pieces.section.empty()) offerLetters(pieces.section);
+    }
+
+    const auto [number, check] = chooseNumberAndCheck(runs);
+    if (number >= 0) {
+        const std::string_view digits = runs[number].digits;
+        // The record holds four characters; a longer form would lose its last digits.
+        exchange.number = digits.size() > 4 ? loggedNumber(digits) : std::string(digits);
+    }
+    if (check >= 0) exchange.check = std::string(runs[check].digits);
     return exchange;
 }
 

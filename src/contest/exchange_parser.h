@@ -40,14 +40,15 @@ struct JoinedToken {
 };
 JoinedToken splitJoinedToken(std::string_view token);
 
-// Splits the line at blanks and TABs (five tokens at most, the rest ignored) and gives each
-// token to the first still unfilled field that accepts it, in the sequence precedence, check,
-// number, callsign, section. A token that no unfilled field takes whole but that has a joined
-// form is offered as its pieces instead, in their sequence, as if typed apart, except that the
-// number piece goes to the number while it is unfilled (its place in the token says what it
-// is, where a lone two-digit token would become the check). It counts as one token.
-// Unfilled fields keep notFoundMarker. A number written with more than four digits is stored
-// as its four-digit value ("00123" -> "0123").
+// Splits the line at blanks and TABs (five tokens at most, the rest ignored). The precedence,
+// call sign and section each take the first token of their form (a joined token gives its
+// pieces, as if typed apart; it counts as one token). Tokens of digits are the number or the
+// check, told apart by their places as the exchange is sent: digits right before a precedence
+// (or joined to one) are the number, two digits right before a section (or joined to one) the
+// check; otherwise, of two, the first is the number and a later two-digit one the check, and
+// a lone two-digit token is the check. Places give way where the forms allow only one choice
+// ("123" can only be the number). Unfilled fields keep notFoundMarker. A number written with
+// more than four digits is stored as its four-digit value ("00123" -> "0123").
 ReceivedExchange parseExchange(std::string_view line);
 
 // Field tests of the re-prompts: a field that fails is asked for again.

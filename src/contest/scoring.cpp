@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "console/messages.h"
+#include "contest/exchange_parser.h"
 
 namespace logvane {
 namespace {
@@ -57,7 +58,10 @@ bool isDuplicate(std::string& callsign, const QsoLog& log) {
 }
 
 void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log) {
-    flashMessage(console, log.containsCall(typed) ? "DUPE" : "NEEDED", 500);
+    // The call may stand anywhere in a half-typed exchange ("99 B K1ABC").
+    const std::string call = parseExchange(typed).callsign;
+    const std::string& checked = call == notFoundMarker ? typed : call;
+    flashMessage(console, log.containsCall(checked) ? "DUPE" : "NEEDED", 500);
 }
 
 void recomputeScore(ContestState& state) {

@@ -14,8 +14,9 @@ namespace logvane {
 // the log, on any band.
 bool isDuplicate(std::string& callsign, const QsoLog& log);
 
-// Flashes "DUPE" when the trimmed typed text is the call sign of a logged contact and
-// "NEEDED" otherwise, each for 500 ms; the typed text is not changed.
+// Flashes "DUPE" when the call sign of the line typed so far (the token parseExchange takes as
+// the call; the whole trimmed text when it has none) is that of a logged contact and "NEEDED"
+// otherwise, each for 500 ms; the typed text is not changed.
 void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log);
 
 // score = multiplierCount x validQsoCount x 2.

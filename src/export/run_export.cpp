@@ -73,7 +73,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     }
 
     // Both inputs are read and checked before anything is written.
-    FileRead logFile = files.readFile(logName);
+    FileRead logFile = files.readFile(logName, /*regularOnly=*/true);
     if (!logFile) return refuse(logFile.error->message());
     StateFileRead state = readStateFile(files, stateName);
     if (!state.items) return refuse(state.error);

@@ -57,6 +57,7 @@ void Session::runCycle() {
             } catch (const ReenterExchange&) {
                 // The abandoned exchange leaves nothing behind; the entry starts again.
                 receivedLine_.clear();
+                typedLine_.clear();
                 console_.setColor(7, 0);
             }
         }
@@ -72,7 +73,7 @@ void Session::startCycle() {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));
-        exitAfterKey(console_);
+        exitAfterKey(console_, 1);
     }
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
@@ -92,6 +93,7 @@ void Session::startCycle() {
     console_.enableKey(Event::F5);
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
+    if (sender_) sender_->start();
 }
 
 void Session::nextContact() {
@@ -119,6 +121,7 @@ void Session::receivedEntry() {
         {
             EnabledKey f1(console_, Event::F1);
             receivedLine_.clear();
+            typedLine_.clear();
             console_.locate(14, 32);
             console_.setColor(15, 0);
             console_.write("Rcvd: # ");
@@ -126,11 +129,13 @@ void Session::receivedEntry() {
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
-            if (options_.scp)
-                check.changed = [this](const std::string& typed) {
+            check.changed = [this](const std::string& typed) {
+                typedLine_ = typed;
+                if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
-                };
+            };
+            if (sender_) check.otherKey = [this](Key key) { return sender_->speedKey(key); };
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
@@ -193,6 +198,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (state_.printerLogOn) printContact(record);
         step();
         clearEntryArea(console_);
+        typedLine_.clear();
+        if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);
     }
     console_.stepBoundary();

@@ -74,7 +74,7 @@ void Session::saveAndSummarise() {
     }
     persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
     showSummary();
-    exitAfterKey(console_);
+    exitAfterKey(console_, exitStatus_);
 }
 
 std::string Session::summaryDate() {
@@ -126,7 +126,7 @@ void Session::leaveWithoutSaving() {
     console_.writeLine("successful write.");
     console_.setColor(7, 0);
     console_.writeLine();
-    exitAfterKey(console_);
+    exitAfterKey(console_, 1);
 }
 
 }  // namespace logvane

@@ -5,10 +5,28 @@
 namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
-    : console_(console), files_(files), options_(options) {}
+    : console_(console), files_(files), options_(options) {
+    if (options_.keyerDevice)
+        sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
+                        [this] { return messageFields(); });
+}
+
+MessageFields Session::messageFields() const {
+    MessageFields f;
+    f.mycall = state_.ownCall;
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign());
+    f.nr = std::to_string(state_.nextSerial);
+    f.prec = state_.ownPrecedence;
+    f.check = state_.ownCheck;
+    f.section = state_.ownSection;
+    return f;
+}
 
 void Session::run(std::string_view commandLineText) {
     settings_ = runStartup(console_, commandLineText, files_);
+    // A replace stopped by a crash leaves its temporary; nothing else will ever use it.
+    removeLeftoverTemporaries(files_, settings_.logName);
+    removeLeftoverTemporaries(files_, settings_.stateName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);
     stateFileWritten_ = settings_.stateFound;

@@ -11,6 +11,7 @@
 #include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "session/run_logvane.h"
+#include "session/sender.h"
 #include "session/startup.h"
 
 namespace logvane {
@@ -65,10 +66,15 @@ private:
     SectionTable sections_;
     std::optional<ClockDisplay> clock_;
     std::optional<CheckPartial> checkPartial_;
+    std::optional<MessageSender> sender_;
+    // The received line as typed so far, for the message fields.
+    std::string typedLine_;
+    MessageFields messageFields() const;
     std::string receivedLine_;
     std::string quitAnswer_;
     bool quitting_ = false;
     bool stateFileWritten_ = false;  // the state file exists on disk
+    int exitStatus_ = 0;             // of a confirmed quit: 1 once something asked for failed
 };
 
 }  // namespace logvane

@@ -100,11 +100,11 @@ void waitAnyKey(ConsoleServices& console) {
     console.waitKey();
 }
 
-void exitAfterKey(ConsoleServices& console) {
+void exitAfterKey(ConsoleServices& console, int status) {
     console.write("Press any key to return to DOS... ");
     console.write(std::string(1, kFullBlock));
     console.waitKey();
-    throw ProgramExit{0};
+    throw ProgramExit{status};
 }
 
 StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
@@ -143,6 +143,15 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     settings.logName = name;
     settings.stateName = name + ".DAT";
     settings.utcOffsetHundreds = offsetHundreds(offset);
+    // A FIFO or a device would hang the reading or never end it; a folder is no log.
+    for (const std::string& path : {settings.logName, settings.stateName}) {
+        if (std::optional<IoError> odd = refuseIfNotRegular(files, path)) {
+            console.locate(23, 1);
+            console.beep();
+            console.writeLine("The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
+            exitAfterKey(console);
+        }
+    }
     settings.stateFound = files.canRead(settings.stateName);
     settings.logFound = files.canRead(settings.logName);
 
@@ -150,7 +159,7 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
         console.locate(23, 1);
         console.beep();
         console.writeLine("The file " + settings.stateName + " cannot be found. Returning to DOS.");
-        exitAfterKey(console);
+        exitAfterKey(console, 1);
     }
     return settings;
 }

@@ -32,8 +32,8 @@ void showTitleScreen(ConsoleServices& console);
 // "Press any key to continue..." at row 24, column 1; waits for a key and discards it.
 void waitAnyKey(ConsoleServices& console);
 // "Press any key to return to DOS... " and a full block at the cursor, a key, then the end
-// (throws ProgramExit).
-[[noreturn]] void exitAfterKey(ConsoleServices& console);
+// with `status` (throws ProgramExit): 0 for a confirmed quit, 1 for an end after a failure.
+[[noreturn]] void exitAfterKey(ConsoleServices& console, int status = 0);
 
 // The whole start-up: returns the settings of a new or resumed log, or refuses a log file
 // without its state file (ends the program through exitAfterKey).

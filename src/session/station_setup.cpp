@@ -78,6 +78,8 @@ void Session::loadCheckPartial() {
             problem = "The check partial list " + path + " holds no calls";
     }
     if (problem.empty()) return;
+    // The run goes on without the list, but a script that started it learns it was not used.
+    exitStatus_ = 1;
     console_.locate(23, 1);
     console_.beep();
     console_.write(problem.substr(0, 80));
@@ -113,7 +115,7 @@ void Session::refuseDamagedStateFile() {
     console_.locate(23, 1);
     console_.beep();
     console_.writeLine(read.error.substr(0, 80));
-    exitAfterKey(console_);
+    exitAfterKey(console_, 1);
 }
 
 }  // namespace logvane

@@ -89,4 +89,39 @@ int FaultyFileSystem::unlink(const std::string& path) {
     return inner_.unlink(path);
 }
 
+int FaultyFileSystem::statFd(int fd, FileInfo& info) {
+    if (int rc = enter("fstat")) return rc;
+    return inner_.statFd(fd, info);
+}
+
+int FaultyFileSystem::statPath(const std::string& path, FileInfo& info, bool followLinks) {
+    if (int rc = enter(followLinks ? "stat" : "lstat")) return rc;
+    return inner_.statPath(path, info, followLinks);
+}
+
+int FaultyFileSystem::readLink(const std::string& path, std::string& target) {
+    if (int rc = enter("readlink")) return rc;
+    return inner_.readLink(path, target);
+}
+
+int FaultyFileSystem::fchmod(int fd, unsigned mode) {
+    if (int rc = enter("fchmod")) return rc;
+    return inner_.fchmod(fd, mode);
+}
+
+int FaultyFileSystem::fchown(int fd, unsigned owner, unsigned group) {
+    if (int rc = enter("fchown")) return rc;
+    return inner_.fchown(fd, owner, group);
+}
+
+int FaultyFileSystem::lockExclusive(int fd) {
+    if (int rc = enter("flock")) return rc;
+    return inner_.lockExclusive(fd);
+}
+
+std::vector<std::string> FaultyFileSystem::listFolder(const std::string& folder) {
+    if (enter("listFolder")) return {};
+    return inner_.listFolder(folder);
+}
+
 }  // namespace logvane

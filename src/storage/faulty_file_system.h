@@ -46,6 +46,14 @@ class FaultyFileSystem : public FileSystem {
     long long fileSize(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
+    int statFd(int fd, FileInfo& info) override;
+    int statPath(const std::string& path, FileInfo& info, bool followLinks) override;
+    int readLink(const std::string& path, std::string& target) override;
+    int fchmod(int fd, unsigned mode) override;
+    int fchown(int fd, unsigned owner, unsigned group) override;
+    int lockExclusive(int fd) override;
+    std::vector<std::string> listFolder(const std::string& folder) override;
+    unsigned creationMask() override { return inner_.creationMask(); }
 
   private:
     // Counts the call; 0 to let it through, -errno to fail it; throws for a crash.

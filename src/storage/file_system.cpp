@@ -1,11 +1,15 @@
 #include "storage/file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <random>
 
 namespace logvane {
 namespace {
@@ -47,6 +51,79 @@ class PosixFileSystem : public FileSystem {
         return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
     int unlink(const std::string& path) override { return ::unlink(path.c_str()) < 0 ? -errno : 0; }
+    int statFd(int fd, FileInfo& info) override {
+        struct stat st {};
+        if (::fstat(fd, &st) < 0) return -errno;
+        info = fromStat(st);
+        return 0;
+    }
+    int statPath(const std::string& path, FileInfo& info, bool followLinks) override {
+        struct stat st {};
+        int rc = followLinks ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+        if (rc < 0) return -errno;
+        info = fromStat(st);
+        return 0;
+    }
+    int readLink(const std::string& path, std::string& target) override {
+        char buffer[4096];
+        ssize_t n = ::readlink(path.c_str(), buffer, sizeof buffer);
+        if (n < 0) return -errno;
+        if (n == static_cast<ssize_t>(sizeof buffer)) return -ENAMETOOLONG;
+        target.assign(buffer, static_cast<std::size_t>(n));
+        return 0;
+    }
+    int fchmod(int fd, unsigned mode) override {
+        return ::fchmod(fd, static_cast<mode_t>(mode)) < 0 ? -errno : 0;
+    }
+    int fchown(int fd, unsigned owner, unsigned group) override {
+        return ::fchown(fd, owner, group) < 0 ? -errno : 0;
+    }
+    int lockExclusive(int fd) override {
+        int rc;
+        do rc = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (rc < 0 && errno == EINTR);
+        return rc < 0 ? -errno : 0;
+    }
+    std::vector<std::string> listFolder(const std::string& folder) override {
+        std::vector<std::string> names;
+        DIR* dir = ::opendir(folder.c_str());
+        if (!dir) return names;
+        while (const dirent* entry = ::readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        ::closedir(dir);
+        return names;
+    }
+    unsigned creationMask() override { return mask_; }
+
+  private:
+    static FileInfo fromStat(const struct stat& st) {
+        FileInfo info;
+        using T = FileInfo::Type;
+        info.type = S_ISREG(st.st_mode)    ? T::kRegular
+                    : S_ISDIR(st.st_mode)  ? T::kFolder
+                    : S_ISFIFO(st.st_mode) ? T::kFifo
+                    : S_ISCHR(st.st_mode)  ? T::kCharDevice
+                    : S_ISBLK(st.st_mode)  ? T::kBlockDevice
+                    : S_ISSOCK(st.st_mode) ? T::kSocket
+                    : S_ISLNK(st.st_mode)  ? T::kLink
+                                           : T::kOther;
+        info.mode = st.st_mode & 07777;
+        info.owner = st.st_uid;
+        info.group = st.st_gid;
+        info.device = st.st_dev;
+        info.inode = st.st_ino;
+        info.size = st.st_size;
+        return info;
+    }
+    // Read once, while the program is still single-threaded: umask can only be read by setting it.
+    static unsigned readMask() {
+        mode_t mask = ::umask(022);
+        ::umask(mask);
+        return mask;
+    }
+    unsigned mask_ = readMask();
 };
 
 IoError ioError(const std::string& path, long long rc) {
@@ -64,11 +141,33 @@ long long writeAll(FileSystem& files, int fd, std::string_view bytes) {
     return 0;
 }
 
-std::string folderOf(const std::string& path) {
+std::string baseNameOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+constexpr std::string_view kTemporaryMark = ".logvane-tmp.";
+constexpr std::size_t kTemporarySuffixLength = 6;
+
+// A name beside `target` that nothing else uses: the open with O_EXCL proves it.
+std::string temporaryCandidate(const std::string& target) {
+    static std::mt19937_64 random{std::random_device{}()};
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string suffix;
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i)
+        suffix += kLetters[random() % (sizeof kLetters - 1)];
+    return target + std::string(kTemporaryMark) + suffix;
+}
+
+// Opens a fresh temporary beside `target`, readable by nobody else until it is complete;
+// never through a link or over an existing file.
+int openTemporary(FileSystem& files, const std::string& target, std::string& temporary) {
+    for (int attempt = 0;; ++attempt) {
+        temporary = temporaryCandidate(target);
+        int fd = files.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+        if (fd != -EEXIST || attempt == 100) return fd;
+    }
 }
 
 // A new or renamed name is durable only once its folder is synced.
@@ -91,19 +190,52 @@ void cutBack(FileSystem& files, const std::string& path, long long oldLength) {
 
 }  // namespace
 
+std::string describeFileType(FileInfo::Type type) {
+    switch (type) {
+        case FileInfo::Type::kRegular: return "a regular file";
+        case FileInfo::Type::kFolder: return "a folder";
+        case FileInfo::Type::kFifo: return "a named pipe (FIFO)";
+        case FileInfo::Type::kCharDevice: return "a character device";
+        case FileInfo::Type::kBlockDevice: return "a block device";
+        case FileInfo::Type::kSocket: return "a socket";
+        case FileInfo::Type::kLink: return "a symbolic link";
+        case FileInfo::Type::kOther: break;
+    }
+    return "not a regular file";
+}
+
+std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 bool FileSystem::canRead(const std::string& path) {
-    int fd = open(path, O_RDONLY, 0);
+    // Without O_NONBLOCK a FIFO with no writer would hold the open for ever.
+    int fd = open(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return false;
     close(fd);
     return true;
 }
 
-FileRead FileSystem::readFile(const std::string& path) {
+FileRead FileSystem::readFile(const std::string& path, bool regularOnly) {
     FileRead result;
-    int fd = open(path, O_RDONLY, 0);
+    int fd = open(path, O_RDONLY | (regularOnly ? O_NONBLOCK : 0), 0);
     if (fd < 0) {
         result.error = ioError(path, fd);
         return result;
+    }
+    if (regularOnly) {
+        FileInfo info;
+        int rc = statFd(fd, info);
+        if (rc < 0 || info.type != FileInfo::Type::kRegular) {
+            result.error = rc < 0 ? ioError(path, rc)
+                                  : IoError{path, "is " + describeFileType(info.type) +
+                                                      ", not a regular file"};
+            close(fd);
+            return result;
+        }
     }
     long long size = fileSize(fd);
     if (size > 0) result.bytes.reserve(static_cast<std::size_t>(size));
@@ -129,16 +261,75 @@ FileSystem& realFileSystem() {
     return fs;
 }
 
-std::string temporaryPathFor(const std::string& path) { return path + ".logvane-tmp"; }
+std::string followLinks(FileSystem& files, const std::string& path, int* error) {
+    if (error) *error = 0;
+    std::string current = path;
+    // As many links as the system itself follows before it gives up with ELOOP.
+    for (int hop = 0; hop < 40; ++hop) {
+        FileInfo info;
+        int rc = files.statPath(current, info, false);
+        if (rc < 0 || info.type != FileInfo::Type::kLink) {
+            if (error && rc < 0 && rc != -ENOENT) *error = -rc;
+            return current;
+        }
+        std::string target;
+        rc = files.readLink(current, target);
+        if (rc < 0 || target.empty()) {
+            if (error) *error = rc < 0 ? -rc : ENOENT;
+            return current;
+        }
+        if (target[0] != '/' && current.find('/') != std::string::npos)
+            target = folderOf(current) + "/" + target;
+        current = target;
+    }
+    if (error) *error = ELOOP;
+    return path;
+}
+
+bool isTemporaryFor(const std::string& name, const std::string& path) {
+    const std::string prefix = baseNameOf(path) + std::string(kTemporaryMark);
+    if (name.size() != prefix.size() + kTemporarySuffixLength || !name.starts_with(prefix))
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
+void removeLeftoverTemporaries(FileSystem& files, const std::string& path) {
+    const std::string target = followLinks(files, path);
+    const std::string folder = folderOf(target);
+    for (const std::string& name : files.listFolder(folder)) {
+        if (!isTemporaryFor(name, target)) continue;
+        const std::string leftover = target.find('/') == std::string::npos ? name
+                                                                            : folder + "/" + name;
+        FileInfo info;
+        // Only the regular files this program makes; never what a link points to.
+        if (files.statPath(leftover, info, false) == 0 && info.type == FileInfo::Type::kRegular)
+            files.unlink(leftover);
+    }
+}
+
+std::optional<IoError> refuseIfNotRegular(FileSystem& files, const std::string& path) {
+    FileInfo info;
+    if (files.statPath(path, info, true) < 0 || info.type == FileInfo::Type::kRegular)
+        return std::nullopt;
+    return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+}
 
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
                                      std::string_view bytes) {
-    int fd = files.open(path, O_WRONLY | O_APPEND, 0);
+    int fd = files.open(path, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
     // A new file appears whole or not at all: a crash must not leave an empty log behind.
     if (fd == -ENOENT) return replaceDurably(files, path, bytes);
     if (fd < 0) return ioError(path, fd);
 
-    long long oldLength = files.fileSize(fd);
+    FileInfo info;
+    long long oldLength = files.statFd(fd, info);
+    if (oldLength == 0 && info.type != FileInfo::Type::kRegular) {
+        files.close(fd);
+        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+    }
+    if (oldLength == 0) oldLength = info.size;
     long long rc = oldLength < 0 ? oldLength : writeAll(files, fd, bytes);
     if (rc == 0) rc = files.fsync(fd);
     if (rc < 0) {
@@ -156,20 +347,37 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
 }
 
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
-                                      std::string_view bytes) {
-    const std::string temporary = temporaryPathFor(path);
-    int fd = files.open(temporary, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+                                      std::string_view bytes, bool* inPlace) {
+    if (inPlace) *inPlace = false;
+    int linkError = 0;
+    const std::string target = followLinks(files, path, &linkError);
+    if (linkError) return ioError(path, -linkError);
+    FileInfo old;
+    const int statRc = files.statPath(target, old, true);
+    if (statRc < 0 && statRc != -ENOENT) return ioError(path, statRc);
+    const bool hadFile = statRc == 0;
+    if (hadFile && old.type != FileInfo::Type::kRegular)
+        return IoError{path, "is " + describeFileType(old.type) + ", not a regular file"};
+    std::string temporary;
+    int fd = openTemporary(files, target, temporary);
     if (fd < 0) return ioError(path, fd);
     long long rc = writeAll(files, fd, bytes);
+    if (rc == 0 && hadFile) {
+        // Not being allowed to give the file away is no reason to lose the write.
+        rc = files.fchown(fd, old.owner, old.group);
+        if (rc == -EPERM) rc = 0;
+    }
+    if (rc == 0) rc = files.fchmod(fd, hadFile ? old.mode : 0666 & ~files.creationMask());
     if (rc == 0) rc = files.fsync(fd);
     long long closed = files.close(fd);
     if (rc == 0) rc = closed;
-    if (rc == 0) rc = files.rename(temporary, path);
+    if (rc == 0) rc = files.rename(temporary, target);
     if (rc < 0) {
         files.unlink(temporary);
         return ioError(path, rc);
     }
-    rc = syncFolder(files, path);
+    if (inPlace) *inPlace = true;
+    rc = syncFolder(files, target);
     if (rc < 0) return ioError(path, rc);
     return std::nullopt;
 }

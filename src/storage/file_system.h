@@ -6,10 +6,27 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 
 namespace logvane {
+
+// What stat tells of a file.
+struct FileInfo {
+    enum class Type { kRegular, kFolder, kFifo, kCharDevice, kBlockDevice, kSocket, kLink, kOther };
+    Type type = Type::kOther;
+    unsigned mode = 0;  // the permission bits
+    unsigned owner = 0, group = 0;
+    unsigned long long device = 0, inode = 0;
+    long long size = 0;
+    bool sameFileAs(const FileInfo& other) const {
+        return device == other.device && inode == other.inode;
+    }
+};
+
+// "a folder", "a named pipe (FIFO)", ...: what a file that is not a regular one is.
+std::string describeFileType(FileInfo::Type type);
 
 // The result of reading a whole file: its bytes, or the file and the system's reason.
 struct FileRead {
@@ -36,11 +53,25 @@ class FileSystem {
     virtual long long fileSize(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
+    // fstat, and stat or (followLinks false) lstat.
+    virtual int statFd(int fd, FileInfo& info) = 0;
+    virtual int statPath(const std::string& path, FileInfo& info, bool followLinks) = 0;
+    // readlink: the link's target text into `target`; 0 or -errno.
+    virtual int readLink(const std::string& path, std::string& target) = 0;
+    virtual int fchmod(int fd, unsigned mode) = 0;
+    virtual int fchown(int fd, unsigned owner, unsigned group) = 0;
+    // flock(LOCK_EX | LOCK_NB): -EWOULDBLOCK while another process holds the lock.
+    virtual int lockExclusive(int fd) = 0;
+    // The names in `folder` (without "." and ".."); empty when it cannot be read.
+    virtual std::vector<std::string> listFolder(const std::string& folder) = 0;
+    // The process's umask, which a new file's mode is cut by.
+    virtual unsigned creationMask() = 0;
 
     // True when the file can be opened for reading (whatever stops it, it counts as absent).
     bool canRead(const std::string& path);
-    // The whole file; on failure the error names `path`.
-    FileRead readFile(const std::string& path);
+    // The whole file; on failure the error names `path`. With `regularOnly`, anything but a
+    // regular file (a FIFO, a device, a folder) is refused without blocking on it.
+    FileRead readFile(const std::string& path, bool regularOnly = false);
 };
 
 // The real file system (POSIX calls), shared by the whole program.
@@ -55,11 +86,26 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
 
 // Replaces the contents of `path` by `bytes` through a synced temporary file in the same
 // folder that is renamed over it; the folder is synced last. Until the rename the old file is
-// untouched; on failure the temporary is removed and the error names `path`.
+// untouched; on failure the temporary is removed and the error names `path`. A symbolic link
+// is followed: the file it names is replaced, in its own folder. The new file keeps the old
+// one's mode and owner. `inPlace`, when given, is set once the new file has its name (only the
+// folder's sync may then have failed).
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
-                                      std::string_view bytes);
+                                      std::string_view bytes, bool* inPlace = nullptr);
 
-// The temporary that replaceDurably writes beside `path`.
-std::string temporaryPathFor(const std::string& path);
+// The file `path` names once every symbolic link on the way is followed; it need not exist.
+// `error`, when given, gets the errno that stopped the walk (ELOOP for a circle of links).
+std::string followLinks(FileSystem& files, const std::string& path, int* error = nullptr);
+
+// True for a name replaceDurably may have used for its temporary beside `path`.
+bool isTemporaryFor(const std::string& name, const std::string& path);
+// Removes the temporaries that a stopped replace of `path` left in its folder.
+void removeLeftoverTemporaries(FileSystem& files, const std::string& path);
+
+// Refuses an existing `path` (links followed) that is not a regular file, naming it and what
+// it is; a missing file is no fault here.
+std::optional<IoError> refuseIfNotRegular(FileSystem& files, const std::string& path);
+
+std::string folderOf(const std::string& path);
 
 }  // namespace logvane

@@ -29,7 +29,7 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     FileRead file;
     bool lastLineComplete = false;
     if (inputs.logFound) {
-        file = files.readFile(inputs.logName);
+        file = files.readFile(inputs.logName, /*regularOnly=*/true);
         if (!file) return file.error->message();
         lastLineComplete = endsWithCompleteLine(file.bytes);
     }

@@ -83,7 +83,7 @@ std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logNa
     }
     // Writing over the mark means changing bytes in place; replacing the whole file keeps
     // the old one intact until the new one is complete.
-    FileRead whole = files.readFile(logName);
+    FileRead whole = files.readFile(logName, /*regularOnly=*/true);
     if (!whole) return whole.error;
     std::size_t keep = static_cast<std::size_t>(tail.fileSize) - tail.bytes.size() + mark;
     std::string bytes = whole.bytes.substr(0, keep);

@@ -181,7 +181,7 @@ std::optional<IoError> writeStateFile(FileSystem& files, const std::string& stat
 
 StateFileRead readStateFile(FileSystem& files, const std::string& stateName) {
     StateFileRead result;
-    FileRead file = files.readFile(stateName);
+    FileRead file = files.readFile(stateName, /*regularOnly=*/true);
     if (!file) {
         result.error = file.error->message();
         return result;

@@ -62,7 +62,7 @@ TEST(LineEditor, CheckRequestRunsOnTextAtNextPollAndWaitsForFirstCharacter) {
     ScriptedConsole s("<f1><f1>w<wait 10>1aw<f1><ret>");
     bool requested = true;  // a request from before the field started is dropped
     std::vector<std::string> checked;
-    CheckRequest check{&requested, [&](const std::string& text) { checked.push_back(text); }, {}};
+    CheckRequest check{&requested, [&](const std::string& text) { checked.push_back(text); }, {}, {}};
     s.console.onKey(Event::F1, [&] { requested = true; });
     s.console.enableKey(Event::F1);
     s.console.locate(14, 40);

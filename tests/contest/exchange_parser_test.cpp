@@ -33,8 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"usual_order", "123 A K1ABC 88 CT", "123", "A", "K1ABC", "88", "CT"},
         ParseCase{"reversed", "CT 88 K1ABC A 123", "123", "A", "K1ABC", "88", "CT"},
         ParseCase{"shuffled", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"},
-        ParseCase{"first_two_digits_are_the_check", "12 B K1ABC 88 CT", "88", "B", "K1ABC", "12",
-                  "CT"},
         ParseCase{"sixth_token_ignored", "123 K1ABC 88 CT XX A", "123", M, "K1ABC", "88", "CT"},
         ParseCase{"unfit_tokens_dropped", "X 123 A 99999 HELLO", "123", "A", M, M, M},
         ParseCase{"ab_is_a_section", "AB 123 A K1ABC 88", "123", "A", "K1ABC", "88", "AB"},
@@ -58,6 +56,39 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"long_zero_number", "000000 A K1ABC 88 CT", "0000", "A", "K1ABC", "88", "CT"},
         ParseCase{"big_number_dropped", "10000 A K1ABC 88 CT", M, "A", "K1ABC", "88", "CT"},
         ParseCase{"short_number_as_typed", "7 A K1ABC 88 CT", "7", "A", "K1ABC", "88", "CT"}),
+    [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
+
+// Serials from 10 to 99 have the check's form: their places on the line tell them apart.
+INSTANTIATE_TEST_SUITE_P(
+    NumberOrCheck, ParseExchange,
+    ::testing::Values(
+        ParseCase{"sent_order_1", "1 B K1ABC 11 CT", "1", "B", "K1ABC", "11", "CT"},
+        ParseCase{"sent_order_9", "9 B K1ABC 11 CT", "9", "B", "K1ABC", "11", "CT"},
+        ParseCase{"sent_order_10", "10 B K1ABC 11 CT", "10", "B", "K1ABC", "11", "CT"},
+        ParseCase{"sent_order_42", "42 Q W1AW 07 EMA", "42", "Q", "W1AW", "07", "EMA"},
+        ParseCase{"sent_order_99", "99 B K1ABC 11 CT", "99", "B", "K1ABC", "11", "CT"},
+        ParseCase{"sent_order_kl7", "17 A KL7RA 02 AK", "17", "A", "KL7RA", "02", "AK"},
+        ParseCase{"sent_order_100", "100 B K1ABC 11 CT", "100", "B", "K1ABC", "11", "CT"},
+        ParseCase{"sent_order_9999", "9999 B K1ABC 11 CT", "9999", "B", "K1ABC", "11", "CT"},
+        ParseCase{"check_sent_before_number", "K1ABC 72 CT 42 A", "42", "A", "K1ABC", "72", "CT"},
+        ParseCase{"check_and_section_first", "72 CT 42 A K1ABC", "42", "A", "K1ABC", "72", "CT"},
+        ParseCase{"number_joined_check_apart", "42A K1ABC 72 CT", "42", "A", "K1ABC", "72", "CT"},
+        ParseCase{"number_apart_check_joined", "72 B K1ABC 99CT", "72", "B", "K1ABC", "99", "CT"},
+        ParseCase{"number_before_joined_rest", "42 K1ABC A72CT", "42", "A", "K1ABC", "72", "CT"},
+        ParseCase{"no_neighbours_first_is_number", "42 K1ABC 72", "42", M, "K1ABC", "72", M},
+        ParseCase{"lone_two_digits_stay_the_check", "A K1ABC 72 CT", M, "A", "K1ABC", "72", "CT"},
+        ParseCase{"lone_two_digits_no_neighbour", "K1ABC 72", M, M, "K1ABC", "72", M},
+        ParseCase{"lone_two_digits_before_precedence", "42 A K1ABC CT", "42", "A", "K1ABC", M,
+                  "CT"},
+        ParseCase{"missing_check", "42 B K1ABC CT", "42", "B", "K1ABC", M, "CT"},
+        ParseCase{"missing_precedence", "42 K1ABC 72 CT", "42", M, "K1ABC", "72", "CT"},
+        ParseCase{"missing_section", "42 B K1ABC 72", "42", "B", "K1ABC", "72", M},
+        ParseCase{"dropped_token_after_number", "42 X B K1ABC 72CT", "42", "B", "K1ABC", "72",
+                  "CT"},
+        ParseCase{"dropped_token_after_check", "42B K1ABC 72 X CT", "42", "B", "K1ABC", "72", "CT"},
+        ParseCase{"dropped_tokens_after_both", "42 X K1ABC 72 Y", "42", M, "K1ABC", "72", M},
+        // Forms leave one choice: "123" is only a number, whatever its neighbour.
+        ParseCase{"forms_outweigh_places", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
 
 TEST(TokenHelpers, BlankLinesSlashesAndDigits) {

@@ -49,8 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Pieces go, as if typed apart, to the fields still unfilled.
         JoinedCase{"number_filled_piece_becomes_check", "7 12A K1ABC CT", "7", "A", "K1ABC", "12",
                    "CT"},
-        JoinedCase{"check_filled_piece_becomes_number", "72 B K1ABC 99CT", "99", "B", "K1ABC",
-                   "72", "CT"},
+        JoinedCase{"check_piece_of_a_line_without_number", "B K1ABC 72 99CT", "72", "B", "K1ABC",
+                   "99", "CT"},
         JoinedCase{"pieces_of_filled_fields_dropped", "123 A 72 CT 5B", "123", "A", M, "72", "CT"},
         // The joined token is one token of the five: the sixth is still ignored.
         JoinedCase{"joined_counts_once", "123A72CT K1ABC X Y Z W1AW", "123", "A", "K1ABC", "72",

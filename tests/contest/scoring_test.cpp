@@ -141,8 +141,8 @@ struct FlashWatch {
     std::string seen;
 };
 
-TEST(CheckNeeded, DupeOnlyForALoggedCallTypedAlone) {
-    const QsoLog log = logOf({{"K1ABC", "3.5"}});
+TEST(CheckNeeded, LooksAtTheCallOfTheLineTypedSoFar) {
+    const QsoLog log = logOf({{"K1ABC", "3.5"}, {"W1", "7"}});
     struct Case {
         const char* typed;
         const char* word;
@@ -150,7 +150,13 @@ TEST(CheckNeeded, DupeOnlyForALoggedCallTypedAlone) {
     };
     const Case cases[] = {{"K1ABC", "DUPE", 32},
                           {" K1ABC  ", "DUPE", 32},
-                          {"K1ABC 123 A 88 CT", "NEEDED", 31},
+                          {"99 B K1ABC", "DUPE", 32},
+                          {"K1ABC 123 A 88 CT", "DUPE", 32},
+                          {"123 A K1ABC/3 88 CT", "NEEDED", 31},
+                          {"123 A W1AW 88 CT", "NEEDED", 31},
+                          // No call sign token: the text itself, as typed.
+                          {"W1", "DUPE", 32},
+                          {"K1A", "NEEDED", 31},
                           {"W1AW", "NEEDED", 31}};
     for (const Case& c : cases) {
         ScriptedConsole s;

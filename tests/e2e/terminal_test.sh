@@ -41,7 +41,7 @@ for signal in TERM:143 HUP:129 INT:130; do
     [[ $(e2e_stderr) == "logvane: ended by SIG${signal%%:*}"* ]] || e2e_fail "no reason given"
 done
 
-# The refusal is an orderly end: status 0, nothing written.
+# The refusal is an orderly end after a failure: status 1, nothing written.
 printf 'old contacts\r\n' >"$E2E_WORK/TEST"
 restart TEST 6
 e2e_wait_for 24 "Press any key to continue..."
@@ -50,7 +50,7 @@ e2e_wait_for 23 "The file TEST.DAT cannot be found. Returning to DOS."
 e2e_wait_for 24 "Press any key to return to DOS... █"
 e2e_type " "
 status=$(e2e_wait_exit)
-[[ $status == 0 ]] || e2e_fail "the refusal ended with status $status"
+[[ $status == 1 ]] || e2e_fail "the refusal ended with status $status"
 expect_restored
 [[ ! -e $E2E_WORK/TEST.DAT && $(cat "$E2E_WORK/TEST") == $'old contacts\r' ]] ||
     e2e_fail "the refusal changed the files"

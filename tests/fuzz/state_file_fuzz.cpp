@@ -11,7 +11,7 @@ using namespace logvane;
 
 namespace {
 
-// One read-only file in memory; the reader needs no more than open, fstat, pread and close.
+// One read-only regular file in memory; the reader needs no more than open, fstat, pread and close.
 class OneFile : public FileSystem {
 public:
     OneFile(std::string name, std::string_view bytes) : name_(std::move(name)), bytes_(bytes) {}
@@ -32,6 +32,21 @@ public:
     long long fileSize(int) override { return static_cast<long long>(bytes_.size()); }
     int rename(const std::string&, const std::string&) override { return -EROFS; }
     int unlink(const std::string&) override { return -EROFS; }
+    int statFd(int, FileInfo& info) override {
+        info = FileInfo{};
+        info.type = FileInfo::Type::kRegular;
+        info.size = static_cast<long long>(bytes_.size());
+        return 0;
+    }
+    int statPath(const std::string& path, FileInfo& info, bool) override {
+        return path == name_ ? statFd(3, info) : -ENOENT;
+    }
+    int readLink(const std::string&, std::string&) override { return -EINVAL; }
+    int fchmod(int, unsigned) override { return -EROFS; }
+    int fchown(int, unsigned, unsigned) override { return -EROFS; }
+    int lockExclusive(int) override { return 0; }
+    std::vector<std::string> listFolder(const std::string&) override { return {name_}; }
+    unsigned creationMask() override { return 022; }
 
 private:
     std::string name_;

@@ -105,7 +105,7 @@ TEST(Grid, ANewMultiplierTurnsItsCellWhiteAtTheNextContact) {
 namespace logvane {
 namespace {
 
-TEST(DupeCheck, F1AnswersOnlyForTheCallAloneAndOnlyWhileTheLineIsTyped) {
+TEST(DupeCheck, F1AnswersForTheCallOnTheLineAndOnlyWhileTheLineIsTyped) {
     testing::ContestRun r;
     std::vector<std::string> flashes;
     r.watch = [&](const ScreenModel& screen) {
@@ -121,12 +121,12 @@ TEST(DupeCheck, F1AnswersOnlyForTheCallAloneAndOnlyWhileTheLineIsTyped) {
     };
     std::string keys = testing::kNewLogSetup;
     keys += "1 a k1abc 11 ct<ret>y";
-    keys += "2 a k1abc 11 ct<f1><wait 600><esc>";  // the whole exchange typed: not a dupe
+    keys += "2 a k1abc<f1><wait 600><esc>";  // the call after the number: a dupe
     keys += "q w1aw 22<ret>y<f1><ret><wait 600>";  // F1 at the number prompt: a refused key
     keys += "5<ret>" "ema<ret>";
     r.run("TEST 6", keys);
     ASSERT_EQ(r.commits.size(), 2u);
-    EXPECT_EQ(flashes, (std::vector<std::string>{"NEEDED", "-"}));
+    EXPECT_EQ(flashes, (std::vector<std::string>{"DUPE", "-"}));
     const auto& tones = r.s->speaker.tones;
     EXPECT_NE(std::find(tones.begin(), tones.end(), "L64EA"), tones.end());
 }

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <functional>
 
 #include "console/events.h"
 #include "console/messages.h"
@@ -124,6 +128,29 @@ TEST(Startup, LogWithoutStateFileIsRefusedAndNothingIsCreated) {
     EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"<beep>"}));
     EXPECT_FALSE(dir.exists("TEST.DAT"));
     EXPECT_TRUE(s.terminal.exhausted());
+}
+
+TEST(Startup, AFifoADeviceOrAFolderAsALogFileIsRefusedWithoutWaiting) {
+    struct Case {
+        std::function<void()> make;
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { ASSERT_EQ(::mkfifo("TEST", 0600), 0); },
+         "The file TEST is a named pipe (FIFO), not a regular file. Returning to DOS."},
+        {[] { std::filesystem::create_symlink("/dev/zero", "TEST.DAT"); },
+         "The file TEST.DAT is a character device, not a regular file. Returning to DOS."},
+        {[] { std::filesystem::create_directory("TEST.DAT"); },
+         "The file TEST.DAT is a folder, not a regular file. Returning to DOS."},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        c.make();
+        ScriptedConsole s("xq");
+        EXPECT_THROW(runStartup(s.console, "TEST 6", realFileSystem()), ProgramExit) << c.message;
+        const std::string message = c.message;
+        EXPECT_EQ(s.text(23, 1, static_cast<int>(message.size()) + 1), message + " ");
+    }
 }
 
 TEST(Startup, StateFileAloneOrWithLogIsAResumedLog) {

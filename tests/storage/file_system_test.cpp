@@ -3,10 +3,13 @@
 #include "storage/file_system.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "storage/faulty_file_system.h"
@@ -38,6 +41,13 @@ std::vector<DurableCase> durableCases() {
         {"replace a file", kOld, kNew, replace},
         {"replace creating the file", std::nullopt, kNew, replace},
     };
+}
+
+// True when no temporary of LOG is left in the folder.
+bool noTemporaries() {
+    for (const std::string& name : realFileSystem().listFolder("."))
+        if (isTemporaryFor(name, "LOG")) return false;
+    return true;
 }
 
 void prepare(const TempDir& dir, const DurableCase& c) {
@@ -81,7 +91,7 @@ TEST(DurableWrites, EachFailingCallLeavesTheOldFileAndNamesIt) {
                 // A log file without its state file would be refused at the next start.
                 EXPECT_FALSE(dir.exists("LOG"));
             }
-            EXPECT_FALSE(dir.exists(temporaryPathFor("LOG")));
+            EXPECT_TRUE(noTemporaries());
         }
     }
 }
@@ -102,12 +112,11 @@ TEST(DurableWrites, ACrashAtAnyCallLeavesTheOldOrTheNewFileWhole) {
                 const std::string now = dir.read("LOG");
                 EXPECT_TRUE(now == c.after || (c.before && now == *c.before)) << now;
             }
-            if (std::string(c.name).starts_with("replace")) {
-                // The next replace writes over whatever temporary the crash left behind.
-                EXPECT_FALSE(replaceDurably(realFileSystem(), "LOG", "AGAIN\r\n"));
-                EXPECT_EQ(dir.read("LOG"), "AGAIN\r\n");
-                EXPECT_FALSE(dir.exists(temporaryPathFor("LOG")));
-            }
+            // The next start removes whatever temporary the crash left behind.
+            removeLeftoverTemporaries(realFileSystem(), "LOG");
+            EXPECT_TRUE(noTemporaries());
+            EXPECT_FALSE(replaceDurably(realFileSystem(), "LOG", "AGAIN\r\n"));
+            EXPECT_EQ(dir.read("LOG"), "AGAIN\r\n");
         }
     }
 }
@@ -148,6 +157,100 @@ TEST(FileReading, ReportsWhatStopsIt) {
     ASSERT_FALSE(broken);
     EXPECT_EQ(broken.error->message(), std::string("HERE: ") + std::strerror(EIO));
     EXPECT_TRUE(broken.bytes.empty());
+}
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+TEST(DurableWrites, TheNewFileKeepsTheOldOnesModeAndOwner) {
+    TempDir dir;
+    dir.write("LOG", kOld);
+    ASSERT_EQ(::chmod("LOG", 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown("LOG", 1234, 4321), 0);
+    }
+    ASSERT_FALSE(replaceDurably(realFileSystem(), "LOG", kNew));
+    EXPECT_EQ(modeOf("LOG"), 0640u);
+    if (root) {
+        struct stat st {};
+        ASSERT_EQ(::stat("LOG", &st), 0);
+        EXPECT_EQ(st.st_uid, 1234u);
+        EXPECT_EQ(st.st_gid, 4321u);
+    }
+    // A new file gets what the umask allows, as any file the program creates.
+    ASSERT_FALSE(replaceDurably(realFileSystem(), "FRESH", kNew));
+    EXPECT_EQ(modeOf("FRESH"), 0666u & ~realFileSystem().creationMask());
+}
+
+TEST(DurableWrites, ALinkIsFollowedAndTheFileItNamesReplaced) {
+    TempDir dir;
+    std::filesystem::create_directories("elsewhere/deeper");
+    dir.write("elsewhere/deeper/REAL", kOld);
+    std::filesystem::create_symlink("deeper/REAL", "elsewhere/HOP");  // relative to its folder
+    std::filesystem::create_symlink("elsewhere/HOP", "LOG");
+    ASSERT_FALSE(replaceDurably(realFileSystem(), "LOG", kNew));
+    EXPECT_TRUE(std::filesystem::is_symlink("LOG"));
+    EXPECT_TRUE(std::filesystem::is_symlink("elsewhere/HOP"));
+    EXPECT_EQ(dir.read("elsewhere/deeper/REAL"), kNew);
+    ASSERT_FALSE(appendDurably(realFileSystem(), "LOG", kNew));
+    EXPECT_EQ(dir.read("elsewhere/deeper/REAL"), kNew + kNew);
+    // A link that goes round in a circle is left to the system to refuse.
+    std::filesystem::create_symlink("LOOP", "LOOP");
+    EXPECT_EQ(followLinks(realFileSystem(), "LOOP"), "LOOP");
+    EXPECT_TRUE(replaceDurably(realFileSystem(), "LOOP", kNew).has_value());
+}
+
+TEST(DurableWrites, TheTemporaryIsNeverOneThatWasThere) {
+    TempDir dir;
+    dir.write("VICTIM", "KEEP\r\n");
+    // The name earlier versions used, planted as a link and as a FIFO: neither is touched.
+    std::filesystem::create_symlink("VICTIM", "LOG.logvane-tmp");
+    ASSERT_EQ(::mkfifo("LOG.logvane-tmp.fifo01", 0600), 0);
+    ASSERT_FALSE(replaceDurably(realFileSystem(), "LOG", kNew));
+    EXPECT_EQ(dir.read("VICTIM"), "KEEP\r\n");
+    EXPECT_EQ(dir.read("LOG"), kNew);
+    // A name that is taken already (EEXIST from the exclusive create) is passed over.
+    FaultyFileSystem fs;
+    fs.failCall(3, EEXIST);  // lstat, stat, then the temporary's open
+    ASSERT_FALSE(replaceDurably(fs, "LOG", kOld));
+    EXPECT_EQ(fs.callNames().at(2), "open");
+    EXPECT_EQ(dir.read("LOG"), kOld);
+    // Leftovers are this program's regular files only: the FIFO and the link stay.
+    dir.write("LOG.logvane-tmp.abc123", "HALF");
+    dir.write("LOG.logvane-tmp.toolong7", "NOT OURS");
+    removeLeftoverTemporaries(realFileSystem(), "LOG");
+    EXPECT_FALSE(dir.exists("LOG.logvane-tmp.abc123"));
+    EXPECT_TRUE(dir.exists("LOG.logvane-tmp.toolong7"));
+    EXPECT_TRUE(std::filesystem::is_fifo("LOG.logvane-tmp.fifo01"));
+    EXPECT_TRUE(std::filesystem::is_symlink("LOG.logvane-tmp"));
+}
+
+TEST(FileReading, OnlyARegularFileIsReadWhenAskedFor) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
+    std::filesystem::create_directory("FOLDER");
+    dir.write("PLAIN", "A\r\n");
+    struct Case {
+        const char* path;
+        const char* what;
+    };
+    for (const Case& c : {Case{"PIPE", "is a named pipe (FIFO), not a regular file"},
+                          Case{"FOLDER", "is a folder, not a regular file"},
+                          Case{"/dev/zero", "is a character device, not a regular file"}}) {
+        FileRead read = realFileSystem().readFile(c.path, true);
+        ASSERT_FALSE(read) << c.path;
+        EXPECT_EQ(read.error->message(), std::string(c.path) + ": " + c.what);
+        ASSERT_TRUE(refuseIfNotRegular(realFileSystem(), c.path).has_value());
+        EXPECT_EQ(refuseIfNotRegular(realFileSystem(), c.path)->reason, c.what);
+    }
+    EXPECT_TRUE(realFileSystem().canRead("PIPE"));  // seen, without waiting for a writer
+    EXPECT_EQ(realFileSystem().readFile("PLAIN", true).bytes, "A\r\n");
+    EXPECT_FALSE(refuseIfNotRegular(realFileSystem(), "PLAIN"));
+    EXPECT_FALSE(refuseIfNotRegular(realFileSystem(), "MISSING"));
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ TEST_F(Loader, ARefusedFileChangesNothing) {
         {"damaged state file", false, false, "4,2,X,12" + kOwn,
          "LOG.DAT: item 3 (valid QSO count) is not a number: \"X\""},
         {"unreadable state file", true, false, "",
-         std::string("LOG.DAT: ") + std::strerror(EISDIR)},
+         "LOG.DAT: is a folder, not a regular file"},
         {"unreadable log file", false, true, "4,2,3,12" + kOwn,
-         std::string("LOG: ") + std::strerror(EISDIR)},
+         "LOG: is a folder, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,5 @@
 // The state line, its number forms, and every kind of damaged state file with its message.
+#include "storage/faulty_file_system.h"
 #include "storage/state_file.h"
 
 #include <gtest/gtest.h>
@@ -146,7 +147,11 @@ TEST(StateFile, AFileThatCannotBeReadGivesTheSystemReason) {
     std::filesystem::create_directory("TEST.DAT");
     StateFileRead read = readStateFile(realFileSystem(), "TEST.DAT");
     EXPECT_FALSE(read.items);
-    EXPECT_EQ(read.error, std::string("TEST.DAT: ") + std::strerror(EISDIR));
+    EXPECT_EQ(read.error, "TEST.DAT: is a folder, not a regular file");
+    FaultyFileSystem fs;
+    fs.failEvery("open", EACCES);
+    EXPECT_EQ(readStateFile(fs, "TEST.DAT").error,
+              std::string("TEST.DAT: ") + std::strerror(EACCES));
 }
 
 TEST(StateFile, ACutFileLoadsOrIsRefusedNeverWorse) {

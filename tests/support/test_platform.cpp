@@ -18,6 +18,26 @@ void ManualClock::setLocal(LocalDateTime t) {
     offsetMs_ = toEpochMs(t) - toEpochMs(start_) - elapsedMs_;
 }
 
+std::optional<std::string> RecordingKeyer::send(const Transmission& message) {
+    if (refuseWith) return refuseWith;
+    actions.push_back("send " + (morse_ ? message.text : message.keyName));
+    sending_ = true;
+    endsAtMs_ = clock_.monotonicMs() + sendingMs_;
+    return std::nullopt;
+}
+
+void RecordingKeyer::abort() {
+    actions.push_back("abort");
+    sending_ = false;
+}
+
+KeyerNews RecordingKeyer::takeNews() {
+    if (sending_ && sendingMs_ > 0 && clock_.monotonicMs() >= endsAtMs_) sending_ = false;
+    KeyerNews news{sending_, notes};
+    notes.clear();
+    return news;
+}
+
 ScriptedTerminal::ScriptedTerminal(ManualClock& clock, std::string_view script) : clock_(clock) {
     feed(script);
 }

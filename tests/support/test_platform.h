@@ -13,6 +13,7 @@
 
 #include "console/console_services.h"
 #include "console/key.h"
+#include "console/keyer.h"
 #include "console/platform.h"
 
 namespace logvane::testing {
@@ -47,9 +48,12 @@ public:
     void present(const ScreenModel& screen) override;
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override { ++bells; }
+    int rows() override { return height; }
 
     bool exhausted() const { return items_.empty(); }
     int bells = 0;
+    // Rows of the pretended terminal; may be changed mid-run like a resize.
+    int height = kScreenRows;
     int presents = 0;
     // Simulated time the program may still wait once the script is empty (timed waits end).
     std::int64_t graceMs = 1000;
@@ -74,6 +78,33 @@ public:
     std::vector<std::string> lines;
     // When set, every print fails with this reason.
     std::optional<std::string> failWith;
+};
+
+// A keyer that records what it is asked to do. Each message goes out for `sendingMs` of the
+// manual clock (0: until finish()).
+class RecordingKeyer : public Keyer {
+public:
+    explicit RecordingKeyer(ManualClock& clock, std::int64_t sendingMs = 0, bool morse = true)
+        : clock_(clock), sendingMs_(sendingMs), morse_(morse) {}
+    std::optional<std::string> send(const Transmission& message) override;
+    void abort() override;
+    void setSpeed(int wpm) override { actions.push_back("speed " + std::to_string(wpm)); }
+    KeyerNews takeNews() override;
+    bool sendsMorse() const override { return morse_; }
+    // Ends the message going out, as a keyer's "finished" would.
+    void finish() { sending_ = false; }
+
+    // "send TEXT" (the key's name for a keyer without Morse), "abort", "speed N".
+    std::vector<std::string> actions;
+    std::optional<std::string> refuseWith;  // every send is refused with this reason
+    std::vector<std::string> notes;         // handed out at the next look
+
+private:
+    ManualClock& clock_;
+    std::int64_t sendingMs_;
+    bool morse_;
+    bool sending_ = false;
+    std::int64_t endsAtMs_ = 0;
 };
 
 // A fresh folder that the test runs in; removed with everything in it at the end.

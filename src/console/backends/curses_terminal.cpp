@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -58,11 +59,18 @@ constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  CO
 std::optional<Key> keyFromCurses(int status, wint_t ch) {
     if (status == KEY_CODE_YES) {
         if (ch >= KEY_F(1) && ch <= KEY_F(10)) return Key::extended(scan::F1 + (ch - KEY_F(1)));
+        // Terminals report Shift-F1..Shift-F12 as F13..F24.
+        if (ch >= KEY_F(13) && ch <= KEY_F(22))
+            return Key::extended(scan::ShiftF1 + (ch - KEY_F(13)));
         switch (ch) {
             case KEY_F(11):
                 return Key::extended(scan::F11);
             case KEY_F(12):
                 return Key::extended(scan::F12);
+            case KEY_F(23):
+                return Key::extended(scan::ShiftF11);
+            case KEY_F(24):
+                return Key::extended(scan::ShiftF12);
             case KEY_UP:
                 return Key::extended(scan::Up);
             case KEY_DOWN:
@@ -253,7 +261,7 @@ struct CursesTerminal::State {
             werase(stdscr);
             noticeShown = false;
         }
-        for (int row = 1; row <= kScreenRows; ++row) {
+        for (int row = 1; row <= std::min(model.rows(), height); ++row) {
             if (utf8) {
                 cchar_t line[kScreenColumns];
                 for (int column = 1; column <= kScreenColumns; ++column) {
@@ -359,6 +367,11 @@ void CursesTerminal::present(const ScreenModel& screen) {
 
 void CursesTerminal::watchWakeDescriptor(int fd) { state_->wakeDescriptors.push_back(fd); }
 
+int CursesTerminal::rows() {
+    if (state_->restored) return kScreenRows;
+    return getmaxy(stdscr);
+}
+
 void CursesTerminal::bell() {
     if (!state_->restored) beep();
 }
@@ -378,6 +391,10 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
             readable = false;
             if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
                 if (state_->last) state_->paint(*state_->last);
+                // Rows gained or lost: the program fits the model to them at its next step.
+                if (state_->last && state_->last->rows() != std::clamp(rows(), kScreenRows,
+                                                                       kMaxScreenRows))
+                    return std::nullopt;
                 continue;
             }
             if (std::optional<Key> key = keyFromCurses(status, ch)) return key;

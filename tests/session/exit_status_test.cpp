@@ -1,0 +1,73 @@
+// The exit status tells a script how the run ended: 0 only for a confirmed quit of a run that
+// did all it was asked.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_fixture.h"
+#include "session/options.h"
+#include "storage/faulty_file_system.h"
+
+namespace logvane {
+namespace {
+
+using testing::ContestRun;
+using testing::kNewLogSetup;
+
+const std::string kQuit = "<f10>y<ret>q";
+
+struct StatusCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;  // written before the run
+    std::vector<std::string> options;
+    std::string keys;
+    int status;
+    bool failRenames = false;
+};
+
+void PrintTo(const StatusCase& c, std::ostream* os) { *os << c.name; }
+
+class ExitStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(ExitStatus, SaysHowTheRunEnded) {
+    const StatusCase& c = GetParam();
+    ContestRun r;
+    for (const auto& [name, bytes] : c.files) r.dir.write(name, bytes);
+    r.options = parseCommandLine(c.options).run;
+    FaultyFileSystem files;
+    if (c.failRenames) files.failEvery("rename", EIO);
+    r.options.files = &files;
+    r.run("TEST 6", c.keys);
+    ASSERT_TRUE(r.ended) << r.dump();
+    EXPECT_EQ(r.status, c.status) << r.dump();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExitStatus,
+    ::testing::Values(StatusCase{"confirmed_quit", {}, {}, kNewLogSetup + kQuit, 0},
+                      StatusCase{"confirmed_quit_of_a_resumed_log",
+                                 {{"TEST.DAT", "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n"}},
+                                 {},
+                                 "x80m<ret>" + kQuit,
+                                 0},
+                      StatusCase{"log_without_its_state_file", {{"TEST", ""}}, {}, "xq", 1},
+                      StatusCase{"damaged_state_file", {{"TEST.DAT", "1,2,3\r\n"}}, {}, "xq", 1},
+                      // The run went on without the list, but the list asked for was never used.
+                      StatusCase{"missing_check_partial_list_acknowledged",
+                                 {},
+                                 {"--scp=missing.scp"},
+                                 "xk9op<ret>b<ret>55<ret>il<ret> 80m<ret>" + kQuit,
+                                 1},
+                      StatusCase{"ended_without_saving",
+                                 {},
+                                 {},
+                                 kNewLogSetup + std::string("<f10>y<ret><f10>q"),
+                                 1,
+                                 true}),
+    [](const ::testing::TestParamInfo<StatusCase>& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace logvane
