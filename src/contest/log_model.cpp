@@ -70,12 +70,16 @@ void QsoLog::growIndex(std::size_t wanted) {
 
 bool QsoLog::append(const QsoRecord& record) {
     records_.push_back(record);
+    return indexRecord(records_.size());
+}
+
+bool QsoLog::indexRecord(std::size_t position) {
     growIndex(distinctCalls_ + 1);
-    const std::string_view call = trimView(records_.back().callsign());
+    const std::string_view call = trimView(records_[position - 1].callsign());
     const std::uint32_t hash = hashCall(call);
     CallSlot& entry = callSlots_[findSlot(call, hash)];
     if (entry.record != 0) return false;
-    entry = {static_cast<std::uint32_t>(records_.size()), hash};
+    entry = {static_cast<std::uint32_t>(position), hash};
     ++distinctCalls_;
     return true;
 }
@@ -83,10 +87,29 @@ bool QsoLog::append(const QsoRecord& record) {
 // Only the records: the index grows with the distinct calls, which a long log repeats.
 void QsoLog::reserve(std::size_t count) { records_.reserve(count); }
 
-bool QsoLog::containsCall(std::string_view callsign) const {
-    if (callSlots_.empty()) return false;
+std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
+    if (callSlots_.empty()) return 0;
     const std::string_view call = trimView(callsign);
-    return callSlots_[findSlot(call, hashCall(call))].record != 0;
+    return callSlots_[findSlot(call, hashCall(call))].record;
+}
+
+void QsoLog::replace(std::size_t index, QsoRecord record) {
+    records_.at(index - 1) = record;
+    rebuildCallIndex();
+}
+
+void QsoLog::removeLast() {
+    if (records_.empty()) return;
+    records_.pop_back();
+    rebuildCallIndex();
+}
+
+void QsoLog::rebuildCallIndex() {
+    // Each record indexed again in log order, so every call names its first record.
+    std::fill(callSlots_.begin(), callSlots_.end(), CallSlot{});
+    distinctCalls_ = 0;
+    for (std::size_t position = 1; position <= records_.size(); ++position)
+        indexRecord(position);
 }
 
 void QsoLog::applyOffMark() {
@@ -140,6 +163,10 @@ bool SectionTable::markWorked(std::size_t index) {
     if (row.worked != 0) return false;
     row.worked = -1;
     return true;
+}
+
+void SectionTable::markAllNeeded() {
+    for (SectionEntry& row : rows_) row.worked = 0;
 }
 
 const Band kBandTable[6] = {{"160M", "1.8"}, {"80M", "3.5"}, {"40M", "7"},
