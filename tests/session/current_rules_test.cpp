@@ -25,13 +25,17 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
     keys += "6 q ve1cc 83 mar<ret>y" "nb<ret>";
     keys += "w0xx 7U84TER<ret>y";
     keys += "8 w0yy 11 co<ret>y" "x<ret>m<ret>";
+    // A correction of the last contact reads its line by the same rules; QC was worked
+    // already, so CO goes and with it one multiplier.
+    keys += "<up><ret><bs><bs>pq<ret>" "qc<ret>y";
     keys += "<f10>y<ret>" "q";
 
-    bool sawOwnRefusal = false, sawHint = false, sawPrompt = false;
+    bool sawOwnRefusal = false, sawHint = false, sawPrompt = false, sawPqHint = false;
     r.watch = [&](const ScreenModel& screen) {
         sawOwnRefusal |= screen.text(19, 1, 26) == "What is your Precedent: X_";
         sawHint |= screen.text(15, 2, 56) ==
                    "MAR is now NB, NL, NS or PE. Please enter ARRL Section: ";
+        sawPqHint |= screen.text(15, 2, 41) == "PQ is now QC. Please enter ARRL Section: ";
         sawPrompt |= screen.text(15, 2, 60) ==
                      "Invalid Data! Please enter precedence (Q, A, B, U, M or S): ";
     };
@@ -40,6 +44,7 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
     EXPECT_TRUE(sawOwnRefusal);
     EXPECT_TRUE(sawHint);
     EXPECT_TRUE(sawPrompt);
+    EXPECT_TRUE(sawPqHint);
     EXPECT_EQ(std::count(r.s->speaker.tones.begin(), r.s->speaker.tones.end(), "L64FD"), 1);
 
     const std::string expected =
@@ -50,9 +55,9 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
         logLine("", "", "0330", "0005", "B", "VE3BB", "82", "GH") +
         logLine("", "", "0330", "0006", "Q", "VE1CC", "83", "NB") +
         logLine("", "", "0330", "0007", "U", "W0XX", "84", "TER") +
-        logLine("", "-0330", "0330", "0008", "M", "W0YY", "11", "CO");
+        logLine("", "-0330", "0330", "0008", "M", "W0YY", "11", "QC");
     EXPECT_EQ(r.dir.read("TEST"), expected);
-    EXPECT_EQ(r.dir.read("TEST.DAT"), "9,8,8,128,\"K9OP\",\"U\",\"55\",\"IL\"\r\n");
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "9,7,8,112,\"K9OP\",\"U\",\"55\",\"IL\"\r\n");
 }
 
 // Under the 1990 rules the set-up takes any letter, as it always did, and U is no precedence.
