@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace logvane {
 namespace {
 
-// Longest idle wait in the terminal before a poll returns empty-handed.
-constexpr int kIdleWaitMs = 250;
 // During long operations the terminal is refreshed at most this often.
 constexpr std::int64_t kPresentIntervalMs = 50;
 
@@ -21,10 +20,19 @@ std::string twoDigits(int v) {
 
 ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker,
                                  Printer& printer)
-    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {}
+    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {
+    syncRows();
+}
+
+void ConsoleServices::syncRows() { screen_.setRows(terminal_.rows()); }
+
+int ConsoleServices::lastRowOfRegion() const {
+    // Writing never runs from the main screen into the rows below it.
+    return screen_.cursorRow <= kScreenRows ? kScreenRows : screen_.rows();
+}
 
 void ConsoleServices::locate(int row, int column) {
-    screen_.cursorRow = std::clamp(row, 1, kScreenRows);
+    screen_.cursorRow = std::clamp(row, 1, screen_.rows());
     screen_.cursorColumn = std::clamp(column, 1, kScreenColumns);
     wrapPending_ = false;
 }
@@ -43,7 +51,7 @@ void ConsoleServices::write(std::string_view text) {
     for (char ch : text) {
         if (wrapPending_) {
             wrapPending_ = false;
-            if (screen_.cursorRow < kScreenRows) {
+            if (screen_.cursorRow < lastRowOfRegion()) {
                 ++screen_.cursorRow;
                 screen_.cursorColumn = 1;
             }
@@ -64,7 +72,7 @@ void ConsoleServices::write(std::string_view text) {
 void ConsoleServices::writeLine(std::string_view text) {
     write(text);
     wrapPending_ = false;
-    if (screen_.cursorRow < kScreenRows) ++screen_.cursorRow;
+    if (screen_.cursorRow < lastRowOfRegion()) ++screen_.cursorRow;
     screen_.cursorColumn = 1;
 }
 
@@ -82,9 +90,11 @@ void ConsoleServices::presentSoon() {
 }
 
 int ConsoleServices::msUntilTimer() {
-    if (!events_.enabled(Event::Timer)) return kIdleWaitMs;
+    // Nothing else is due at a time: keys, signals and the wake descriptors end the wait.
+    if (!events_.enabled(Event::Timer)) return -1;
     std::int64_t left = timerDueMs_ - clock_.monotonicMs();
-    return static_cast<int>(std::clamp<std::int64_t>(left, 0, kIdleWaitMs));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 bool ConsoleServices::pumpTerminal(int timeoutMs) {
@@ -100,6 +110,8 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
 }
 
 void ConsoleServices::runStepSources() {
+    // The terminal's size is outside news too: the sources may draw in rows it gained.
+    syncRows();
     for (const std::function<void()>& source : stepSources_) source();
 }
 
@@ -148,7 +160,13 @@ void ConsoleServices::waitMs(std::int64_t milliseconds) {
         std::int64_t left = end - clock_.monotonicMs();
         if (left <= 0) return;
         present();
-        pumpTerminal(static_cast<int>(std::min<std::int64_t>(left, msUntilTimer())));
+        const int timer = msUntilTimer();
+        pumpTerminal(static_cast<int>(timer < 0 ? left : std::min<std::int64_t>(left, timer)));
+    }
+}
+
+void ConsoleServices::takeWaitingKeys() {
+    while (pumpTerminal(0)) {
     }
 }
 

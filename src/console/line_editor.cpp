@@ -1,5 +1,7 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+
 namespace logvane {
 namespace {
 
@@ -38,18 +40,19 @@ void notifyChanged(ConsoleServices& console, const EditState& s, const CheckRequ
     console.setColor(colour, 0);
 }
 
-void edit(ConsoleServices& console, std::string& result, int maxLength,
-          const CheckRequest* check, std::string_view refused, std::string_view typed) {
+}  // namespace
+
+void editField(ConsoleServices& console, std::string& result, int maxLength,
+               const CheckRequest* check, std::string_view refused, std::string_view initial) {
     if (check && check->requested) *check->requested = false;
     EditState s;
-    putMark(console, s, console.cursorColumn());
     const int row = console.cursorRow();
-    for (char ch : typed) {
-        if (static_cast<int>(s.text.size()) >= maxLength || s.markColumn >= kScreenColumns) break;
-        s.text.push_back(ch);
-        console.write(std::string(1, ch));
-        putMark(console, s, console.cursorColumn());
-    }
+    // Typing could not have made it longer than the field or past the mark's last column.
+    const int room = std::max(0, std::min(maxLength, kScreenColumns - console.cursorColumn()));
+    initial = initial.substr(0, static_cast<std::size_t>(room));
+    s.text = initial;
+    console.write(initial);
+    putMark(console, s, console.cursorColumn());
 
     for (;;) {
         Key key = nextKey(console, s, check);
@@ -94,24 +97,18 @@ void edit(ConsoleServices& console, std::string& result, int maxLength,
             return;
         } else if (code >= 123 && code <= 126) {
             // These four are silently ignored.
-        } else if (check && check->otherKey && check->otherKey(key)) {
-            // The caller's key.
         } else {
-            console.playTones(tones::kNeverAccepted);
+            const KeyAnswer answer =
+                check && check->otherKey ? check->otherKey(key, s.text) : KeyAnswer::Refuse;
+            if (answer == KeyAnswer::EndEdit) {
+                console.locate(row, s.markColumn);
+                console.write(" ");
+                console.locateColumn(s.markColumn);
+                return;
+            }
+            if (answer == KeyAnswer::Refuse) console.playTones(tones::kNeverAccepted);
         }
     }
-}
-
-}  // namespace
-
-void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check, std::string_view refused) {
-    edit(console, result, maxLength, check, refused, {});
-}
-
-void editFieldWithText(ConsoleServices& console, std::string& result, int maxLength,
-                       std::string_view typed) {
-    edit(console, result, maxLength, nullptr, {}, typed);
 }
 
 }  // namespace logvane

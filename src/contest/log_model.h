@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contest/section_lists.h"
@@ -91,22 +92,37 @@ public:
     bool empty() const { return records_.empty(); }
     // Record at index 1..size().
     const QsoRecord& at(std::size_t index) const { return records_.at(index - 1); }
-    void append(QsoRecord record);
+    // Adds the record; true when its call sign was not in the log before.
+    bool append(const QsoRecord& record);
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
-    bool containsCall(std::string_view callsign) const;
-    // The one change a stored record ever gets: the off mark at quit.
+    bool containsCall(std::string_view callsign) const { return firstWithCall(callsign) != 0; }
+    // Index of the first record with the trimmed `callsign`, 0 when none has it.
+    std::size_t firstWithCall(std::string_view callsign) const;
+    // The off mark at quit.
     void applyOffMark();
+    // The operator's corrections: record `index` (1..size()) replaced, or the last one removed.
+    void replace(std::size_t index, QsoRecord record);
+    void removeLast();
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
-    // Open addressing over record positions + 1 (0 is an empty slot); at most half full.
-    std::size_t findSlot(std::string_view trimmedCall) const;
+    // Open addressing, at most half full. A slot holds the position + 1 of the first record
+    // with a call (0: empty) and that call's hash, so a probe reads a record only on a match.
+    struct CallSlot {
+        std::uint32_t record = 0;
+        std::uint32_t hash = 0;
+    };
+    std::size_t findSlot(std::string_view trimmedCall, std::uint32_t hash) const;
     void growIndex(std::size_t wanted);
+    // Indexes record `position` (1..size()) under its call unless an earlier one has it;
+    // true when it was the first.
+    bool indexRecord(std::size_t position);
+    void rebuildCallIndex();
 
     std::vector<QsoRecord> records_;
-    std::vector<std::uint32_t> callSlots_;
+    std::vector<CallSlot> callSlots_;
     std::size_t distinctCalls_ = 0;
 };
 
@@ -132,10 +148,14 @@ public:
     std::size_t findSection(std::string_view text) const;
     // Marks a row worked; true when it was still needed (a new multiplier).
     bool markWorked(std::size_t index);
+    // Every section needed again, as before any contact.
+    void markAllNeeded();
 
 private:
     std::vector<SectionEntry> rows_;
-    std::vector<std::string> trimmed_;  // each row's abbreviation without blanks
+    // Each trimmed abbreviation packed into a number, with its first row, sorted: a lookup
+    // for every contact of a long log is then a few comparisons of numbers.
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys_;
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

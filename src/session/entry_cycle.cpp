@@ -13,6 +13,7 @@
 #include "session/session.h"
 #include "storage/frequency_file.h"
 #include "storage/loader.h"
+#include "storage/log_replacement.h"
 #include "storage/log_file.h"
 #include "storage/printer_log.h"
 #include "storage/state_file.h"
@@ -48,9 +49,10 @@ void Session::runCycle() {
                 do {
                     receivedEntry();
                 } while (!confirmLine());
-                ReceivedExchange exchange = parseExchange(receivedLine_);
+                const ContestRules& rules = rulesNamed(options_.rules);
+                ReceivedExchange exchange = parseExchange(receivedLine_, rules);
                 repromptNumber(console_, exchange);
-                repromptPrecedence(console_, exchange);
+                repromptPrecedence(console_, exchange, rules);
                 repromptCallsign(console_, exchange);
                 repromptCheck(console_, exchange);
                 commitContact(exchange);
@@ -68,6 +70,11 @@ void Session::runCycle() {
 void Session::startCycle() {
     LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
                       settings_.stateFound};
+    // A change to the log stopped before its state file followed is finished first.
+    if (settings_.logFound && settings_.stateFound)
+        persist([&] {
+            return settleLogReplacement(files_, settings_.logName, settings_.stateName);
+        });
     ScreenLoadProgress progress(console_);
     if (std::optional<std::string> error =
             loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
@@ -111,6 +118,11 @@ void Session::nextContact() {
     showLastFive(console_, log_, state_.nextSerial);
     state_.serialText = formatSerial(state_.nextSerial);
     if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    writeSendLine();
+}
+
+void Session::writeSendLine() {
+    state_.serialText = formatSerial(state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
@@ -139,11 +151,22 @@ void Session::receivedEntry() {
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
+                showWorkedBefore(typed);
             };
-            if (sender_) check.otherKey = [this](Key key) { return sender_->speedKey(key); };
+            check.otherKey = [this](Key key, const std::string& typed) {
+                if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
+                return entryKey(key, typed);
+            };
+            browseRequested_ = false;
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
+        clearWorkedBefore();
+        if (browseRequested_) {
+            browseRequested_ = false;
+            browseLog();
+            continue;
+        }
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
     }
 }
@@ -182,7 +205,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
-            resolveSection(console_, exchange.section, sections_, state_);
+            resolveSection(console_, exchange.section, sections_, state_,
+                           options_.sections == "current");
             if (state_.lastSectionNew) ++state_.multiplierCount;
         }
         step();

@@ -3,6 +3,7 @@
 #include "console/messages.h"
 #include "screen/band_change.h"
 #include "screen/printer_state.h"
+#include "contest/rules.h"
 #include "contest/section_lists.h"
 #include "session/session.h"
 #include "storage/file_system.h"
@@ -31,10 +32,19 @@ void Session::stationSetup() {
             {20, "What is your Check: ", 2, &state_.ownCheck},
             {21, "What is your ARRL Section: ", 8, &state_.ownSection},
         };
+        const ContestRules& rules = rulesNamed(options_.rules);
         for (const Question& q : questions) {
-            console_.locate(q.row, 1);
-            console_.write(q.prompt);
-            editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+            for (;;) {
+                console_.locate(q.row, 1);
+                console_.write(q.prompt);
+                editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+                // Today's rules know which precedences exist; the 1990 question took any key.
+                if (q.field != &state_.ownPrecedence || &rules == &kRules1990 ||
+                    isPrecedenceOf(rules, upperCased(*q.field)))
+                    break;
+                console_.playTones(tones::kRefusedBackspace);
+                writeBlanks(console_, q.row, 1, 80);
+            }
         }
         state_.ownCall = upperCased(state_.ownCall);
         state_.ownPrecedence = upperCased(state_.ownPrecedence);
@@ -80,6 +90,9 @@ void Session::loadCheckPartial() {
     if (problem.empty()) return;
     // The run goes on without the list, but a script that started it learns it was not used.
     exitStatus_ = 1;
+    // Keys typed before the message (the band answer, early) are not the key that dismisses it.
+    console_.takeWaitingKeys();
+    TypeAheadAside earlier(console_);
     console_.locate(23, 1);
     console_.beep();
     console_.write(problem.substr(0, 80));
@@ -95,10 +108,7 @@ void Session::askInitialBand() {
         console_.locate(22, 1);
         console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
         console_.locate(22, 39);
-        if (radioBand)
-            editFieldWithText(console_, state_.activeBandName, 4, *radioBand);
-        else
-            editField(console_, state_.activeBandName, 4);
+        editField(console_, state_.activeBandName, 4, nullptr, {}, radioBand.value_or(""));
         state_.activeBandName = trim(state_.activeBandName);
         if (state_.activeBandName.size() < 3) {
             console_.playTones("L64AD");

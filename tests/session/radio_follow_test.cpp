@@ -156,6 +156,19 @@ TEST(RadioFollow, AResumeCleansACutFrequencyFileBeforeAppending) {
     EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,7025000,CW\r\n0002,7025000,CW\r\n");
 }
 
+TEST(RadioFollow, ADeletedContactTakesItsFrequencyWithIt) {
+    RadioRun r;
+    r.startOn(7'025'000, "CW");
+    bool deleted = false;
+    r.watch = [&](const ScreenModel& screen) {
+        deleted |= screen.text(15, 2, 28) == "Delete contact 0002? (Y/N) _";
+    };
+    r.run("TEST 6", setupThenBand("<ret>") + "1 a k1abc 11 ct<ret>y" "2 a w1aw 22 ema<ret>y"
+                                             "<up><del>y");
+    ASSERT_TRUE(deleted) << r.dump();
+    EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,7025000,CW\r\n");
+}
+
 TEST(RadioFollow, WithoutARadioRowOneStaysEmpty) {
     ContestRun r;
     r.run("TEST 6", std::string(testing::kNewLogSetup) + "1 a k1abc 11 ct<ret>y");
