@@ -5,19 +5,37 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
+#include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
+#include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 
 using namespace logvane;
+
+namespace {
+
+// The keyer the settings ask for; nullptr for none. Throws with the reason when it cannot be
+// had (an address that names no host, a recording that cannot be read).
+std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings) {
+    if (settings.kind == "cwdaemon") return std::make_unique<CwdaemonKeyer>(settings.address);
+    if (settings.kind == "voice")
+        return std::make_unique<VoiceKeyer>(settings.voice, settings.soundDevice);
+    if (settings.kind == "radio")
+        throw std::runtime_error("keyer: kind \"radio\" needs a radio, and none is set");
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const CommandLine commandLine =
@@ -35,6 +53,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    RunOptions run = commandLine.run;
+    std::unique_ptr<Keyer> keyer;
+    try {
+        keyer = makeKeyer(run.keyer);
+    } catch (const std::exception& e) {
+        std::cerr << "logvane: " << e.what() << '\n';
+        return 2;
+    }
+    run.keyerDevice = keyer.get();
+
     // Every way out of this block destroys the terminal first, so messages land on a
     // restored screen.
     std::string failure;
@@ -49,7 +77,7 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        status = runLogvane(console, commandLine.words, commandLine.run);
+        status = runLogvane(console, commandLine.words, run);
     } catch (const TerminalClosed& closed) {
         const char* name = sigabbrev_np(closed.signal);
         failure = std::string("logvane: ended by SIG") + (name ? name : "?") +
