@@ -12,11 +12,13 @@
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
 #include "console/backends/cwdaemon_keyer.h"
+#include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
 #include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
+#include "session/config.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 
@@ -38,8 +40,9 @@ std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const CommandLine commandLine =
-        parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (commandLine.error.empty() && !commandLine.help && !commandLine.version)
+        commandLine = withConfig(std::move(commandLine), config::placesFromEnvironment());
     if (!commandLine.error.empty()) {
         std::cerr << commandLine.error << '\n';
         return 2;
@@ -51,6 +54,11 @@ int main(int argc, char** argv) {
     if (commandLine.version) {
         std::cout << versionText() << '\n';
         return 0;
+    }
+    if (commandLine.radio.enabled && !radioSupportBuilt()) {
+        std::cerr << "logvane: this build has no radio support (hamlib was missing when it was "
+                     "built); start it without the --rig options\n";
+        return 2;
     }
 
     RunOptions run = commandLine.run;
@@ -77,6 +85,13 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
+        std::unique_ptr<HamlibRadio> radio;
+        if (commandLine.radio.enabled) {
+            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
+                commandLine.radio.model, commandLine.radio.portOrDefault(),
+                commandLine.radio.speed});
+            run.radio = radio.get();
+        }
         status = runLogvane(console, commandLine.words, run);
     } catch (const TerminalClosed& closed) {
         const char* name = sigabbrev_np(closed.signal);

@@ -80,13 +80,15 @@ public:
         a.sin_port = htons(port_);
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::connect(probe, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        // Until it listens, each try fails at once (refused): the tries are spaced in time.
-        for (int i = 0; i < 50 && !ready_; ++i) {
+        // Until it listens, each try is refused at once, and the tries are spaced in time. Once
+        // it listens, one try is left to be answered: its blank must be keyed first, and more
+        // blanks would keep it keying.
+        for (int i = 0; i < 20 && !ready_; ++i) {
             ::send(probe, " ", 1, 0);
             ::send(probe, "\x1bhup", 4, 0);
             pollfd p{probe, POLLIN, 0};
             char buffer[64];
-            if (::poll(&p, 1, 100) > 0 && ::recv(probe, buffer, sizeof buffer, 0) > 0)
+            if (::poll(&p, 1, 1000) > 0 && ::recv(probe, buffer, sizeof buffer, 0) > 0)
                 ready_ = true;
             else
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -1,0 +1,66 @@
+#include "config/config_tables.h"
+
+namespace logvane::config {
+namespace {
+
+using TableFunction = void (*)(TableReader&, ConfigValues&);
+
+struct KnownTable {
+    const char* name;
+    TableFunction read;
+};
+
+// Every table the file may hold; any other is refused as unknown.
+constexpr KnownTable kTables[] = {
+    {"station", readStationTable},
+};
+
+}  // namespace
+
+void readTopLevel(TableReader& table, ConfigValues& values) {
+    values.rules = table.choice("rules", {"1990", "current"});
+    values.sections = table.choice("sections", {"1990", "current"});
+    values.mute = table.flag("mute");
+    if (std::optional<std::string> printer = table.text("printer")) {
+        if (printer->empty())
+            table.refuse("printer", "needs a file or device path");
+        else
+            values.printer = printer;
+    }
+    // scp = true (the default list), false, or the name of a list.
+    if (table.kindOf("scp") == "a text") {
+        std::optional<std::string> file = table.text("scp");
+        if (file && file->empty()) {
+            table.refuse("scp", "needs a file name, or true");
+        } else if (file) {
+            values.scp = true;
+            values.scpFile = file;
+        }
+    } else if (!table.kindOf("scp").empty() && table.kindOf("scp") != "true or false") {
+        table.refuse("scp", "expected true, false or a file name, not " + table.kindOf("scp"));
+    } else {
+        values.scp = table.flag("scp");
+    }
+}
+
+void readStationTable(TableReader& table, ConfigValues& values) {
+    StationTable& station = values.station;
+    station.operatorCalls = table.words("operator_calls");
+    station.power = table.choice("power", {"HIGH", "LOW", "QRP"}, true);
+    station.operator_ = table.choice("operator", {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}, true);
+    station.assisted = table.choice("assisted", {"ASSISTED", "NON-ASSISTED"}, true);
+    station.name = table.text("name");
+    station.email = table.text("email");
+    station.club = table.text("club");
+}
+
+void readWholeFile(const TableReader::Source& root, ConfigValues& values,
+                   std::optional<ConfigProblem>& problem) {
+    TableReader top(root, "", problem);
+    readTopLevel(top, values);
+    for (const KnownTable& known : kTables)
+        top.table(known.name, [&](TableReader& table) { known.read(table, values); });
+    top.finish();
+}
+
+}  // namespace logvane::config

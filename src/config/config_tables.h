@@ -1,0 +1,22 @@
+#pragma once
+// The readers of the config file's tables, one small function each, and the list that says
+// which tables exist (config_tables.cpp). See config_file.h for how to add one.
+
+#include <optional>
+
+#include "config/config_file.h"
+#include "config/config_values.h"
+
+namespace logvane::config {
+
+// The top-level keys: the long options without the dashes.
+void readTopLevel(TableReader& table, ConfigValues& values);
+// [station]
+void readStationTable(TableReader& table, ConfigValues& values);
+
+// Reads the whole file's root table: the top-level keys, then every table of kTables; any
+// other key or table is refused.
+void readWholeFile(const TableReader::Source& root, ConfigValues& values,
+                   std::optional<ConfigProblem>& problem);
+
+}  // namespace logvane::config

@@ -1,0 +1,34 @@
+#pragma once
+// The station config file's contents as plain values: one member per top-level key and one
+// struct per table. An empty optional is a key the file does not set; the programs then keep
+// their command line's value or their default. Nothing here knows about TOML.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace logvane::config {
+
+// [station]: what the export writes in the Cabrillo header.
+struct StationTable {
+    std::optional<std::vector<std::string>> operatorCalls;  // operator_calls, one call each
+    std::optional<std::string> power;     // HIGH, LOW or QRP (upper-cased)
+    std::optional<std::string> operator_; // SINGLE-OP, MULTI-OP or CHECKLOG (upper-cased)
+    std::optional<std::string> assisted;  // ASSISTED or NON-ASSISTED (upper-cased)
+    std::optional<std::string> name, email, club;
+};
+
+struct ConfigValues {
+    // Top-level keys: the long options without the dashes.
+    std::optional<std::string> rules;     // "1990" or "current"
+    std::optional<std::string> sections;  // "1990" or "current"
+    std::optional<bool> mute;
+    std::optional<std::string> printer;
+    std::optional<bool> scp;              // scp = true, or scp = "FILE" (then also scpFile)
+    std::optional<std::string> scpFile;
+
+    StationTable station;
+};
+
+}  // namespace logvane::config

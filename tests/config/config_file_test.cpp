@@ -1,0 +1,174 @@
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_platform.h"
+
+namespace logvane::config {
+namespace {
+
+using logvane::testing::TempDir;
+
+ConfigValues readGood(const std::string& text) {
+    ConfigResult result = readConfigText(text, "logvane.toml");
+    EXPECT_FALSE(result.problem) << describe(*result.problem);
+    return result.values;
+}
+
+TEST(ConfigFile, ReadsTheTopLevelKeysAndTheStationTable) {
+    ConfigValues v = readGood(
+        "# today's contest\n"
+        "rules = \"current\"\n"
+        "sections = \"1990\"\n"
+        "mute = true\n"
+        "printer = \"/dev/usb/lp0\"\n"
+        "scp = \"calls.scp\"\n"
+        "[station]\n"
+        "operator_calls = \"K9OP  W9XX\"\n"
+        "power = \"low\"\n"
+        "operator = \"MULTI-OP\"\n"
+        "assisted = \"ASSISTED\"\n"
+        "name = \"Pat Doe\"\n"
+        "email = \"pat@example.org\"\n"
+        "club = \"Lake Radio Club\"\n");
+    EXPECT_EQ(v.rules, "current");
+    EXPECT_EQ(v.sections, "1990");
+    EXPECT_EQ(v.mute, true);
+    EXPECT_EQ(v.printer, "/dev/usb/lp0");
+    EXPECT_EQ(v.scp, true);
+    EXPECT_EQ(v.scpFile, "calls.scp");
+    EXPECT_EQ(v.station.operatorCalls, (std::vector<std::string>{"K9OP", "W9XX"}));
+    EXPECT_EQ(v.station.power, "LOW");
+    EXPECT_EQ(v.station.operator_, "MULTI-OP");
+    EXPECT_EQ(v.station.assisted, "ASSISTED");
+    EXPECT_EQ(v.station.name, "Pat Doe");
+    EXPECT_EQ(v.station.email, "pat@example.org");
+    EXPECT_EQ(v.station.club, "Lake Radio Club");
+}
+
+TEST(ConfigFile, UnsetKeysStayUnsetAndScpTakesEitherKind) {
+    ConfigValues empty = readGood("");
+    EXPECT_FALSE(empty.rules || empty.sections || empty.mute || empty.printer || empty.scp ||
+                 empty.station.power);
+    ConfigValues flag = readGood("scp = true\n");
+    EXPECT_EQ(flag.scp, true);
+    EXPECT_FALSE(flag.scpFile);
+    EXPECT_EQ(readGood("scp = false\n").scp, false);
+    EXPECT_EQ(readGood("[station]\noperator_calls = [\"K9OP\", \"W9XX\"]\n").station.operatorCalls,
+              (std::vector<std::string>{"K9OP", "W9XX"}));
+}
+
+struct BadFile {
+    std::string text;
+    std::string message;  // the whole line, as describe() gives it
+};
+
+class BadConfigFile : public ::testing::TestWithParam<BadFile> {};
+
+TEST_P(BadConfigFile, IsRefusedWithFileLineAndKey) {
+    ConfigResult result = readConfigText(GetParam().text, "st/logvane.toml");
+    ASSERT_TRUE(result.problem);
+    const std::string& expected = GetParam().message;
+    // The parser's own wording of a syntax error is its business; the place is ours.
+    if (expected.ends_with("not valid TOML: "))
+        EXPECT_TRUE(describe(*result.problem).starts_with(expected)) << describe(*result.problem);
+    else
+        EXPECT_EQ(describe(*result.problem), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadConfigFile,
+    ::testing::Values(
+        // A file that does not parse names the key written on the line at fault.
+        BadFile{"mute = true\nrules = current\n",
+                "st/logvane.toml line 2, key \"rules\": not valid TOML: "},
+        BadFile{"[station\n", "st/logvane.toml line 1: not valid TOML: "},
+        BadFile{"mute = true\nmute = false\n",
+                "st/logvane.toml line 2, key \"mute\": not valid TOML: "},
+        // A typo is never ignored, at the top or in a table.
+        BadFile{"mute = true\n\nmuted = true\n", "st/logvane.toml line 3, key \"muted\": unknown key"},
+        BadFile{"[station]\npower = \"LOW\"\nclub_name = \"X\"\n",
+                "st/logvane.toml line 3, key \"station.club_name\": unknown key"},
+        BadFile{"rules = \"1990\"\n[statoin]\nname = \"X\"\n",
+                "st/logvane.toml line 2, key \"statoin\": unknown table"},
+        BadFile{"[station.extra]\n", "st/logvane.toml line 1, key \"station.extra\": unknown table"},
+        // Values of the wrong kind or outside their set.
+        BadFile{"mute = \"yes\"\n",
+                "st/logvane.toml line 1, key \"mute\": expected true or false, not a text"},
+        BadFile{"printer = 5\n",
+                "st/logvane.toml line 1, key \"printer\": expected a text in quotes, not a whole "
+                "number"},
+        BadFile{"rules = \"2024\"\n",
+                "st/logvane.toml line 1, key \"rules\": takes 1990 or current, not \"2024\""},
+        BadFile{"sections = \"Current\"\n",
+                "st/logvane.toml line 1, key \"sections\": takes 1990 or current, not "
+                "\"Current\""},
+        BadFile{"scp = 1.5\n",
+                "st/logvane.toml line 1, key \"scp\": expected true, false or a file name, not a "
+                "number with a fraction"},
+        BadFile{"scp = \"\"\n", "st/logvane.toml line 1, key \"scp\": needs a file name, or true"},
+        BadFile{"station = 5\n",
+                "st/logvane.toml line 1, key \"station\": expected a table, not a whole number"},
+        BadFile{"[station]\n\npower = \"MEDIUM\"\n",
+                "st/logvane.toml line 3, key \"station.power\": takes HIGH, LOW or QRP, not "
+                "\"MEDIUM\""},
+        BadFile{"[station]\noperator_calls = [\"K9OP\", 7]\n",
+                "st/logvane.toml line 2, key \"station.operator_calls\": expected texts in quotes, "
+                "not a whole number"},
+        // A header value is one line of the Cabrillo file: a line break would forge a tag.
+        BadFile{"[station]\nname = \"Pat\\nCATEGORY-POWER: QRP\"\n",
+                "st/logvane.toml line 2, key \"station.name\": a value is one line, without "
+                "control characters"}));
+
+TEST(ConfigFile, ARefusalStaysOneLineWhateverTheFileHolds) {
+    // The parser quotes what it saw, here a line end.
+    ConfigResult result = readConfigText("mute = n\n", "logvane.toml");
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(describe(*result.problem).find('\n'), std::string::npos);
+    EXPECT_TRUE(describe(*result.problem).starts_with("logvane.toml line 1, key \"mute\""));
+}
+
+TEST(ConfigFile, TheExampleInTheRepositoryIsAccepted) {
+    ConfigResult result = readConfigFile(LOGVANE_SOURCE_DIR "/logvane.toml.example");
+    EXPECT_FALSE(result.problem) << describe(*result.problem);
+    EXPECT_EQ(result.values.rules, "current");
+}
+
+TEST(ConfigFile, AFileThatCannotBeReadIsAProblemNamingIt) {
+    ConfigResult result = readConfigFile("/nonexistent/logvane.toml");
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(describe(*result.problem),
+              "/nonexistent/logvane.toml: cannot read it: No such file or directory");
+}
+
+TEST(ConfigFile, IsFoundInTheLogFolderThenTheUserConfigFolder) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string root = dir.path().string();
+    fs::create_directories(dir.path() / "log");
+    fs::create_directories(dir.path() / "xdg/logvane");
+    fs::create_directories(dir.path() / "home/.config/logvane");
+    ConfigPlaces places{root + "/log", root + "/xdg", root + "/home"};
+
+    EXPECT_EQ(findConfigFile(places, "", false), "");
+    dir.write("home/.config/logvane/logvane.toml", "");
+    ConfigPlaces noXdg{root + "/log", "", root + "/home"};
+    EXPECT_EQ(findConfigFile(noXdg, "", false), root + "/home/.config/logvane/logvane.toml");
+    // XDG_CONFIG_HOME, when set, replaces ~/.config.
+    EXPECT_EQ(findConfigFile(places, "", false), "");
+    dir.write("xdg/logvane/logvane.toml", "");
+    EXPECT_EQ(findConfigFile(places, "", false), root + "/xdg/logvane/logvane.toml");
+    dir.write("log/logvane.toml", "");
+    EXPECT_EQ(findConfigFile(places, "", false), root + "/log/logvane.toml");
+    // A named file is read whether or not it exists (reading then names it); none is read
+    // with --no-config.
+    EXPECT_EQ(findConfigFile(places, "other.toml", false), "other.toml");
+    EXPECT_EQ(findConfigFile(places, "", true), "");
+}
+
+}  // namespace
+}  // namespace logvane::config

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# The station config file of the log's folder is read before the screen is touched: a bad one
+# stops the start with one line naming the file, the line and the key, and exit status 2.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$1"
+
+printf 'rules = "current"\nmute = true\n[station]\npowr = "LOW"\n' >"$E2E_WORK/logvane.toml"
+e2e_start TEST 6
+status=$(e2e_wait_exit)
+[[ $status == 2 ]] || e2e_fail "a bad config file gave status $status"
+[[ $(e2e_stderr) == 'logvane: ./logvane.toml line 4, key "station.powr": unknown key' ]] ||
+    e2e_fail "the refusal does not name the file, line and key"
+[[ $(e2e_tmux display-message -p -t e2e '#{alternate_on}') == 0 ]] ||
+    e2e_fail "the terminal was left in the program's screen"
+[[ -z $(e2e_screen | grep -v '^Pane is dead' | tr -d ' \n') ]] || e2e_fail "the screen was touched"
+[[ $(ls -A "$E2E_WORK") == logvane.toml ]] || e2e_fail "a refused start left files behind"
+
+# --no-config starts without it.
+e2e_tmux kill-server 2>/dev/null || true
+e2e_start --no-config TEST 6
+e2e_wait_for 24 "Press any key to continue..."
+echo "config: ok"
