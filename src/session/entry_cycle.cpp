@@ -94,6 +94,7 @@ void Session::startCycle() {
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
     if (sender_) sender_->start();
+    startFigures();
 }
 
 void Session::nextContact() {
@@ -115,6 +116,7 @@ void Session::nextContact() {
 
 void Session::receivedEntry() {
     for (;;) {
+        showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         if (options_.scp) clearCheckPartial(console_);
@@ -131,11 +133,14 @@ void Session::receivedEntry() {
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
+                showLastFiveAgain();
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
             };
-            if (sender_) check.otherKey = [this](Key key) { return sender_->speedKey(key); };
+            check.otherKey = [this](Key key) {
+                return figuresKey(key) || (sender_ && sender_->speedKey(key));
+            };
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
@@ -178,6 +183,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
         log_.append(record);
+        figures_.add(record);
         step();
         if (!stateFileWritten_) {
             // A new log's state file (counting nothing yet) goes first, so that a log file
@@ -198,6 +204,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (state_.printerLogOn) printContact(record);
         step();
         clearEntryArea(console_);
+        showFigures();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);
