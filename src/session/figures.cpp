@@ -38,9 +38,9 @@ void Session::showLastFiveAgain() {
     showLastFive(console_, log_, state_.nextSerial);
 }
 
-bool Session::figuresKey(Key key) {
+bool Session::figuresKey(Key key, const std::string& typed) {
     // Below the main screen the figures are always in sight; Tab switches only the window.
-    if (key.code == keycode::Tab && typedLine_.empty() && !figuresAreaFits(console_)) {
+    if (key.code == keycode::Tab && typed.empty() && !figuresAreaFits(console_)) {
         if (figuresInWindow_) {
             showLastFiveAgain();
         } else {

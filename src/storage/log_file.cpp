@@ -1,5 +1,7 @@
 #include "storage/log_file.h"
 
+#include "storage/log_replacement.h"
+
 #include <fcntl.h>
 
 #include <cerrno>
@@ -94,13 +96,7 @@ std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logNa
 
 std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,
                                       const QsoLog& log) {
-    std::string bytes;
-    bytes.reserve(log.size() * (kLogLineLength + kLineEnd.size()));
-    for (const QsoRecord& record : log.records()) {
-        bytes += formatLogLine(record);
-        bytes += kLineEnd;
-    }
-    return replaceDurably(files, logName, bytes);
+    return replaceDurably(files, logName, logFileBytes(log));
 }
 
 ParsedLogLine parseLogLine(std::string_view line) {
