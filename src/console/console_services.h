@@ -42,7 +42,8 @@ public:
     int screenRows() const { return screen_.rows(); }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
-    // key it waits briefly in the terminal (up to the next timer deadline) instead of spinning.
+    // key it sleeps in the terminal until a key, the next timer deadline, a signal or a wake
+    // descriptor, with no other limit, and then returns what came (possibly nothing).
     std::optional<Key> pollKey();
     // Blocks for one key without delivering events; delivers what became pending once the key
     // has arrived, then returns it (a re-enter event thrown there loses the key).
@@ -95,11 +96,15 @@ public:
     // of whatever has been typed since.
     std::deque<Key> takeTypeAhead();
     void restoreTypeAhead(std::deque<Key> earlier);
+    // Moves the keys the terminal already holds into the type-ahead without waiting, so that a
+    // message can tell them from the keys typed after it appeared.
+    void takeWaitingKeys();
 
 private:
     // Reads one key from the terminal: an enabled event key becomes pending, any other key
     // joins the type-ahead. Returns false when the time ran out.
     bool pumpTerminal(int timeoutMs);
+    // Until the timer is due; -1 (no limit) while it is off.
     int msUntilTimer();
     void syncRows();
     int lastRowOfRegion() const;
