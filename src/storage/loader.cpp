@@ -1,7 +1,6 @@
 #include "storage/loader.h"
 
 #include <utility>
-#include <vector>
 
 #include "storage/log_file.h"
 #include "storage/state_file.h"
@@ -28,12 +27,10 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
         items = std::move(read.items);
     }
     FileRead file;
-    std::vector<std::string_view> lines;  // views into file.bytes
     bool lastLineComplete = false;
     if (inputs.logFound) {
         file = files.readFile(inputs.logName, /*regularOnly=*/true);
         if (!file) return file.error->message();
-        lines = splitLogLineViews(file.bytes);
         lastLineComplete = endsWithCompleteLine(file.bytes);
     }
 
@@ -42,36 +39,41 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     if (items) applyStateItems(*items, state);
     if (!inputs.logFound) return std::nullopt;
 
+    const std::size_t before = log.size();
+    log.reserve(before + file.bytes.size() / (kLogLineLength + 2) + 1);
+    progress.startReading(inputs.logName);
+    // Each line is parsed where it lies in the file's bytes, straight into the log. A counter
+    // that nobody would see is not written: only when the screen is next shown (asked every
+    // so many lines, the clock being dearer than a line), and the last one, which stays.
+    constexpr std::size_t kProgressEvery = 256;
+    std::size_t lineCount = 0;
+    bool lastCallNew = false;
+    LogLineReader reader(file.bytes);
+    for (std::string_view line; reader.next(line); ++lineCount) {
+        if (lineCount % kProgressEvery == 0 && progress.countDue())
+            progress.reading(state.nextSerial);
+        const ParsedLogLine parsed = parseLogLine(line);
+        if (parsed.band) state.lastLoggedBand = *parsed.band;
+        lastCallNew = log.append(parsed.record);
+        ++state.nextSerial;
+    }
+    if (lineCount > 0) progress.reading(state.nextSerial - 1);
+    file = {};
+
     // A commit appends its line before it rewrites the state file; a stop between the two
     // leaves the state file counting every line but the last, and that contact is counted
     // here the way its commit would have.
-    const bool countLastContact = items && !lines.empty() && lastLineComplete &&
-                                  items->nextSerial == static_cast<double>(lines.size());
-    bool lastIsDuplicate = false;
-
-    const std::size_t before = log.size();
-    log.reserve(before + lines.size());
-    progress.startReading(inputs.logName);
-    // A counter that nobody would see is not written: only when the screen is next shown,
-    // and the last one, which stays.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (i + 1 == lines.size() || progress.countDue()) progress.reading(state.nextSerial);
-        ParsedLogLine parsed = parseLogLine(lines[i]);
-        if (parsed.band) state.lastLoggedBand = *parsed.band;
-        if (countLastContact && i + 1 == lines.size())
-            lastIsDuplicate = log.containsCall(parsed.record.callsign());
-        log.append(std::move(parsed.record));
-        ++state.nextSerial;
-    }
+    const bool countLastContact = items && lineCount > 0 && lastLineComplete &&
+                                  items->nextSerial == static_cast<double>(lineCount);
 
     progress.startScoring();
-    for (std::size_t r = 1; r <= lines.size(); ++r) {
-        if (r == lines.size() || progress.countDue())
+    for (std::size_t r = 1; r <= lineCount; ++r) {
+        if (r == lineCount || (r % kProgressEvery == 0 && progress.countDue()))
             progress.scoring(static_cast<long long>(r));
         std::size_t row = sections.findSection(log.at(before + r).section());
         // Loading only marks; the counts come from the state file.
         const bool newSection = row != 0 && sections.markWorked(row);
-        if (countLastContact && r == lines.size() && !lastIsDuplicate) {
+        if (countLastContact && r == lineCount && lastCallNew) {
             ++state.validQsoCount;
             if (newSection) ++state.multiplierCount;
         }

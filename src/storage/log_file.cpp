@@ -129,20 +129,27 @@ std::vector<std::string> splitLogLines(std::string_view bytes) {
 }
 
 std::vector<std::string_view> splitLogLineViews(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find(kEndOfFile));
     std::vector<std::string_view> lines;
     lines.reserve(bytes.size() / (kLogLineLength + kLineEnd.size()) + 1);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find(kLineEnd, start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
-        }
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = end + kLineEnd.size();
-    }
+    LogLineReader reader(bytes);
+    for (std::string_view line; reader.next(line);) lines.push_back(line);
     return lines;
+}
+
+LogLineReader::LogLineReader(std::string_view bytes)
+    : bytes_(bytes.substr(0, bytes.find(kEndOfFile))) {}
+
+bool LogLineReader::next(std::string_view& line) {
+    if (start_ >= bytes_.size()) return false;
+    const std::size_t end = bytes_.find(kLineEnd, start_);
+    if (end == std::string_view::npos) {
+        line = bytes_.substr(start_);
+        start_ = bytes_.size();
+        return true;
+    }
+    line = bytes_.substr(start_, end - start_);
+    start_ = end + kLineEnd.size();
+    return true;
 }
 
 }  // namespace logvane
