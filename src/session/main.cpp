@@ -1,10 +1,12 @@
 // The real program: options, then the real platform around runLogvane.
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "session/config.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
+#include "session/startup.h"
+#include "storage/file_system.h"
 
 using namespace logvane;
 
@@ -41,6 +45,16 @@ int main(int argc, char** argv) {
         std::cerr << "logvane: this build has no radio support (hamlib was missing when it was "
                      "built); start it without the --rig options\n";
         return 2;
+    }
+
+    // A log that could never be written is refused before the screen is taken over.
+    if (const std::optional<std::string> name = commandLineLogName(commandLine.words)) {
+        if (std::optional<std::string> problem = logFolderProblem(realFileSystem(), *name)) {
+            (*problem)[0] =
+                static_cast<char>(std::tolower(static_cast<unsigned char>((*problem)[0])));
+            std::cerr << "logvane: " << *problem << '\n';
+            return 1;
+        }
     }
 
     // Every way out of this block destroys the terminal first, so messages land on a

@@ -76,7 +76,7 @@ void Session::saveAndSummarise() {
                                         state_);
             persist([&] { return pendingReplacement_->run(); });
             showSummary();
-            exitAfterKey(console_);
+            exitAfterKey(console_, exitStatus_);
         }
         persist([&] { return rewriteLogFile(files_, settings_.logName, log_); });
     }

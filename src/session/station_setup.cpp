@@ -90,6 +90,9 @@ void Session::loadCheckPartial() {
     if (problem.empty()) return;
     // The run goes on without the list, but a script that started it learns it was not used.
     exitStatus_ = 1;
+    // Keys typed before the message (the band answer, early) are not the key that dismisses it.
+    console_.takeWaitingKeys();
+    TypeAheadAside earlier(console_);
     console_.locate(23, 1);
     console_.beep();
     console_.write(problem.substr(0, 80));
