@@ -21,14 +21,10 @@ using logvane::testing::Rigctld;
 
 namespace {
 
-int failures = 0;
-
-bool expect(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    if (ok) return true;
-    ++failures;
-    std::cerr << "FAIL: " << what << "\n";
-    if (program) std::cerr << "---- screen ----\n" << program->screen().text() << "--------\n";
-    return false;
+// expect, and whether it held, for steps that later ones depend on.
+bool held(bool ok, const std::string& what, const PtyProgram* program) {
+    expect(ok, what, program);
+    return ok;
 }
 
 std::string fileText(const std::string& path) {
@@ -49,8 +45,8 @@ bool logContact(PtyProgram& program, const std::string& typed, long long serial)
     std::string why;
     program.type(typed + "\r");
     if (!program.waitForRow(14, "(Y/N) _", kStepTimeout))
-        return expect(false, "no confirmation for " + typed, &program);
-    return expect(confirmContact(program, serial, why), why, &program);
+        return held(false, "no confirmation for " + typed, &program);
+    return held(confirmContact(program, serial, why), why, &program);
 }
 
 void followTheDummyRadio(const std::string& binary) {
@@ -60,19 +56,19 @@ void followTheDummyRadio(const std::string& binary) {
     PtyProgram program({binary, "--mute", "--rig-port", rigctld.address(), "TEST", "5"},
                        folder.path());
     if (!program.waitForRow(24, "Press any key to continue...", kStepTimeout))
-        return (void)expect(false, "no title screen", &program);
+        return expect(false, "no title screen", &program);
     program.type("x");
     for (const char* answer : {"k9op\r", "b\r", "55\r", "il\r"}) {
         program.pump(Millis(100));
         program.type(answer);
     }
     // The band question offers the radio's band, typed in its field.
-    if (!expect(program.waitFor([&] { return rowHas(program, 22, "Initial Band") && rowHas(program, 22, "   20M_"); },
+    if (!held(program.waitFor([&] { return rowHas(program, 22, "Initial Band") && rowHas(program, 22, "   20M_"); },
                                 kStepTimeout),
                 "the band question does not offer 20M", &program))
         return;
     program.type("\r");
-    if (!expect(program.waitForRow(14, "Rcvd: # _", kStepTimeout), "no entry line", &program)) return;
+    if (!held(program.waitForRow(14, "Rcvd: # _", kStepTimeout), "no entry line", &program)) return;
     expect(program.waitFor([&] { return radioCells(program) == "14025.0 CW         "; }, kStepTimeout),
            "row 1 does not show 14025.0 CW", &program);
     expect(rowHas(program, 11, "20M"), "the panel does not show 20M", &program);
@@ -140,7 +136,7 @@ int main(int argc, char** argv) {
         return 77;
     }
     followTheDummyRadio(argv[1]);
-    if (failures) return 1;
+    if (failureCount()) return 1;
     std::cout << "radio: ok\n";
     return 0;
 }
