@@ -8,6 +8,7 @@
 #include "contest/scoring.h"
 #include "session/session.h"
 #include "storage/log_file.h"
+#include "storage/log_writer.h"
 #include "storage/state_file.h"
 
 namespace logvane {
@@ -70,7 +71,7 @@ void Session::saveAndSummarise() {
         console_.setColor(12, 0);
         console_.writeLine("Standbye...Saving Data File");
         console_.setColor(7, 0);
-        persist([&] { return rewriteLogFile(files_, settings_.logName, log_); });
+        persist([&] { return logWriter_->rewrite(log_); });
     }
     persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
     showSummary();

@@ -13,6 +13,7 @@
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
+#include "storage/log_writer.h"
 
 namespace logvane {
 
@@ -55,6 +56,11 @@ private:
     // rows and waits for a key to retry. F10 there opens the quit dialogue (or, inside the
     // quit, leaves without saving).
     void persist(const std::function<std::optional<IoError>()>& write);
+    // The two message rows of a failed write, then the key that answers them.
+    Key showWriteProblem(const std::string& first, const std::string& second);
+    // Appends the contact's line; a log changed behind the program's back is said, and written
+    // again whole from memory (Y) or left (F10).
+    std::optional<IoError> appendToLog(const QsoRecord& record);
     [[noreturn]] void leaveWithoutSaving();
 
     ConsoleServices& console_;
@@ -64,6 +70,7 @@ private:
     ContestState state_;
     QsoLog log_;
     SectionTable sections_;
+    std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;

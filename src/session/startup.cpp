@@ -149,7 +149,7 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
             console.locate(23, 1);
             console.beep();
             console.writeLine("The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
-            exitAfterKey(console);
+            exitAfterKey(console, 1);
         }
     }
     settings.stateFound = files.canRead(settings.stateName);
