@@ -21,10 +21,19 @@ std::string twoDigits(int v) {
 
 ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker,
                                  Printer& printer)
-    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {}
+    : terminal_(terminal), clock_(clock), speaker_(speaker), printer_(printer) {
+    syncRows();
+}
+
+void ConsoleServices::syncRows() { screen_.setRows(terminal_.rows()); }
+
+int ConsoleServices::lastRowOfRegion() const {
+    // Writing never runs from the main screen into the rows below it.
+    return screen_.cursorRow <= kScreenRows ? kScreenRows : screen_.rows();
+}
 
 void ConsoleServices::locate(int row, int column) {
-    screen_.cursorRow = std::clamp(row, 1, kScreenRows);
+    screen_.cursorRow = std::clamp(row, 1, screen_.rows());
     screen_.cursorColumn = std::clamp(column, 1, kScreenColumns);
     wrapPending_ = false;
 }
@@ -43,7 +52,7 @@ void ConsoleServices::write(std::string_view text) {
     for (char ch : text) {
         if (wrapPending_) {
             wrapPending_ = false;
-            if (screen_.cursorRow < kScreenRows) {
+            if (screen_.cursorRow < lastRowOfRegion()) {
                 ++screen_.cursorRow;
                 screen_.cursorColumn = 1;
             }
@@ -64,7 +73,7 @@ void ConsoleServices::write(std::string_view text) {
 void ConsoleServices::writeLine(std::string_view text) {
     write(text);
     wrapPending_ = false;
-    if (screen_.cursorRow < kScreenRows) ++screen_.cursorRow;
+    if (screen_.cursorRow < lastRowOfRegion()) ++screen_.cursorRow;
     screen_.cursorColumn = 1;
 }
 
@@ -100,6 +109,8 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
 }
 
 void ConsoleServices::runStepSources() {
+    // The terminal's size is outside news too: the sources may draw in rows it gained.
+    syncRows();
     for (const std::function<void()>& source : stepSources_) source();
 }
 

@@ -20,14 +20,16 @@ class ConsoleServices {
 public:
     ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker, Printer& printer);
 
-    // Screen. Rows 1..25, columns 1..80; positions outside are clamped to the screen.
+    // Screen. Rows 1..25 (the main screen) and, on a taller terminal, the rows below it up to
+    // screenRows(); columns 1..80. Positions outside are clamped to the screen.
     void locate(int row, int column);
     void locateRow(int row) { locate(row, screen_.cursorColumn); }
     void locateColumn(int column) { locate(screen_.cursorRow, column); }
     void setColor(int foreground, int background = 0);
     void clearScreen();
     // Writes code-page-437 bytes at the cursor in the current colour. Writing past column 80
-    // continues on the next row; the last cell of row 25 never scrolls the screen.
+    // continues on the next row; the last cell of row 25 (and of the last row) never scrolls
+    // the screen or runs on below it.
     void write(std::string_view text);
     // write, then column 1 of the next row (row 25 stays row 25).
     void writeLine(std::string_view text = {});
@@ -35,6 +37,9 @@ public:
     int cursorColumn() const { return screen_.cursorColumn; }
     int foreground() const { return screen_.foreground; }
     const ScreenModel& screen() const { return screen_; }
+    // Rows of the screen: 25, or the terminal's when it has more. Follows the terminal at
+    // every step boundary.
+    int screenRows() const { return screen_.rows(); }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
     // key it waits briefly in the terminal (up to the next timer deadline) instead of spinning.
@@ -96,6 +101,8 @@ private:
     // joins the type-ahead. Returns false when the time ran out.
     bool pumpTerminal(int timeoutMs);
     int msUntilTimer();
+    void syncRows();
+    int lastRowOfRegion() const;
     void runStepSources();
     void presentSoon();
 

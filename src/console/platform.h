@@ -32,6 +32,9 @@ public:
     virtual std::optional<Key> readKey(int timeoutMs) = 0;
     // The terminal's audible bell.
     virtual void bell() = 0;
+    // Rows the terminal shows; the screen model grows to cover those beyond the 25 of the
+    // main screen.
+    virtual int rows() { return kScreenRows; }
     // From now on readKey also returns (nullopt) as soon as `fd` is readable; whoever owns the
     // descriptor drains it. Lets a radio or keyer thread wake the key wait without spinning.
     virtual void watchWakeDescriptor(int fd) { (void)fd; }

@@ -1,5 +1,6 @@
 #include "console/screen_model.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace logvane {
@@ -11,13 +12,21 @@ void ScreenModel::clear() {
     ++version;
 }
 
+void ScreenModel::setRows(int rows) {
+    rows = std::clamp(rows, kScreenRows, kMaxScreenRows);
+    if (rows == this->rows()) return;
+    cells_.resize(static_cast<std::size_t>(rows));
+    cursorRow = std::min(cursorRow, rows);
+    ++version;
+}
+
 const Cell& ScreenModel::at(int row, int column) const {
-    assert(row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns);
+    assert(row >= 1 && row <= rows() && column >= 1 && column <= kScreenColumns);
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 
 Cell& ScreenModel::at(int row, int column) {
-    assert(row >= 1 && row <= kScreenRows && column >= 1 && column <= kScreenColumns);
+    assert(row >= 1 && row <= rows() && column >= 1 && column <= kScreenColumns);
     return cells_[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column - 1)];
 }
 

@@ -1,15 +1,19 @@
 #pragma once
-// The 25 x 80 screen as cells of code-page-437 bytes and colours: the truth that every
-// terminal backend shows and every test reads.
+// The screen as cells of code-page-437 bytes and colours: the truth that every terminal
+// backend shows and every test reads. The main screen is 25 x 80; on a taller terminal the
+// model grows to cover its rows.
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace logvane {
 
 constexpr int kScreenRows = 25;
 constexpr int kScreenColumns = 80;
+// Rows beyond these are never drawn on, however tall the terminal.
+constexpr int kMaxScreenRows = 200;
 
 struct Cell {
     std::uint8_t ch = ' ';
@@ -25,7 +29,13 @@ public:
     // Blanks every cell in colour 7 on 0 and puts the cursor at row 1, column 1.
     void clear();
 
-    // Cell at row 1..25, column 1..80; out-of-range positions are a bug.
+    // Rows of the model: 25, or the terminal's when it has more (up to kMaxScreenRows).
+    int rows() const { return static_cast<int>(cells_.size()); }
+    // Grows or shrinks the model to `rows` (clamped to 25..kMaxScreenRows): rows kept keep
+    // their cells, new rows are blank, and the cursor stays inside.
+    void setRows(int rows);
+
+    // Cell at row 1..rows(), column 1..80; out-of-range positions are a bug.
     const Cell& at(int row, int column) const;
     Cell& at(int row, int column);
 
@@ -43,7 +53,8 @@ public:
     std::uint64_t version = 0;
 
 private:
-    std::array<std::array<Cell, kScreenColumns>, kScreenRows> cells_{};
+    std::vector<std::array<Cell, kScreenColumns>> cells_ =
+        std::vector<std::array<Cell, kScreenColumns>>(kScreenRows);
 };
 
 }  // namespace logvane

@@ -16,8 +16,9 @@ std::optional<int> digitsValue(std::string_view text) {
     return value;
 }
 
-// Minute of the day of a stamp; 1440 for the 2400 that older logs wrote for midnight.
-std::optional<int> minuteOfDay(std::string_view stamp) {
+}  // namespace
+
+std::optional<int> stampMinute(std::string_view stamp) {
     if (stamp.size() != 4) return std::nullopt;
     std::optional<int> hours = digitsValue(stamp.substr(0, 2));
     std::optional<int> minutes = digitsValue(stamp.substr(2, 2));
@@ -26,6 +27,16 @@ std::optional<int> minuteOfDay(std::string_view stamp) {
     if (*hours > 23 || *minutes > 59) return std::nullopt;
     return *hours * 60 + *minutes;
 }
+
+long long placeMinute(int minuteOfDay, long long previous) {
+    // The same time of day on the first day, then a day later until it is not before the
+    // contact above it.
+    long long since = minuteOfDay - kContestStartMinuteOfDay;
+    while (since < previous) since += kMinutesPerDay;
+    return since;
+}
+
+namespace {
 
 PlacedTime placeAt(Date firstDay, long long sinceStart) {
     const long long sinceFirstMidnight = sinceStart + kContestStartMinuteOfDay;
@@ -76,7 +87,7 @@ std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date 
     placed.reserve(stamps.size());
     long long previous = 0;  // the contest start, for the first contact
     for (const std::string& stamp : stamps) {
-        std::optional<int> minute = minuteOfDay(stamp);
+        std::optional<int> minute = stampMinute(stamp);
         if (!minute) {
             PlacedTime same = placeAt(firstDay, previous);
             same.note =
@@ -86,10 +97,7 @@ std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date 
             placed.push_back(same);
             continue;
         }
-        // The same time of day on the first day, then a day later until it is not before
-        // the contact above it.
-        long long since = *minute - kContestStartMinuteOfDay;
-        while (since < previous) since += kMinutesPerDay;
+        const long long since = placeMinute(*minute, previous);
         PlacedTime time = placeAt(firstDay, since);
         if (*minute == kMinutesPerDay) {
             time.note = "time 2400 is read as 0000 of " + isoDate(time.date);

@@ -35,6 +35,13 @@ struct PlacedTime {
 // "HHMM" of a placed time.
 std::string hhmm(const PlacedTime& time);
 
+// Minute of the day of a stamp (four digits HHMM); 1440 for the 2400 that older logs wrote
+// for midnight; nullopt for anything that is no time of day.
+std::optional<int> stampMinute(std::string_view stamp);
+// Minutes after the contest start of a minute of the day (0..1440) on the earliest date that
+// is not before `previous` (minutes after the start of the contact above).
+long long placeMinute(int minuteOfDay, long long previous);
+
 // Places each stamp (four digits HHMM as the log holds it) on the earliest date of the
 // period that is not before the contact above it. A time that fits no date of the period
 // goes on the earliest later date all the same; a 2400 stamp counts as 0000; a stamp that is

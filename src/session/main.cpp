@@ -10,6 +10,7 @@
 
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
+#include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
@@ -36,6 +37,11 @@ int main(int argc, char** argv) {
         std::cout << versionText() << '\n';
         return 0;
     }
+    if (commandLine.radio.enabled && !radioSupportBuilt()) {
+        std::cerr << "logvane: this build has no radio support (hamlib was missing when it was "
+                     "built); start it without the --rig options\n";
+        return 2;
+    }
 
     // Every way out of this block destroys the terminal first, so messages land on a
     // restored screen.
@@ -51,7 +57,15 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        status = runLogvane(console, commandLine.words, commandLine.run);
+        RunOptions run = commandLine.run;
+        std::unique_ptr<HamlibRadio> radio;
+        if (commandLine.radio.enabled) {
+            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
+                commandLine.radio.model, commandLine.radio.portOrDefault(),
+                commandLine.radio.speed});
+            run.radio = radio.get();
+        }
+        status = runLogvane(console, commandLine.words, run);
     } catch (const TerminalClosed& closed) {
         const char* name = sigabbrev_np(closed.signal);
         failure = std::string("logvane: ended by SIG") + (name ? name : "?") +

@@ -27,7 +27,24 @@ Split splitOption(std::string_view arg) {
     return {arg.substr(0, eq), arg.substr(eq + 1)};
 }
 
+// A whole positive decimal number that fits an int, or nullopt.
+std::optional<int> positiveNumber(const std::string& text) {
+    if (text.empty() || text.size() > 9) return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value <= 0) return std::nullopt;
+    return value;
+}
+
 }  // namespace
+
+std::string RadioSettings::portOrDefault() const {
+    if (!port.empty() || model != 2) return port;
+    return "localhost:4532";
+}
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
@@ -103,6 +120,23 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
                 if (option.value->empty()) return fail("--scp= needs a file name");
                 cl.run.scpFile = std::string(*option.value);
             }
+        } else if (name == "--rig") {
+            if (option.value) return fail("--rig takes no value");
+            cl.radio.enabled = true;
+        } else if (name == "--rig-model" || name == "--rig-speed") {
+            const bool model = name == "--rig-model";
+            std::optional<std::string> text = takeValue();
+            if (!text) return fail(name + (model ? " needs a hamlib model number" : " needs a speed in baud"));
+            std::optional<int> number = positiveNumber(*text);
+            if (!number)
+                return fail(name + " takes a positive whole number, not \"" + *text + "\"");
+            (model ? cl.radio.model : cl.radio.speed) = *number;
+            cl.radio.enabled = true;
+        } else if (name == "--rig-port") {
+            std::optional<std::string> port = takeValue();
+            if (!port) return fail("--rig-port needs a serial device or HOST:PORT");
+            cl.radio.port = *port;
+            cl.radio.enabled = true;
         } else {
             return fail("unknown option " + name);
         }
@@ -150,6 +184,12 @@ std::string helpText() {
     text += kDefaultCheckPartialPath;
     text +=
         "\n"
+        "  --rig                  read band, frequency and mode from a radio: model 2,\n"
+        "                         a rigctld at localhost:4532, unless the options\n"
+        "                         below say otherwise\n"
+        "  --rig-model N          the radio's hamlib model number (2: NET rigctl)\n"
+        "  --rig-port PORT        its serial device, or HOST:PORT for model 2\n"
+        "  --rig-speed BAUD       its serial speed\n"
         "  --                     end of options\n"
         "\n"
         "The received line may join the number and precedence (123A), the check and\n"

@@ -9,8 +9,20 @@
 
 namespace logvane {
 
+// Where the radio is reached (hamlib's model number, port and speed); no radio when not
+// enabled.
+struct RadioSettings {
+    bool enabled = false;
+    int model = 2;         // 2: "NET rigctl", a rigctld over the network
+    std::string port;      // serial device, or HOST:PORT for model 2; empty: the default
+    int speed = 0;         // serial speed in baud; 0: the model's own
+    // The port to open: `port`, or localhost:4532 for model 2 when none was given.
+    std::string portOrDefault() const;
+};
+
 struct CommandLine {
     RunOptions run;
+    RadioSettings radio;
     bool help = false, version = false, mute = false;
     std::string printerPath;  // empty: the log's own printer file
     std::string rules;        // --rules as given; empty when not given (run.rules is in force)

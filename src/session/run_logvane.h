@@ -12,6 +12,7 @@
 namespace logvane {
 
 class FileSystem;
+class Radio;
 struct ContestState;
 class QsoLog;
 
@@ -23,6 +24,7 @@ struct RunOptions {
     bool scp = false;               // show check-partial calls while typing
     std::string scpFile;            // list of calls for check partial
     FileSystem* files = nullptr;    // file layer; nullptr for the real one
+    Radio* radio = nullptr;         // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     KeyerSettings keyer;

@@ -136,13 +136,53 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"unknown_short", {"-x", "6"}, "-x"},
                       RefusedCase{"short_capital_h", {"-H"}, "-H"},
                       RefusedCase{"short_with_more", {"-hv"}, "-hv"},
-                      RefusedCase{"short_after_an_option", {"--mute", "-q"}, "-q"}),
+                      RefusedCase{"short_after_an_option", {"--mute", "-q"}, "-q"},
+                      RefusedCase{"rig_with_value", {"--rig=1"}, "--rig"},
+                      RefusedCase{"rig_model_without_value", {"--rig-model"}, "--rig-model"},
+                      RefusedCase{"rig_model_word", {"--rig-model", "dummy"}, "dummy"},
+                      RefusedCase{"rig_model_zero", {"--rig-model=0"}, "--rig-model"},
+                      RefusedCase{"rig_speed_negative", {"--rig-speed", "-9600"}, "-9600"},
+                      RefusedCase{"rig_speed_too_big", {"--rig-speed=99999999999"}, "--rig-speed"},
+                      RefusedCase{"rig_port_empty", {"--rig-port="}, "--rig-port"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
+
+struct RadioCase {
+    std::vector<std::string> args;
+    bool enabled;
+    int model;
+    std::string port;  // as it will be opened
+    int speed;
+};
+
+class RadioOptions : public ::testing::TestWithParam<RadioCase> {};
+
+TEST_P(RadioOptions, ChooseTheRadio) {
+    const RadioCase& c = GetParam();
+    CommandLine cl = parseCommandLine(c.args);
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.radio.enabled, c.enabled);
+    EXPECT_EQ(cl.radio.model, c.model);
+    EXPECT_EQ(cl.radio.portOrDefault(), c.port);
+    EXPECT_EQ(cl.radio.speed, c.speed);
+    EXPECT_EQ(cl.words, "K9OP 5");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioOptions,
+    ::testing::Values(
+        RadioCase{{"K9OP", "5"}, false, 2, "localhost:4532", 0},
+        RadioCase{{"--rig", "K9OP", "5"}, true, 2, "localhost:4532", 0},
+        RadioCase{{"--rig-port=127.0.0.1:4599", "K9OP", "5"}, true, 2, "127.0.0.1:4599", 0},
+        // A serial radio has no network default: hamlib's own port for the model is used.
+        RadioCase{{"--rig-model", "3073", "--rig-speed", "19200", "K9OP", "5"}, true, 3073, "", 19200},
+        RadioCase{{"--rig-model=1035", "--rig-port", "/dev/ttyUSB0", "K9OP", "5"}, true, 1035,
+                  "/dev/ttyUSB0", 0}));
 
 TEST(HelpText, NamesEveryOption) {
     std::string help = helpText();
     for (const char* option :
-         {"--help", "--version", "--mute", "--printer", "--sections", "--scp", "--"})
+         {"--help", "--version", "--mute", "--printer", "--sections", "--scp", "--rig",
+          "--rig-model", "--rig-port", "--rig-speed", "--"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(versionText().find("2.0"), std::string::npos);
 }

@@ -48,9 +48,12 @@ public:
     void present(const ScreenModel& screen) override;
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override { ++bells; }
+    int rows() override { return height; }
 
     bool exhausted() const { return items_.empty(); }
     int bells = 0;
+    // Rows of the pretended terminal; may be changed mid-run like a resize.
+    int height = kScreenRows;
     int presents = 0;
     // Simulated time the program may still wait once the script is empty (timed waits end).
     std::int64_t graceMs = 1000;

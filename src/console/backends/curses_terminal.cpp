@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <clocale>
@@ -260,7 +261,7 @@ struct CursesTerminal::State {
             werase(stdscr);
             noticeShown = false;
         }
-        for (int row = 1; row <= kScreenRows; ++row) {
+        for (int row = 1; row <= std::min(model.rows(), height); ++row) {
             if (utf8) {
                 cchar_t line[kScreenColumns];
                 for (int column = 1; column <= kScreenColumns; ++column) {
@@ -366,6 +367,11 @@ void CursesTerminal::present(const ScreenModel& screen) {
 
 void CursesTerminal::watchWakeDescriptor(int fd) { state_->wakeDescriptors.push_back(fd); }
 
+int CursesTerminal::rows() {
+    if (state_->restored) return kScreenRows;
+    return getmaxy(stdscr);
+}
+
 void CursesTerminal::bell() {
     if (!state_->restored) beep();
 }
@@ -385,6 +391,10 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
             readable = false;
             if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
                 if (state_->last) state_->paint(*state_->last);
+                // Rows gained or lost: the program fits the model to them at its next step.
+                if (state_->last && state_->last->rows() != std::clamp(rows(), kScreenRows,
+                                                                       kMaxScreenRows))
+                    return std::nullopt;
                 continue;
             }
             if (std::optional<Key> key = keyFromCurses(status, ch)) return key;

@@ -30,9 +30,11 @@ class CursesTerminal : public Terminal {
     // is big enough.
     void present(const ScreenModel& screen) override;
     // Sleeps in poll until a key, the timeout or an ending signal (throws TerminalClosed).
-    // A resize repaints from the last model and goes on waiting.
+    // A resize repaints from the last model and goes on waiting, or returns nullopt when the
+    // terminal gained or lost rows below the main screen.
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override;
+    int rows() override;
     void watchWakeDescriptor(int fd) override;
 
     // Gives the terminal back as it was; safe to call more than once.
