@@ -1,5 +1,7 @@
 #include "console/line_editor.h"
 
+#include <algorithm>
+
 namespace logvane {
 namespace {
 
@@ -41,11 +43,16 @@ void notifyChanged(ConsoleServices& console, const EditState& s, const CheckRequ
 }  // namespace
 
 void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check, std::string_view refused) {
+               const CheckRequest* check, std::string_view refused, std::string_view initial) {
     if (check && check->requested) *check->requested = false;
     EditState s;
-    putMark(console, s, console.cursorColumn());
     const int row = console.cursorRow();
+    // Typing could not have made it longer than the field or past the mark's last column.
+    const int room = std::max(0, std::min(maxLength, kScreenColumns - console.cursorColumn()));
+    initial = initial.substr(0, static_cast<std::size_t>(room));
+    s.text = initial;
+    console.write(initial);
+    putMark(console, s, console.cursorColumn());
 
     for (;;) {
         Key key = nextKey(console, s, check);
@@ -90,10 +97,16 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
             return;
         } else if (code >= 123 && code <= 126) {
             // These four are silently ignored.
-        } else if (check && check->otherKey && check->otherKey(key)) {
-            // The caller's key.
         } else {
-            console.playTones(tones::kNeverAccepted);
+            const KeyAnswer answer =
+                check && check->otherKey ? check->otherKey(key, s.text) : KeyAnswer::Refuse;
+            if (answer == KeyAnswer::EndEdit) {
+                console.locate(row, s.markColumn);
+                console.write(" ");
+                console.locateColumn(s.markColumn);
+                return;
+            }
+            if (answer == KeyAnswer::Refuse) console.playTones(tones::kNeverAccepted);
         }
     }
 }

@@ -9,6 +9,9 @@
 
 namespace logvane {
 
+// What the caller made of a key the editor does not take itself.
+enum class KeyAnswer { Refuse, Taken, EndEdit };
+
 // A check the caller lets an event handler ask for: when *requested is set and text has been
 // typed, the editor runs `check` on a copy of the text at its next poll and clears the flag.
 struct CheckRequest {
@@ -16,18 +19,20 @@ struct CheckRequest {
     std::function<void(const std::string&)> check;
     // When set, called with the text after every key that changed it (for live displays).
     std::function<void(const std::string&)> changed;
-    // When set, offered every key the editor would refuse; a key it takes (returns true for)
-    // is neither refused nor sounded.
-    std::function<bool(Key)> otherKey;
+    // When set, offered every key the editor would refuse (arrows, Delete, extended keys) with
+    // the text so far: Refuse sounds the tone as before, Taken drops the key, EndEdit ends the
+    // edit as Esc does.
+    std::function<KeyAnswer(Key, const std::string&)> otherKey;
 };
 
 // Edits a field at the cursor, at most maxLength characters. `result` is replaced by the
 // typed text only when Enter or Ctrl-A ended the edit and something was typed; otherwise it
 // keeps what it held. Each call keeps its own state, so a nested call (a handler's own
 // question) leaves an interrupted edit intact. Characters in `refused` are answered with the
-// never-accepted tone, like control keys.
+// never-accepted tone, like control keys. `initial` is shown and edited as if already typed.
 void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check = nullptr, std::string_view refused = {});
+               const CheckRequest* check = nullptr, std::string_view refused = {},
+               std::string_view initial = {});
 
 namespace tones {
 constexpr const char* kRefusedBackspace = "L64FD";

@@ -59,12 +59,15 @@ void repromptCheck(ConsoleServices& console, ReceivedExchange& exchange) {
 
 void resolveSection(ConsoleServices& console, std::string& section, SectionTable& sections,
                     ContestState& state) {
+    const std::size_t index = askForSection(console, section, sections);
+    state.lastSectionNew = sections.markWorked(index);
+    state.lastSectionIndex = index;
+}
+
+std::size_t askForSection(ConsoleServices& console, std::string& section,
+                          const SectionTable& sections) {
     for (;;) {
-        if (std::size_t index = sections.findSection(section); index != 0) {
-            state.lastSectionNew = sections.markWorked(index);
-            state.lastSectionIndex = index;
-            return;
-        }
+        if (std::size_t index = sections.findSection(section); index != 0) return index;
         console.playTones(tones::kUnknownSection);
         console.locate(kPromptRow, kPromptColumn);
         console.setColor(7, 0);

@@ -29,6 +29,10 @@ void repromptCheck(ConsoleServices& console, ReceivedExchange& exchange);
 void resolveSection(ConsoleServices& console, std::string& section, SectionTable& sections,
                     ContestState& state);
 
+// The same question without marking anything: returns the row `section` names.
+std::size_t askForSection(ConsoleServices& console, std::string& section,
+                          const SectionTable& sections);
+
 namespace tones {
 constexpr const char* kUnknownSection = "L64FBFB";
 }

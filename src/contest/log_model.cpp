@@ -59,6 +59,10 @@ void QsoLog::growIndex(std::size_t wanted) {
 
 void QsoLog::append(QsoRecord record) {
     records_.push_back(record);
+    indexLast();
+}
+
+void QsoLog::indexLast() {
     growIndex(distinctCalls_ + 1);
     const std::string_view call = trimView(records_.back().callsign());
     std::uint32_t& entry = callSlots_[findSlot(call)];
@@ -72,9 +76,33 @@ void QsoLog::reserve(std::size_t count) {
     growIndex(count);
 }
 
-bool QsoLog::containsCall(std::string_view callsign) const {
-    if (callSlots_.empty()) return false;
-    return callSlots_[findSlot(trimView(callsign))] != 0;
+std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
+    if (callSlots_.empty()) return 0;
+    return callSlots_[findSlot(trimView(callsign))];
+}
+
+void QsoLog::replace(std::size_t index, QsoRecord record) {
+    records_.at(index - 1) = record;
+    rebuildCallIndex();
+}
+
+void QsoLog::removeLast() {
+    if (records_.empty()) return;
+    records_.pop_back();
+    rebuildCallIndex();
+}
+
+void QsoLog::rebuildCallIndex() {
+    // Each record indexed again in log order, so every call names its first record.
+    std::fill(callSlots_.begin(), callSlots_.end(), 0);
+    distinctCalls_ = 0;
+    std::vector<QsoRecord> records;
+    records.swap(records_);
+    records_.reserve(records.size());
+    for (const QsoRecord& record : records) {
+        records_.push_back(record);
+        indexLast();
+    }
 }
 
 void QsoLog::applyOffMark() {
@@ -110,6 +138,10 @@ bool SectionTable::markWorked(std::size_t index) {
     if (row.worked != 0) return false;
     row.worked = -1;
     return true;
+}
+
+void SectionTable::markAllNeeded() {
+    for (SectionEntry& row : rows_) row.worked = 0;
 }
 
 const Band kBandTable[6] = {{"160M", "1.8"}, {"80M", "3.5"}, {"40M", "7"},

@@ -95,15 +95,22 @@ public:
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
-    bool containsCall(std::string_view callsign) const;
-    // The one change a stored record ever gets: the off mark at quit.
+    bool containsCall(std::string_view callsign) const { return firstWithCall(callsign) != 0; }
+    // Index of the first record with the trimmed `callsign`, 0 when none has it.
+    std::size_t firstWithCall(std::string_view callsign) const;
+    // The off mark at quit.
     void applyOffMark();
+    // The operator's corrections: record `index` (1..size()) replaced, or the last one removed.
+    void replace(std::size_t index, QsoRecord record);
+    void removeLast();
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
     // Open addressing over record positions + 1 (0 is an empty slot); at most half full.
     std::size_t findSlot(std::string_view trimmedCall) const;
     void growIndex(std::size_t wanted);
+    void indexLast();
+    void rebuildCallIndex();
 
     std::vector<QsoRecord> records_;
     std::vector<std::uint32_t> callSlots_;
@@ -132,6 +139,8 @@ public:
     std::size_t findSection(std::string_view text) const;
     // Marks a row worked; true when it was still needed (a new multiplier).
     bool markWorked(std::size_t index);
+    // Every section needed again, as before any contact.
+    void markAllNeeded();
 
 private:
     std::vector<SectionEntry> rows_;

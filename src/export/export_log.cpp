@@ -1,9 +1,9 @@
 #include "export/export_log.h"
 
 #include <algorithm>
-#include <unordered_set>
 #include <utility>
 
+#include "contest/recount.h"
 #include "contest/section_lists.h"
 #include "storage/log_file.h"
 
@@ -89,21 +89,16 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
                 {log.contacts[i].serial, lineName(log.contacts[i].serial), times[i].note});
     }
 
-    // The contest rules, applied to the lines alone.
-    SectionTable worked = sections;
-    std::unordered_set<std::string> calls;
+    LogRecount recount(sections);
     for (ExportContact& contact : log.contacts) {
-        contact.duplicate = !calls.insert(trim(contact.record.callsign())).second;
-        const std::size_t row = worked.findSection(contact.record.section());
-        contact.sectionKnown = row != 0;
-        if (contact.duplicate) {
-            ++log.duplicates;
-            continue;
-        }
-        ++log.validQsoCount;
-        if (row != 0 && worked.markWorked(row)) ++log.multiplierCount;
+        const CountedContact counted = recount.add(contact.record);
+        contact.duplicate = counted.duplicate;
+        contact.sectionKnown = counted.sectionRow != 0;
     }
-    log.score = 2 * log.validQsoCount * log.multiplierCount;
+    log.duplicates = recount.duplicates();
+    log.validQsoCount = recount.validQsoCount();
+    log.multiplierCount = recount.multiplierCount();
+    log.score = recount.score();
 
     std::stable_sort(notes.begin(), notes.end(),
                      [](const LineNote& a, const LineNote& b) { return a.line < b.line; });

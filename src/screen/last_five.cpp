@@ -16,7 +16,8 @@ constexpr std::size_t kLineWidth = 51;
 constexpr int kNewestRow = kTop + 6;
 constexpr int kShown = 5;
 
-// The 51-character line of record `serial`, columns 2..52.
+}  // namespace
+
 std::string lastFiveLine(const QsoRecord& record, long long serial) {
     // Screen column where each field begins, the line itself starting at column 2.
     struct Field {
@@ -35,8 +36,6 @@ std::string lastFiveLine(const QsoRecord& record, long long serial) {
                      fixedWidth(field.text, field.width));
     return line;
 }
-
-}  // namespace
 
 void drawLastFiveFrame(ConsoleServices& console) {
     console.setColor(15, 0);

@@ -1,10 +1,15 @@
 #pragma once
 // The window of the last five contacts: heading row 4, box rows 5..12, columns 1..54.
 
+#include <string>
+
 #include "console/console_services.h"
 #include "contest/log_model.h"
 
 namespace logvane {
+
+// The window's 51-character line of `record`, sent serial number `serial` (columns 2 to 52).
+std::string lastFiveLine(const QsoRecord& record, long long serial);
 
 // The column heading (colour 15) and the box titled " Last 5 Contacts " (colour 13). Ends in
 // colour 7; the cursor is left where the drawing ended.

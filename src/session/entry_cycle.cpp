@@ -12,6 +12,7 @@
 #include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/loader.h"
+#include "storage/log_replacement.h"
 #include "storage/log_file.h"
 #include "storage/log_writer.h"
 #include "storage/printer_log.h"
@@ -68,6 +69,11 @@ void Session::runCycle() {
 void Session::startCycle() {
     LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
                       settings_.stateFound};
+    // A change to the log stopped before its state file followed is finished first.
+    if (settings_.logFound && settings_.stateFound)
+        persist([&] {
+            return settleLogReplacement(files_, settings_.logName, settings_.stateName);
+        });
     ScreenLoadProgress progress(console_);
     if (std::optional<std::string> error =
             loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
@@ -108,6 +114,11 @@ void Session::nextContact() {
     showLastFive(console_, log_, state_.nextSerial);
     state_.serialText = formatSerial(state_.nextSerial);
     if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    writeSendLine();
+}
+
+void Session::writeSendLine() {
+    state_.serialText = formatSerial(state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
@@ -136,11 +147,22 @@ void Session::receivedEntry() {
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
+                showWorkedBefore(typed);
             };
-            if (sender_) check.otherKey = [this](Key key) { return sender_->speedKey(key); };
+            check.otherKey = [this](Key key, const std::string& typed) {
+                if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
+                return entryKey(key, typed);
+            };
+            browseRequested_ = false;
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
+        clearWorkedBefore();
+        if (browseRequested_) {
+            browseRequested_ = false;
+            browseLog();
+            continue;
+        }
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
     }
 }

@@ -31,6 +31,8 @@ struct RunOptions {
     Keyer* keyerDevice = nullptr;
     // Called at the end of every commit, for checks of the running state.
     std::function<void(const ContestState&, const QsoLog&)> afterCommit;
+    // Called at the end of every edit and deletion, once both files are written.
+    std::function<void(const ContestState&, const QsoLog&)> afterChange;
 };
 
 // Runs start-up, set-up and the contest until an orderly end; returns the exit status.

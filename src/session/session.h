@@ -13,6 +13,8 @@
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
+#include "storage/log_replacement.h"
+#include "console/line_editor.h"
 #include "storage/log_writer.h"
 
 namespace logvane {
@@ -45,6 +47,21 @@ private:
     bool confirmLine();
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
+    // Row 14 from column 2: "Send: # ", the serial and the own exchange.
+    void writeSendLine();
+
+    // Corrections: Up at an empty received line opens the browse (the entry then starts
+    // again); Enter edits the chosen contact, Delete removes the last one.
+    KeyAnswer entryKey(Key key, const std::string& typed);
+    void browseLog();
+    // True when the contact was replaced.
+    bool editContact(std::size_t index);
+    void deleteLastContact();
+    // Recounts the log, replaces both files, prints the changed contact with `mark`, redraws.
+    void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark);
+    // Row 15 while the line is typed: the earlier contact with the call typed so far.
+    void showWorkedBefore(const std::string& typed);
+    void clearWorkedBefore();
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
@@ -81,6 +98,10 @@ private:
     std::string quitAnswer_;
     bool quitting_ = false;
     bool stateFileWritten_ = false;  // the state file exists on disk
+    bool browseRequested_ = false;
+    std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
+    // A replacement of the log and state file that has not finished (a write failed).
+    std::optional<LogReplacement> pendingReplacement_;
     int exitStatus_ = 0;             // of a confirmed quit: 1 once something asked for failed
 };
 

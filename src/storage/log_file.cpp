@@ -1,5 +1,6 @@
 #include "storage/log_file.h"
 
+#include "storage/log_replacement.h"
 #include "storage/log_writer.h"
 
 namespace logvane {
@@ -52,13 +53,7 @@ std::optional<std::size_t> misplacedEndOfFile(std::string_view bytes) {
 
 std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,
                                       const QsoLog& log) {
-    std::string bytes;
-    bytes.reserve(log.size() * (kLogLineLength + kLineEnd.size()));
-    for (const QsoRecord& record : log.records()) {
-        bytes += formatLogLine(record);
-        bytes += kLineEnd;
-    }
-    return replaceDurably(files, logName, bytes);
+    return replaceDurably(files, logName, logFileBytes(log));
 }
 
 ParsedLogLine parseLogLine(std::string_view line) {

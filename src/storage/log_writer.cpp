@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "storage/log_file.h"
+#include "storage/log_replacement.h"
 
 namespace logvane {
 namespace {
@@ -170,12 +171,7 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
 }
 
 std::optional<IoError> LogFileWriter::rewrite(const QsoLog& log) {
-    std::string bytes;
-    bytes.reserve(log.size() * (kLogLineLength + kLineEnd.size()));
-    for (const QsoRecord& record : log.records()) {
-        bytes += formatLogLine(record);
-        bytes += kLineEnd;
-    }
+    const std::string bytes = logFileBytes(log);
     ReplaceOutcome outcome;
     std::optional<IoError> error = replaceDurably(files_, logName_, bytes, &outcome);
     if (outcome.inPlace) {

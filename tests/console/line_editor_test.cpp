@@ -102,3 +102,51 @@ TEST(LineEditor, FieldNeverRunsPastColumnEighty) {
 
 }  // namespace
 }  // namespace logvane
+
+namespace logvane {
+namespace {
+
+TEST(LineEditor, PrefilledTextIsEditedAsIfTyped) {
+    struct Case {
+        const char* keys;
+        const char* initial;
+        int maxLength;
+        const char* result;  // "" when the target keeps what it held
+        const char* shown;
+    } cases[] = {
+        {"<bs><bs>ME<ret>", "123 A K1ABC 72 CT", 30, "123 A K1ABC 72 ME", "123 A K1ABC 72 ME "},
+        {"<esc>", "123 A K1ABC 72 CT", 30, "", "123 A K1ABC 72 CT "},
+        // Longer than the field: cut to it, and full as typing would have left it.
+        {"X<ret>", "ABCDEFG", 4, "ABCD", "ABCD "},
+    };
+    for (const Case& c : cases) {
+        testing::ScriptedConsole s(c.keys);
+        s.console.locate(14, 40);
+        std::string result;
+        editField(s.console, result, c.maxLength, nullptr, {}, c.initial);
+        EXPECT_EQ(result, c.result) << c.keys;
+        EXPECT_EQ(s.text(14, 40, static_cast<int>(std::string_view(c.shown).size())), c.shown);
+    }
+}
+
+TEST(LineEditor, OtherKeysGoToTheCallerWhoMayEndTheEdit) {
+    testing::ScriptedConsole s("<pgup>k<up><down>1<up>");
+    std::vector<std::string> offered;
+    CheckRequest check;
+    check.otherKey = [&](Key key, const std::string& text) {
+        offered.push_back(keyNotation(key) + text);
+        if (key == Key::extended(scan::PageUp)) return KeyAnswer::Taken;
+        return text == "K1" ? KeyAnswer::EndEdit : KeyAnswer::Refuse;
+    };
+    s.console.locate(14, 40);
+    std::string result = "kept";
+    editField(s.console, result, 30, &check);
+    EXPECT_EQ(offered, (std::vector<std::string>{"<pgup>", "<up>K", "<down>K", "<up>K1"}));
+    // Only the two refused keys sounded; the ended edit leaves its target as Esc does.
+    EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{tones::kNeverAccepted, tones::kNeverAccepted}));
+    EXPECT_EQ(result, "kept");
+    EXPECT_EQ(s.text(14, 40, 3), "K1 ");
+}
+
+}  // namespace
+}  // namespace logvane

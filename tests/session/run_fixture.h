@@ -24,6 +24,8 @@ struct ContestRun {
     std::unique_ptr<ScriptedConsole> s;
     RunOptions options;
     std::vector<FilesAfterCommit> commits;
+    // The same after every edit and deletion.
+    std::vector<FilesAfterCommit> changes;
     // Called once the doubles exist, before the program starts.
     std::function<void(ScriptedConsole&)> prepare;
     // Called at every screen update, to see what the operator saw along the way.
@@ -38,8 +40,12 @@ struct ContestRun {
         s->terminal.onPresent = watch;
         if (prepare) prepare(*s);
         commits.clear();
+        changes.clear();
         options.afterCommit = [this](const ContestState& state, const QsoLog&) {
             commits.push_back({dir.read("TEST"), dir.read("TEST.DAT"), state.nextSerial});
+        };
+        options.afterChange = [this](const ContestState& state, const QsoLog&) {
+            changes.push_back({dir.read("TEST"), dir.read("TEST.DAT"), state.nextSerial});
         };
         ended = false;
         try {

@@ -99,7 +99,8 @@ public:
 struct Tally {
     std::unordered_set<std::string> calls, sections;
     long long valid = 0;
-    long long commits = 0;
+    long long commits = 0;  // records the log should hold
+    long long changes = 0;  // edits and deletions
 };
 
 void checkCommit(const StormDir& dir, const ContestState& state, const QsoLog& log, Tally& t) {
@@ -143,6 +144,38 @@ void checkCommit(const StormDir& dir, const ContestState& state, const QsoLog& l
     }
 }
 
+// After an edit or a deletion: the counts are those of the records, recounted here by the rules,
+// and both files hold the records and the state. The tally goes on from the recount.
+void checkChange(const StormDir& dir, const ContestState& state, const QsoLog& log, Tally& t) {
+    ++t.changes;
+    auto fail = [&](const std::string& what) {
+        throw StormFault("change " + std::to_string(t.changes) + ": " + what);
+    };
+    Tally recounted;
+    recounted.changes = t.changes;
+    for (const QsoRecord& r : log.records()) {
+        ++recounted.commits;
+        if (recounted.calls.insert(trim(r.callsign())).second) {
+            ++recounted.valid;
+            recounted.sections.insert(trim(r.section()));
+        }
+    }
+    if (state.nextSerial != recounted.commits + 1) fail("nextSerial " + std::to_string(state.nextSerial));
+    if (state.validQsoCount != recounted.valid ||
+        state.multiplierCount != static_cast<long long>(recounted.sections.size()))
+        fail("counts " + std::to_string(state.validQsoCount) + "/" +
+             std::to_string(state.multiplierCount) + ", the records give " +
+             std::to_string(recounted.valid) + "/" + std::to_string(recounted.sections.size()));
+    if (state.score != static_cast<double>(state.multiplierCount * state.validQsoCount * 2))
+        fail("score " + std::to_string(state.score));
+    std::string expected;
+    for (const QsoRecord& r : log.records()) expected += formatLogLine(r) + "\r\n";
+    if (readAll(dir.path() / "STORM") != expected) fail("the log file differs from the records");
+    if (readAll(dir.path() / "STORM.DAT") != formatStateLine(state) + "\r\n")
+        fail("the state file does not hold the state");
+    t = std::move(recounted);
+}
+
 // The sanitizer build runs ten times slower; it plays the first quarter of the same stream.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long long kDefaultStormKeys = 250000;
@@ -174,6 +207,9 @@ TEST(KeyStorm, MillionKeysKeepFilesAndCountersRight) {
     options.afterCommit = [&](const ContestState& state, const QsoLog& log) {
         checkCommit(dir, state, log, tally);
     };
+    options.afterChange = [&](const ContestState& state, const QsoLog& log) {
+        checkChange(dir, state, log, tally);
+    };
 
     const auto started = std::chrono::steady_clock::now();
     bool streamEnded = false;
@@ -188,9 +224,11 @@ TEST(KeyStorm, MillionKeysKeepFilesAndCountersRight) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    std::printf("key storm: seed %llu, %lld keys, %lld commits, %lld quit questions, %.1f s\n",
-                static_cast<unsigned long long>(seed), terminal.keysSent, tally.commits,
-                terminal.quitQuestions, seconds);
+    std::printf(
+        "key storm: seed %llu, %lld keys, %lld contacts in the log, %lld edits and deletions, "
+        "%lld quit questions, %.1f s\n",
+        static_cast<unsigned long long>(seed), terminal.keysSent, tally.commits, tally.changes,
+        terminal.quitQuestions, seconds);
 
     std::string screen;
     for (int row = 1; row <= kScreenRows; ++row) screen += console.screen().rowText(row) + "|\n";

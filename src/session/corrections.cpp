@@ -1,0 +1,264 @@
+// Corrections after the commit: browsing the log in the last-five window, editing a contact,
+// deleting the last one, everything recounted and saved; and the earlier contact with the call
+// being typed.
+#include <string>
+
+#include "console/line_editor.h"
+#include "console/messages.h"
+#include "contest/exchange_parser.h"
+#include "contest/field_steps.h"
+#include "contest/recount.h"
+#include "contest/scoring.h"
+#include "screen/last_five.h"
+#include "screen/log_browse.h"
+#include "screen/main_screen.h"
+#include "screen/section_grid.h"
+#include "session/session.h"
+#include "storage/log_replacement.h"
+#include "storage/printer_log.h"
+
+namespace logvane {
+namespace {
+
+constexpr int kMessageRow = 15;
+constexpr int kMessageColumn = 2;
+
+// Keeps an event off for a scope and gives it back as it was.
+class KeyOff {
+  public:
+    KeyOff(ConsoleServices& console, Event event)
+        : console_(console), event_(event), was_(console.events().enabled(event)) {
+        console_.disableKey(event_);
+    }
+    ~KeyOff() {
+        if (was_) console_.enableKey(event_);
+    }
+    KeyOff(const KeyOff&) = delete;
+    KeyOff& operator=(const KeyOff&) = delete;
+
+  private:
+    ConsoleServices& console_;
+    Event event_;
+    bool was_;
+};
+
+// The five stored fields as one received line, for editing.
+std::string receivedLineOf(const QsoRecord& record) {
+    std::string line;
+    for (std::string_view field :
+         {std::string_view(record.rcvdNumber()), std::string_view(record.precedence()),
+          std::string_view(record.callsign()), std::string_view(record.check()),
+          std::string_view(record.section())}) {
+        const std::string_view text = trimView(field);
+        if (text.empty()) continue;
+        if (!line.empty()) line += ' ';
+        line += text;
+    }
+    return line;
+}
+
+// The band in force at record `index`: the latest band mark at or before it.
+std::string bandNameAt(const QsoLog& log, std::size_t index) {
+    for (std::size_t i = index; i >= 1; --i) {
+        const std::string_view mark = log.at(i).bandMark();
+        if (!mark.starts_with('*')) continue;
+        const std::string_view mhz = trimView(mark.substr(1));
+        for (const Band& band : kBandTable)
+            if (mhz == band.mhz) return band.name;
+        return "";
+    }
+    return "";
+}
+
+void writeMessage(ConsoleServices& console, std::string_view text, int colour) {
+    writeBlanks(console, kMessageRow, 1, 80);
+    console.locate(kMessageRow, kMessageColumn);
+    console.setColor(colour, 0);
+    console.write(text.substr(0, 78));
+    console.setColor(7, 0);
+}
+
+// Asks a question on the message row; true for Y.
+bool askYesNo(ConsoleServices& console, std::string_view question) {
+    writeMessage(console, std::string(question) + " (Y/N) _", 15);
+    console.locateColumn(console.cursorColumn() - 1);
+    Key key = console.waitKey();
+    const bool yes = key.code == 'Y' || key.code == 'y';
+    writeBlanks(console, kMessageRow, 1, 80);
+    return yes;
+}
+
+}  // namespace
+
+KeyAnswer Session::entryKey(Key key, const std::string& typed) {
+    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty()) {
+        browseRequested_ = true;
+        return KeyAnswer::EndEdit;
+    }
+    return KeyAnswer::Refuse;
+}
+
+void Session::browseLog() {
+    // The re-enter key means nothing here; it is given back as it was.
+    KeyOff noReenter(console_, Event::F7);
+    struct WindowBack {
+        Session& session;
+        ~WindowBack() {
+            writeBlanks(session.console_, kMessageRow, 1, 80);
+            showLastFive(session.console_, session.log_, session.state_.nextSerial);
+        }
+    } windowBack{*this};
+    BrowseView view(log_.size());
+    for (;;) {
+        showLogBrowse(console_, log_, view);
+        std::optional<Key> polled = console_.pollKey();
+        if (!polled) continue;
+        const Key key = *polled;
+        writeBlanks(console_, kMessageRow, 1, 80);
+        if (key == Key::character(keycode::Esc)) return;
+        if (key == Key::extended(scan::Up)) {
+            view.move(-1);
+        } else if (key == Key::extended(scan::Down)) {
+            if (view.lastChosen()) return;
+            view.move(1);
+        } else if (key == Key::extended(scan::PageUp)) {
+            view.move(-BrowseView::kRows);
+        } else if (key == Key::extended(scan::PageDown)) {
+            view.move(BrowseView::kRows);
+        } else if (key == Key::extended(scan::Home)) {
+            view.choose(1);
+        } else if (key == Key::extended(scan::End)) {
+            view.choose(static_cast<long long>(log_.size()));
+        } else if (key == Key::character(keycode::Enter)) {
+            if (editContact(view.chosen())) return;
+        } else if (key == Key::character(keycode::Delete)) {
+            if (!view.lastChosen()) {
+                writeMessage(console_, "Only the last contact can be deleted; Enter edits this one",
+                             12);
+                continue;
+            }
+            if (askYesNo(console_, "Delete contact " +
+                                       formatSerial(static_cast<long long>(view.chosen())) + "?")) {
+                deleteLastContact();
+                return;
+            }
+        } else {
+            console_.playTones(tones::kNeverAccepted);
+        }
+    }
+}
+
+bool Session::editContact(std::size_t index) {
+    const QsoRecord old = log_.at(index);
+    CursorGuard guard(console_);
+    writeBlanks(console_, 14, 32, 48);
+    console_.locate(14, 32);
+    console_.setColor(15, 0);
+    console_.write("Rcvd: # ");
+    console_.setColor(7, 0);
+    std::string line;
+    editField(console_, line, 30, nullptr, {}, receivedLineOf(old));
+    writeBlanks(console_, 14, 32, 48);
+    if (line.empty() || isBlankLine(line)) return false;
+
+    ReceivedExchange exchange = parseExchange(line);
+    repromptNumber(console_, exchange);
+    repromptPrecedence(console_, exchange);
+    repromptCallsign(console_, exchange);
+    repromptCheck(console_, exchange);
+    exchange.callsign = trim(exchange.callsign);
+    // Looked up as the commit does: only a contact that counts needs a section of the table.
+    const std::size_t first = log_.firstWithCall(exchange.callsign);
+    if (first == 0 || first >= index) askForSection(console_, exchange.section, sections_);
+
+    QsoRecord edited = old;
+    edited.setRcvdNumber(exchange.number);
+    edited.setPrecedence(exchange.precedence);
+    edited.setCallsign(exchange.callsign);
+    edited.setCheck(exchange.check);
+    edited.setSection(exchange.section);
+    const std::string serial = formatSerial(static_cast<long long>(index));
+    if (!askYesNo(console_, "Replace " + serial + " by " + receivedLineOf(edited) + "?"))
+        return false;
+    EventHold holdQuit(console_, Event::F10);
+    log_.replace(index, edited);
+    saveChange(edited, serial, "EDITED");
+    return true;
+}
+
+void Session::deleteLastContact() {
+    EventHold holdQuit(console_, Event::F10);
+    const QsoRecord removed = log_.at(log_.size());
+    const std::string serial = formatSerial(static_cast<long long>(log_.size()));
+    log_.removeLast();
+    // The next contact takes the removed one's place: its band mark and its "+" mark if it was
+    // the first of this run, and the end of an earlier run moves to the contact before it.
+    if (removed.timeMark().starts_with('+')) state_.onMarkPending = true;
+    if (removed.timeMark().starts_with('-') && !log_.empty() &&
+        trimView(log_.at(log_.size()).timeMark()).empty()) {
+        QsoRecord last = log_.at(log_.size());
+        last.setTimeMark("-" + std::string(last.utcTime()));
+        log_.replace(log_.size(), last);
+    }
+    state_.lastLoggedBand.clear();
+    for (std::size_t i = log_.size(); i >= 1; --i)
+        if (std::string_view mark = log_.at(i).bandMark(); mark.starts_with('*')) {
+            state_.lastLoggedBand = trim(mark.substr(1));
+            break;
+        }
+    saveChange(removed, serial, "DELETED");
+}
+
+void Session::saveChange(const QsoRecord& changed, const std::string& serial,
+                         std::string_view mark) {
+    const LogRecount recount = recountLog(log_, sections_);
+    sections_ = recount.sections();
+    state_.nextSerial = static_cast<long long>(log_.size()) + 1;
+    state_.validQsoCount = recount.validQsoCount();
+    state_.multiplierCount = recount.multiplierCount();
+    recomputeScore(state_);
+    // The last lookup's section may be needed again now; the grid is redrawn whole instead.
+    state_.lastSectionNew = false;
+    pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_);
+    persist([&] { return pendingReplacement_->run(); });
+    pendingReplacement_.reset();
+    // The log is a new file now; the next append must take it for the program's own.
+    logWriter_->noteCurrentFile();
+    stateFileWritten_ = true;
+    if (state_.printerLogOn &&
+        console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))
+        flashMessage(console_, "Printer not ready", 500);
+    showMultiplierCount(console_, state_);
+    showScore(console_, state_);
+    showValidQsoCount(console_, state_);
+    drawSectionGrid(console_, sections_);
+    showLastFive(console_, log_, state_.nextSerial);
+    writeSendLine();
+    if (options_.afterChange) options_.afterChange(state_, log_);
+}
+
+void Session::showWorkedBefore(const std::string& typed) {
+    const ReceivedExchange parsed = parseExchange(typed);
+    const std::size_t index =
+        parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
+    if (index == workedBeforeShown_) return;
+    CursorGuard guard(console_);
+    writeBlanks(console_, kMessageRow, 1, 80);
+    workedBeforeShown_ = index;
+    if (index == 0) return;
+    const QsoRecord& record = log_.at(index);
+    std::string text = "Worked before as " + formatSerial(static_cast<long long>(index)) + ": " +
+                       receivedLineOf(record) + "  ";
+    const std::string band = bandNameAt(log_, index);
+    if (!band.empty()) text += band + " ";
+    text += trimView(record.utcTime());
+    writeMessage(console_, text, 12);
+}
+
+void Session::clearWorkedBefore() {
+    if (workedBeforeShown_ == 0) return;
+    workedBeforeShown_ = 0;
+    writeBlanks(console_, kMessageRow, 1, 80);
+}
+
+}  // namespace logvane
