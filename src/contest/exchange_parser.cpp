@@ -28,7 +28,7 @@ constexpr std::size_t kMaxTokens = 5;
 
 }  // namespace
 
-JoinedToken splitJoinedToken(std::string_view token) {
+JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules) {
     JoinedToken pieces;
     // Of the field tests only the call sign's can take a joined form, through a "/".
     if (isCallsignToken(token)) return pieces;
@@ -40,7 +40,7 @@ JoinedToken splitJoinedToken(std::string_view token) {
         pieces.section = rest;
         return pieces;
     }
-    if (digits > 4 || rest.empty() || !isPrecedenceToken(rest.substr(0, 1))) return {};
+    if (digits > 4 || rest.empty() || !isPrecedenceToken(rest.substr(0, 1), rules)) return {};
     std::string_view number = token.substr(0, digits);
     std::string_view precedence = rest.substr(0, 1);
     rest.remove_prefix(1);
@@ -67,8 +67,10 @@ int countDigits(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), isDigit));
 }
 
-bool isPrecedenceToken(std::string_view token) {
-    return token == "A" || token == "B" || token == "Q";
+bool isPrecedenceToken(std::string_view token) { return isPrecedenceOf(kRules1990, token); }
+
+bool isPrecedenceToken(std::string_view token, const ContestRules& rules) {
+    return isPrecedenceOf(rules, token);
 }
 
 bool isCheckToken(std::string_view token) { return token.size() == 2 && allDigits(token); }
@@ -97,9 +99,9 @@ struct DigitRun {
 };
 
 // The next token is, or begins with, a precedence: "42 A" and "42 A72CT" send the number.
-bool startsWithPrecedence(std::string_view token) {
-    if (isPrecedenceToken(token)) return true;
-    const JoinedToken pieces = splitJoinedToken(token);
+bool startsWithPrecedence(std::string_view token, const ContestRules& rules) {
+    if (isPrecedenceToken(token, rules)) return true;
+    const JoinedToken pieces = splitJoinedToken(token, rules);
     return pieces.number.empty() && !pieces.precedence.empty();
 }
 
@@ -141,13 +143,13 @@ std::pair<int, int> chooseNumberAndCheck(const std::vector<DigitRun>& runs) {
 
 }  // namespace
 
-ReceivedExchange parseExchange(std::string_view line) {
+ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules) {
     const std::string marker(notFoundMarker);
     ReceivedExchange exchange{marker, marker, marker, marker, marker};
     bool precedenceFilled = false, callsignFilled = false, sectionFilled = false;
 
     auto offerLetters = [&](std::string_view token) {
-        if (!precedenceFilled && isPrecedenceToken(token)) {
+        if (!precedenceFilled && isPrecedenceToken(token, rules)) {
             exchange.precedence = upperCased(token);
             precedenceFilled = true;
         } else if (!callsignFilled && isCallsignToken(token)) {
@@ -177,18 +179,18 @@ ReceivedExchange parseExchange(std::string_view line) {
         if (allDigits(token)) {
             DigitRun run{token};
             const std::string_view next = i + 1 < tokens.size() ? tokens[i + 1] : "";
-            if (startsWithPrecedence(next))
+            if (startsWithPrecedence(next, rules))
                 run.hint = DigitRun::number;
             else if (isCheckToken(token) && isSectionToken(next))
                 run.hint = DigitRun::check;
             runs.push_back(run);
             continue;
         }
-        if (isPrecedenceToken(token) || isCallsignToken(token) || isSectionToken(token)) {
+        if (isPrecedenceToken(token, rules) || isCallsignToken(token) || isSectionToken(token)) {
             offerLetters(token);
             continue;
         }
-        const JoinedToken pieces = splitJoinedToken(token);
+        const JoinedToken pieces = splitJoinedToken(token, rules);
         if (!pieces.number.empty()) runs.push_back({pieces.number, DigitRun::number});
         if (!pieces.precedence.empty()) offerLetters(pieces.precedence);
         if (!pieces.check.empty()) runs.push_back({pieces.check, DigitRun::check});

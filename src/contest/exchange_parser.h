@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "contest/log_model.h"
+#include "contest/rules.h"
 
 namespace logvane {
 
@@ -19,8 +20,9 @@ bool hasSlash(std::string_view text);
 // Number of characters "0" to "9".
 int countDigits(std::string_view text);
 
-// Exactly "A", "B" or "Q".
+// Exactly one of the rules' precedences: "A", "B" or "Q" under the 1990 rules.
 bool isPrecedenceToken(std::string_view token);
+bool isPrecedenceToken(std::string_view token, const ContestRules& rules);
 // Exactly two digits.
 bool isCheckToken(std::string_view token);
 // Only digits, at least one, value at most 9999 (leading zeros allowed).
@@ -38,7 +40,7 @@ bool isSectionToken(std::string_view token);
 struct JoinedToken {
     std::string_view number, precedence, check, section;
 };
-JoinedToken splitJoinedToken(std::string_view token);
+JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules = kRules1990);
 
 // Splits the line at blanks and TABs (five tokens at most, the rest ignored). The precedence,
 // call sign and section each take the first token of their form (a joined token gives its
@@ -48,13 +50,14 @@ JoinedToken splitJoinedToken(std::string_view token);
 // check; otherwise, of two, the first is the number and a later two-digit one the check, and
 // a lone two-digit token is the check. Places give way where the forms allow only one choice
 // ("123" can only be the number). Unfilled fields keep notFoundMarker. A number written with
-// more than four digits is stored as its four-digit value ("00123" -> "0123").
-ReceivedExchange parseExchange(std::string_view line);
+// more than four digits is stored as its four-digit value ("00123" -> "0123"). The rules say
+// which letters are precedences.
+ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules = kRules1990);
 
 // Field tests of the re-prompts: a field that fails is asked for again.
 // Digits only (no blank), at least one, value at most 9999.
 bool numberAcceptable(std::string_view number);
-// One of "A", "B", "Q".
+// One of "A", "B", "Q" (the 1990 rules).
 bool precedenceAcceptable(std::string_view precedence);
 // Starts with one of W K V N A C and holds at least one digit.
 bool callsignAcceptable(std::string_view callsign);

@@ -1,7 +1,9 @@
 #include "contest/field_steps.h"
 
+#include <functional>
 
 #include "console/line_editor.h"
+#include "contest/section_lists.h"
 
 namespace logvane {
 namespace {
@@ -10,8 +12,8 @@ constexpr int kPromptRow = 15;
 constexpr int kPromptColumn = 2;
 
 struct FieldStep {
-    bool (*acceptable)(std::string_view);
-    const char* prompt;
+    std::function<bool(std::string_view)> acceptable;
+    std::string_view prompt;
     int maxLength;
     void (*afterEdit)(std::string&);
 };
@@ -41,10 +43,11 @@ void repromptNumber(ConsoleServices& console, ReceivedExchange& exchange) {
     exchange.number = loggedNumber(trim(exchange.number));
 }
 
-void repromptPrecedence(ConsoleServices& console, ReceivedExchange& exchange) {
-    askUntilAcceptable(
-        console, exchange.precedence,
-        {precedenceAcceptable, "Please enter precedent (must be A, B, or Q): ", 1, toCapitals});
+void repromptPrecedence(ConsoleServices& console, ReceivedExchange& exchange,
+                        const ContestRules& rules) {
+    askUntilAcceptable(console, exchange.precedence,
+                       {[&rules](std::string_view p) { return isPrecedenceOf(rules, p); },
+                        rules.precedencePrompt, 1, toCapitals});
 }
 
 void repromptCallsign(ConsoleServices& console, ReceivedExchange& exchange) {
@@ -58,20 +61,22 @@ void repromptCheck(ConsoleServices& console, ReceivedExchange& exchange) {
 }
 
 void resolveSection(ConsoleServices& console, std::string& section, SectionTable& sections,
-                    ContestState& state) {
-    const std::size_t index = askForSection(console, section, sections);
+                    ContestState& state, bool retiredHints) {
+    const std::size_t index = askForSection(console, section, sections, retiredHints);
     state.lastSectionNew = sections.markWorked(index);
     state.lastSectionIndex = index;
 }
 
 std::size_t askForSection(ConsoleServices& console, std::string& section,
-                          const SectionTable& sections) {
+                          const SectionTable& sections, bool retiredHints) {
     for (;;) {
         if (std::size_t index = sections.findSection(section); index != 0) return index;
         console.playTones(tones::kUnknownSection);
         console.locate(kPromptRow, kPromptColumn);
         console.setColor(7, 0);
-        console.write("Invalid Data! Please enter ARRL Section: ");
+        const std::string_view hint = retiredHints ? retiredSectionHint(section) : "";
+        console.write(hint.empty() ? std::string_view("Invalid Data!") : hint);
+        console.write(" Please enter ARRL Section: ");
         editField(console, section, 6);
         console.locate(kPromptRow, kPromptColumn);
         console.writeLine(std::string(70, ' '));

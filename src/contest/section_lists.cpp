@@ -37,4 +37,23 @@ const SectionGroups& currentSections() {
     return groups;
 }
 
+std::string_view retiredSectionHint(std::string_view typed) {
+    struct Retired {
+        std::string_view abbreviation, hint;
+    };
+    // The Maritime section held the four Atlantic provinces; Ontario is four sections now.
+    static constexpr Retired kRetired[] = {
+        {"MAR", "MAR is now NB, NL, NS or PE."},   {"GTA", "GTA is now GH."},
+        {"NT", "NT is now TER."},                  {"NWT", "NWT is now TER."},
+        {"YU/NWT", "YU/NWT is now TER."},          {"PQ", "PQ is now QC."},
+        {"ON", "ON is now ONE, ONN, ONS or GH."},
+    };
+    const std::size_t first = typed.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    typed = typed.substr(first, typed.find_last_not_of(' ') - first + 1);
+    for (const Retired& r : kRetired)
+        if (typed == r.abbreviation) return r.hint;
+    return {};
+}
+
 }  // namespace logvane

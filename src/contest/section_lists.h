@@ -2,6 +2,7 @@
 // Section lists other than the built-in one, as data: call area, then its abbreviations.
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,5 +15,9 @@ const SectionGroups& builtInSections();
 
 // Today's 85 sections (71 ARRL, 14 RAC) in their call-area sequence.
 const SectionGroups& currentSections();
+
+// For a retired abbreviation (trimmed text, exact), what replaced it in today's list:
+// "MAR is now NB, NL, NS or PE."; empty for any other text.
+std::string_view retiredSectionHint(std::string_view typed);
 
 }  // namespace logvane

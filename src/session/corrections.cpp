@@ -161,15 +161,17 @@ bool Session::editContact(std::size_t index) {
     writeBlanks(console_, 14, 32, 48);
     if (line.empty() || isBlankLine(line)) return false;
 
-    ReceivedExchange exchange = parseExchange(line);
+    const ContestRules& rules = rulesNamed(options_.rules);
+    ReceivedExchange exchange = parseExchange(line, rules);
     repromptNumber(console_, exchange);
-    repromptPrecedence(console_, exchange);
+    repromptPrecedence(console_, exchange, rules);
     repromptCallsign(console_, exchange);
     repromptCheck(console_, exchange);
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: only a contact that counts needs a section of the table.
     const std::size_t first = log_.firstWithCall(exchange.callsign);
-    if (first == 0 || first >= index) askForSection(console_, exchange.section, sections_);
+    if (first == 0 || first >= index) askForSection(console_, exchange.section, sections_,
+                                                     options_.sections == "current");
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);
@@ -238,7 +240,7 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial,
 }
 
 void Session::showWorkedBefore(const std::string& typed) {
-    const ReceivedExchange parsed = parseExchange(typed);
+    const ReceivedExchange parsed = parseExchange(typed, rulesNamed(options_.rules));
     const std::size_t index =
         parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
     if (index == workedBeforeShown_) return;

@@ -49,9 +49,10 @@ void Session::runCycle() {
                 do {
                     receivedEntry();
                 } while (!confirmLine());
-                ReceivedExchange exchange = parseExchange(receivedLine_);
+                const ContestRules& rules = rulesNamed(options_.rules);
+                ReceivedExchange exchange = parseExchange(receivedLine_, rules);
                 repromptNumber(console_, exchange);
-                repromptPrecedence(console_, exchange);
+                repromptPrecedence(console_, exchange, rules);
                 repromptCallsign(console_, exchange);
                 repromptCheck(console_, exchange);
                 commitContact(exchange);
@@ -196,7 +197,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
-            resolveSection(console_, exchange.section, sections_, state_);
+            resolveSection(console_, exchange.section, sections_, state_,
+                           options_.sections == "current");
             if (state_.lastSectionNew) ++state_.multiplierCount;
         }
         step();

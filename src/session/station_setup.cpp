@@ -3,6 +3,7 @@
 #include "console/messages.h"
 #include "screen/band_change.h"
 #include "screen/printer_state.h"
+#include "contest/rules.h"
 #include "contest/section_lists.h"
 #include "session/session.h"
 #include "storage/file_system.h"
@@ -31,10 +32,19 @@ void Session::stationSetup() {
             {20, "What is your Check: ", 2, &state_.ownCheck},
             {21, "What is your ARRL Section: ", 8, &state_.ownSection},
         };
+        const ContestRules& rules = rulesNamed(options_.rules);
         for (const Question& q : questions) {
-            console_.locate(q.row, 1);
-            console_.write(q.prompt);
-            editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+            for (;;) {
+                console_.locate(q.row, 1);
+                console_.write(q.prompt);
+                editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+                // Today's rules know which precedences exist; the 1990 question took any key.
+                if (q.field != &state_.ownPrecedence || &rules == &kRules1990 ||
+                    isPrecedenceOf(rules, upperCased(*q.field)))
+                    break;
+                console_.playTones(tones::kRefusedBackspace);
+                writeBlanks(console_, q.row, 1, 80);
+            }
         }
         state_.ownCall = upperCased(state_.ownCall);
         state_.ownPrecedence = upperCased(state_.ownPrecedence);

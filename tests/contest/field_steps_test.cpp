@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "contest/section_lists.h"
 #include "support/test_platform.h"
 
 namespace logvane {
@@ -33,11 +34,18 @@ const StepCase kSteps[] = {
      "1234",
      {"L64FA", "L64FA"}},
     {"precedence",
-     repromptPrecedence,
+     [](ConsoleServices& c, ReceivedExchange& e) { repromptPrecedence(c, e); },
      &ReceivedExchange::precedence,
      "Please enter precedent (must be A, B, or Q): ",
-     "x<ret>bq<ret>",
+     "x<ret>u<ret>bq<ret>",
      "B",
+     {"L64FA"}},
+    {"precedence_current_rules",
+     [](ConsoleServices& c, ReceivedExchange& e) { repromptPrecedence(c, e, kRulesCurrent); },
+     &ReceivedExchange::precedence,
+     "Please enter precedence (Q, A, B, U, M or S): ",
+     "x<ret>um<ret>",
+     "U",
      {"L64FA"}},
     {"callsign",
      repromptCallsign,
@@ -192,6 +200,59 @@ TEST_F(ResolveSection, AnswerIsCutToSixCharacters) {
     EXPECT_EQ(section, "YU/NWT");
     EXPECT_EQ(state.lastSectionIndex, 77u);
     EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"L64FBFB", "L64FA"}));
+}
+
+// Today's list names what replaced a retired abbreviation on the prompt's row; the match is
+// exact, so ONE never counts as NE nor ON as ONE.
+TEST(ResolveSectionCurrent, RetiredAbbreviationsNameTheirSuccessors) {
+    struct Case {
+        const char* typed;
+        const char* prompt;
+    };
+    const Case cases[] = {
+        {"MAR", "MAR is now NB, NL, NS or PE. Please enter ARRL Section: "},
+        {"PQ", "PQ is now QC. Please enter ARRL Section: "},
+        {"ON", "ON is now ONE, ONN, ONS or GH. Please enter ARRL Section: "},
+        {"GTA", "GTA is now GH. Please enter ARRL Section: "},
+        {"NT", "NT is now TER. Please enter ARRL Section: "},
+        {"NWT", "NWT is now TER. Please enter ARRL Section: "},
+        {"YU/NWT", "YU/NWT is now TER. Please enter ARRL Section: "},
+        {"ONT", "Invalid Data! Please enter ARRL Section: "},
+        {"MINN", "Invalid Data! Please enter ARRL Section: "},
+    };
+    for (const Case& c : cases) {
+        ScriptedConsole s;
+        SectionTable sections;
+        sections.loadFrom(currentSections());
+        ContestState state;
+        std::string section = c.typed;
+        EXPECT_THROW(resolveSection(s.console, section, sections, state, true), ScriptExhausted);
+        const std::string prompt = c.prompt;
+        EXPECT_EQ(s.text(15, 2, static_cast<int>(prompt.size()) + 1), prompt + "_") << c.typed;
+        EXPECT_LE(prompt.size() + 6, 75u) << c.typed;
+    }
+    // Without the hints (the 1990 list) the prompt is the old one.
+    ScriptedConsole s;
+    SectionTable sections;
+    sections.load();
+    ContestState state;
+    std::string section = "GTA";
+    EXPECT_THROW(resolveSection(s.console, section, sections, state), ScriptExhausted);
+    EXPECT_EQ(s.text(15, 2, 41), "Invalid Data! Please enter ARRL Section: ");
+}
+
+TEST(SectionLookup, IsExactUnderBothLists) {
+    SectionTable current;
+    current.loadFrom(currentSections());
+    SectionTable old;
+    old.load();
+    for (const char* typed : {"ONE", "ONN", "ONS", "GH", "NB", "NNY", "MN", "QC", "TER", "PE"})
+        EXPECT_NE(current.findSection(typed), 0u) << typed;
+    for (const char* typed : {"ON", "MAR", "PQ", "MIN", "NT", "O", "TE", "ONEX"})
+        EXPECT_EQ(current.findSection(typed), 0u) << typed;
+    EXPECT_NE(current.findSection("ONE"), current.findSection("NE"));
+    for (const char* typed : {"ONE", "NNY", "MN", "QC", "GH", "TER"})
+        EXPECT_EQ(old.findSection(typed), 0u) << typed;
 }
 
 }  // namespace

@@ -66,6 +66,59 @@ INSTANTIATE_TEST_SUITE_P(
         JoinedCase{"slash_call_whole", "A72/CT 1 B 55 IL", "1", "B", "A72/CT", "55", "IL"}),
     [](const ::testing::TestParamInfo<JoinedCase>& p) { return p.param.name; });
 
+// The same line read under each rules: today's letters U, M and S are precedences, joined or
+// apart, only under the current rules; under 1990 they are dropped as before.
+struct RulesCase {
+    const char* name;
+    std::string line;
+    std::vector<std::string> under1990, underCurrent;
+};
+
+void PrintTo(const RulesCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
+
+class PrecedencesByRules : public ::testing::TestWithParam<RulesCase> {};
+
+TEST_P(PrecedencesByRules, FollowTheRulesInForce) {
+    const RulesCase& c = GetParam();
+    EXPECT_EQ(fields(parseExchange(c.line)), c.under1990);
+    EXPECT_EQ(fields(parseExchange(c.line, kRules1990)), c.under1990);
+    EXPECT_EQ(fields(parseExchange(c.line, kRulesCurrent)), c.underCurrent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PrecedencesByRules,
+    ::testing::Values(
+        RulesCase{"apart_u", "123 U K9OP 72 IL", {"123", M, "K9OP", "72", "IL"},
+                  {"123", "U", "K9OP", "72", "IL"}},
+        RulesCase{"joined_number_u", "123U K9OP 72 IL", {M, M, "K9OP", "72", "IL"},
+                  {"123", "U", "K9OP", "72", "IL"}},
+        RulesCase{"joined_u_check_section", "72 K9OP U72IL", {M, M, "K9OP", "72", M},
+                  {"72", "U", "K9OP", "72", "IL"}},
+        RulesCase{"all_four_m", "W9XX 5M01NNY", {M, M, "W9XX", M, M},
+                  {"5", "M", "W9XX", "01", "NNY"}},
+        RulesCase{"apart_s", "4 S K9SC 99 ONE", {"4", M, "K9SC", "99", "ONE"},
+                  {"4", "S", "K9SC", "99", "ONE"}},
+        // The 1990 letters stay precedences under today's rules.
+        RulesCase{"old_letters", "7 Q W1AW 55 CT", {"7", "Q", "W1AW", "55", "CT"},
+                  {"7", "Q", "W1AW", "55", "CT"}},
+        RulesCase{"other_letter", "123X K9OP 72 IL", {M, M, "K9OP", "72", "IL"},
+                  {M, M, "K9OP", "72", "IL"}}),
+    [](const ::testing::TestParamInfo<RulesCase>& p) { return p.param.name; });
+
+TEST(PrecedenceTokens, AreExactlyOneLetterOfTheRules) {
+    for (const char* p : {"A", "B", "Q"}) {
+        EXPECT_TRUE(isPrecedenceToken(p, kRules1990)) << p;
+        EXPECT_TRUE(isPrecedenceToken(p, kRulesCurrent)) << p;
+    }
+    for (const char* p : {"U", "M", "S"}) {
+        EXPECT_FALSE(isPrecedenceToken(p, kRules1990)) << p;
+        EXPECT_TRUE(isPrecedenceToken(p, kRulesCurrent)) << p;
+    }
+    for (const char* p : {"", "u", "UM", "C", " A"}) EXPECT_FALSE(isPrecedenceToken(p, kRulesCurrent)) << p;
+    EXPECT_EQ(&rulesNamed("current"), &kRulesCurrent);
+    EXPECT_EQ(&rulesNamed("1990"), &kRules1990);
+}
+
 TEST(SplitJoinedToken, OnlyTheFourForms) {
     const JoinedToken all = splitJoinedToken("123A72CT");
     EXPECT_EQ(all.number, "123");
