@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 
 namespace logvane {
 namespace {
 
-// Longest idle wait in the terminal before a poll returns empty-handed.
-constexpr int kIdleWaitMs = 250;
 // During long operations the terminal is refreshed at most this often.
 constexpr std::int64_t kPresentIntervalMs = 50;
 
@@ -91,9 +90,11 @@ void ConsoleServices::presentSoon() {
 }
 
 int ConsoleServices::msUntilTimer() {
-    if (!events_.enabled(Event::Timer)) return kIdleWaitMs;
+    // Nothing else is due at a time: keys, signals and the wake descriptors end the wait.
+    if (!events_.enabled(Event::Timer)) return -1;
     std::int64_t left = timerDueMs_ - clock_.monotonicMs();
-    return static_cast<int>(std::clamp<std::int64_t>(left, 0, kIdleWaitMs));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 bool ConsoleServices::pumpTerminal(int timeoutMs) {
@@ -159,7 +160,8 @@ void ConsoleServices::waitMs(std::int64_t milliseconds) {
         std::int64_t left = end - clock_.monotonicMs();
         if (left <= 0) return;
         present();
-        pumpTerminal(static_cast<int>(std::min<std::int64_t>(left, msUntilTimer())));
+        const int timer = msUntilTimer();
+        pumpTerminal(static_cast<int>(timer < 0 ? left : std::min<std::int64_t>(left, timer)));
     }
 }
 

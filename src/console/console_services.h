@@ -42,7 +42,8 @@ public:
     int screenRows() const { return screen_.rows(); }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
-    // key it waits briefly in the terminal (up to the next timer deadline) instead of spinning.
+    // key it sleeps in the terminal until a key, the next timer deadline, a signal or a wake
+    // descriptor, with no other limit, and then returns what came (possibly nothing).
     std::optional<Key> pollKey();
     // Blocks for one key without delivering events; delivers what became pending once the key
     // has arrived, then returns it (a re-enter event thrown there loses the key).
@@ -100,6 +101,7 @@ private:
     // Reads one key from the terminal: an enabled event key becomes pending, any other key
     // joins the type-ahead. Returns false when the time ran out.
     bool pumpTerminal(int timeoutMs);
+    // Until the timer is due; -1 (no limit) while it is off.
     int msUntilTimer();
     void syncRows();
     int lastRowOfRegion() const;

@@ -1,7 +1,9 @@
 #include "contest/log_model.h"
 
-#include "contest/section_lists.h"
+#include <algorithm>
+#include <optional>
 
+#include "contest/section_lists.h"
 
 namespace logvane {
 
@@ -35,15 +37,19 @@ std::string formatSerial(long long number) {
 
 namespace {
 
-std::size_t hashCall(std::string_view call) { return std::hash<std::string_view>{}(call); }
+std::uint32_t hashCall(std::string_view call) {
+    return static_cast<std::uint32_t>(std::hash<std::string_view>{}(call));
+}
 
 }  // namespace
 
-std::size_t QsoLog::findSlot(std::string_view trimmedCall) const {
+std::size_t QsoLog::findSlot(std::string_view trimmedCall, std::uint32_t hash) const {
     const std::size_t mask = callSlots_.size() - 1;
-    for (std::size_t slot = hashCall(trimmedCall) & mask;; slot = (slot + 1) & mask) {
-        const std::uint32_t entry = callSlots_[slot];
-        if (entry == 0 || trimView(records_[entry - 1].callsign()) == trimmedCall) return slot;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const CallSlot& entry = callSlots_[slot];
+        if (entry.record == 0) return slot;
+        if (entry.hash == hash && trimView(records_[entry.record - 1].callsign()) == trimmedCall)
+            return slot;
     }
 }
 
@@ -51,34 +57,40 @@ void QsoLog::growIndex(std::size_t wanted) {
     std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
     while (capacity < wanted * 2) capacity *= 2;
     if (capacity == callSlots_.size()) return;
-    std::vector<std::uint32_t> old(capacity, 0);
+    std::vector<CallSlot> old(capacity);
     old.swap(callSlots_);
-    for (std::uint32_t entry : old)
-        if (entry != 0) callSlots_[findSlot(trimView(records_[entry - 1].callsign()))] = entry;
+    const std::size_t mask = capacity - 1;
+    for (const CallSlot& entry : old) {
+        if (entry.record == 0) continue;
+        std::size_t slot = entry.hash & mask;
+        while (callSlots_[slot].record != 0) slot = (slot + 1) & mask;
+        callSlots_[slot] = entry;
+    }
 }
 
-void QsoLog::append(QsoRecord record) {
+bool QsoLog::append(const QsoRecord& record) {
     records_.push_back(record);
-    indexLast();
+    return indexRecord(records_.size());
 }
 
-void QsoLog::indexLast() {
+bool QsoLog::indexRecord(std::size_t position) {
     growIndex(distinctCalls_ + 1);
-    const std::string_view call = trimView(records_.back().callsign());
-    std::uint32_t& entry = callSlots_[findSlot(call)];
-    if (entry != 0) return;
-    entry = static_cast<std::uint32_t>(records_.size());
+    const std::string_view call = trimView(records_[position - 1].callsign());
+    const std::uint32_t hash = hashCall(call);
+    CallSlot& entry = callSlots_[findSlot(call, hash)];
+    if (entry.record != 0) return false;
+    entry = {static_cast<std::uint32_t>(position), hash};
     ++distinctCalls_;
+    return true;
 }
 
-void QsoLog::reserve(std::size_t count) {
-    records_.reserve(count);
-    growIndex(count);
-}
+// Only the records: the index grows with the distinct calls, which a long log repeats.
+void QsoLog::reserve(std::size_t count) { records_.reserve(count); }
 
 std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
     if (callSlots_.empty()) return 0;
-    return callSlots_[findSlot(trimView(callsign))];
+    const std::string_view call = trimView(callsign);
+    return callSlots_[findSlot(call, hashCall(call))].record;
 }
 
 void QsoLog::replace(std::size_t index, QsoRecord record) {
@@ -94,15 +106,10 @@ void QsoLog::removeLast() {
 
 void QsoLog::rebuildCallIndex() {
     // Each record indexed again in log order, so every call names its first record.
-    std::fill(callSlots_.begin(), callSlots_.end(), 0);
+    std::fill(callSlots_.begin(), callSlots_.end(), CallSlot{});
     distinctCalls_ = 0;
-    std::vector<QsoRecord> records;
-    records.swap(records_);
-    records_.reserve(records.size());
-    for (const QsoRecord& record : records) {
-        records_.push_back(record);
-        indexLast();
-    }
+    for (std::size_t position = 1; position <= records_.size(); ++position)
+        indexRecord(position);
 }
 
 void QsoLog::applyOffMark() {
@@ -115,21 +122,39 @@ void QsoLog::applyOffMark() {
 void SectionTable::load() { loadFrom(builtInSections()); }
 
 
+namespace {
+
+// Texts of up to 7 bytes, each its own number (the length in the top byte); nullopt beyond.
+std::optional<std::uint64_t> packedKey(std::string_view text) {
+    if (text.size() > 7) return std::nullopt;
+    std::uint64_t key = static_cast<std::uint64_t>(text.size()) << 56;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+    return key;
+}
+
+}  // namespace
+
 void SectionTable::loadFrom(const SectionGroups& groups) {
     rows_.clear();
-    trimmed_.clear();
+    keys_.clear();
     for (const auto& [area, abbrevs] : groups)
         for (const std::string& abbrev : abbrevs) {
             rows_.push_back(SectionEntry{fixedWidth(area, 2), fixedWidth(abbrev, 6), 0});
-            trimmed_.push_back(trim(rows_.back().abbrev));
+            keys_.emplace_back(*packedKey(trimView(rows_.back().abbrev)), rows_.size());
         }
+    // Stable, so that of two equal abbreviations the first row is the one found.
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 std::size_t SectionTable::findSection(std::string_view text) const {
-    const std::string_view wanted = trimView(text);
-    for (std::size_t i = 0; i < trimmed_.size(); ++i)
-        if (trimmed_[i] == wanted) return i + 1;
-    return 0;
+    const std::optional<std::uint64_t> wanted = packedKey(trimView(text));
+    if (!wanted) return 0;
+    auto found = std::lower_bound(
+        keys_.begin(), keys_.end(), *wanted,
+        [](const auto& entry, std::uint64_t key) { return entry.first < key; });
+    return found != keys_.end() && found->first == *wanted ? found->second : 0;
 }
 
 bool SectionTable::markWorked(std::size_t index) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contest/section_lists.h"
@@ -91,7 +92,8 @@ public:
     bool empty() const { return records_.empty(); }
     // Record at index 1..size().
     const QsoRecord& at(std::size_t index) const { return records_.at(index - 1); }
-    void append(QsoRecord record);
+    // Adds the record; true when its call sign was not in the log before.
+    bool append(const QsoRecord& record);
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
@@ -106,14 +108,21 @@ public:
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
-    // Open addressing over record positions + 1 (0 is an empty slot); at most half full.
-    std::size_t findSlot(std::string_view trimmedCall) const;
+    // Open addressing, at most half full. A slot holds the position + 1 of the first record
+    // with a call (0: empty) and that call's hash, so a probe reads a record only on a match.
+    struct CallSlot {
+        std::uint32_t record = 0;
+        std::uint32_t hash = 0;
+    };
+    std::size_t findSlot(std::string_view trimmedCall, std::uint32_t hash) const;
     void growIndex(std::size_t wanted);
-    void indexLast();
+    // Indexes record `position` (1..size()) under its call unless an earlier one has it;
+    // true when it was the first.
+    bool indexRecord(std::size_t position);
     void rebuildCallIndex();
 
     std::vector<QsoRecord> records_;
-    std::vector<std::uint32_t> callSlots_;
+    std::vector<CallSlot> callSlots_;
     std::size_t distinctCalls_ = 0;
 };
 
@@ -144,7 +153,9 @@ public:
 
 private:
     std::vector<SectionEntry> rows_;
-    std::vector<std::string> trimmed_;  // each row's abbreviation without blanks
+    // Each trimmed abbreviation packed into a number, with its first row, sorted: a lookup
+    // for every contact of a long log is then a few comparisons of numbers.
+    std::vector<std::pair<std::uint64_t, std::size_t>> keys_;
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

@@ -86,21 +86,28 @@ std::vector<std::string> splitLogLines(std::string_view bytes) {
 }
 
 std::vector<std::string_view> splitLogLineViews(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find(kEndOfFile));
     std::vector<std::string_view> lines;
     lines.reserve(bytes.size() / (kLogLineLength + kLineEnd.size()) + 1);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        // Files pass through editors and tools: CR LF, LF and CR alike end a line.
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(bytes.substr(start));
-            break;
-        }
-        lines.emplace_back(bytes.substr(start, end - start));
-        start = end + (bytes.compare(end, 2, kLineEnd) == 0 ? 2 : 1);
-    }
+    LogLineReader reader(bytes);
+    for (std::string_view line; reader.next(line);) lines.push_back(line);
     return lines;
+}
+
+LogLineReader::LogLineReader(std::string_view bytes)
+    : bytes_(bytes.substr(0, bytes.find(kEndOfFile))) {}
+
+bool LogLineReader::next(std::string_view& line) {
+    if (start_ >= bytes_.size()) return false;
+    // Files pass through editors and tools: CR LF, LF and CR alike end a line.
+    const std::size_t end = bytes_.find_first_of("\r\n", start_);
+    if (end == std::string_view::npos) {
+        line = bytes_.substr(start_);
+        start_ = bytes_.size();
+        return true;
+    }
+    line = bytes_.substr(start_, end - start_);
+    start_ = end + (bytes_.compare(end, kLineEnd.size(), kLineEnd) == 0 ? kLineEnd.size() : 1);
+    return true;
 }
 
 }  // namespace logvane

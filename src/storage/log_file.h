@@ -55,4 +55,16 @@ std::vector<std::string> splitLogLines(std::string_view bytes);
 // The same lines as views into `bytes`, which must outlive them (no copy of a long log).
 std::vector<std::string_view> splitLogLineViews(std::string_view bytes);
 
+// The same lines again, one at a time, for a reader that keeps none of them.
+class LogLineReader {
+public:
+    explicit LogLineReader(std::string_view bytes);
+    // The next line as a view into the bytes; false after the last.
+    bool next(std::string_view& line);
+
+private:
+    std::string_view bytes_;
+    std::size_t start_ = 0;
+};
+
 }  // namespace logvane

@@ -157,6 +157,38 @@ TEST(ConsoleEvents, TimedWaitKeepsTypedKeysForLaterAndLastsElapsedTime) {
     EXPECT_EQ(*s.console.pollKey(), Key::character('b'));
 }
 
+// An idle poll sleeps in the terminal until the timer is due, or without limit while it is
+// off: any fixed cap would wake an idle program for nothing.
+TEST(ConsoleEvents, AnIdlePollWaitsExactlyUntilTheTimerOrForever) {
+    struct WaitRecorder : Terminal {
+        void present(const ScreenModel&) override {}
+        std::optional<Key> readKey(int timeoutMs) override {
+            waits.push_back(timeoutMs);
+            if (timeoutMs > 0) clock->advance(timeoutMs);
+            return std::nullopt;
+        }
+        void bell() override {}
+        testing::ManualClock* clock = nullptr;
+        std::vector<int> waits;
+    };
+    testing::ManualClock clock;
+    WaitRecorder terminal;
+    terminal.clock = &clock;
+    testing::RecordingSpeaker speaker;
+    testing::RecordingPrinter printer;
+    ConsoleServices console(terminal, clock, speaker, printer);
+    int ticks = 0;
+    console.onTimer(60, [&] { ++ticks; });
+
+    EXPECT_FALSE(console.pollKey());
+    console.enableTimer();
+    clock.advance(15000);
+    EXPECT_FALSE(console.pollKey());  // sleeps the 45 s left, then the timer runs
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_EQ(terminal.waits, (std::vector<int>{-1, 45000, 60000}));
+    EXPECT_EQ(ticks, 2);
+}
+
 TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
     ScriptedConsole s("ay<f10>n<ret>b<wait 1000>");
     std::string answer;
@@ -168,8 +200,9 @@ TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
     s.console.waitMs(500);  // keys typed meanwhile wait in the type-ahead
     EXPECT_EQ(answer, "N");
     std::string rest;
-    for (std::optional<Key> key; (key = s.console.pollKey());) rest.push_back(static_cast<char>(key->code));
+    for (int i = 0; i < 3; ++i) rest.push_back(static_cast<char>(s.console.pollKey()->code));
     EXPECT_EQ(rest, "ayb");
+    EXPECT_TRUE(s.console.takeTypeAhead().empty());
 }
 
 TEST(ConsoleScreen, WritesStayOnScreenAndNeverScroll) {

@@ -50,6 +50,16 @@ TEST(SectionTable, FindSectionTrimsBothSidesAndMatchesWholeAbbreviations) {
         {" CT ", 1}, {"CT", 1},  {"YU", 0}, {"YU/NWT", 77}, {"MIN", 65},
         {"MN", 0},   {"AB", 75}, {"", 0},   {"ct", 0},      {"Invalid Data! ", 0}};
     for (const auto& [text, index] : cases) EXPECT_EQ(table.findSection(text), index) << text;
+
+    // Every row of both lists is found at its own place; of two equal abbreviations, the first.
+    for (const SectionGroups* groups : {&builtInSections(), &currentSections()}) {
+        table.loadFrom(*groups);
+        for (std::size_t i = 1; i <= table.size(); ++i)
+            EXPECT_EQ(table.findSection(table.at(i).abbrev), i) << table.at(i).abbrev;
+    }
+    table.loadFrom({{"1", {"CT", "EMA"}}, {"2", {"EMA", "NLI"}}});
+    EXPECT_EQ(table.findSection("EMA"), 2u);
+    EXPECT_EQ(table.findSection("NLI"), 4u);
 }
 
 TEST(SectionTable, MarkWorkedCountsOnlyTheFirstTime) {
@@ -133,29 +143,37 @@ TEST(QsoLog, CallIndexAgreesWithALinearScan) {
         if (random() % 10 == 0) call += "LONGERTHANTEN";
         return call;
     };
-    auto linearScan = [](const QsoLog& log, std::string_view call) {
+    auto linearScan = [](const QsoLog& log, std::string_view call) -> std::size_t {
         for (std::size_t i = 1; i <= log.size(); ++i)
-            if (trim(log.at(i).callsign()) == trim(call)) return true;
-        return false;
+            if (trim(log.at(i).callsign()) == trim(call)) return i;
+        return 0;
     };
 
     QsoLog log;
     std::vector<std::string> typed;
     for (int i = 0; i < 3000; ++i) {
-        if (i == 1000) log.reserve(2500);  // the index is rebuilt under records already held
         QsoRecord record;
         typed.push_back(randomCall());
         record.setCallsign(typed.back());
-        log.append(record);
+        const bool firstOfItsCall = linearScan(log, record.callsign()) == 0;
+        EXPECT_EQ(log.append(record), firstOfItsCall) << typed.back();
     }
+    // Corrections: the index must follow a changed call and a removed last record.
+    for (std::size_t index : {1u, 17u, 2999u}) {
+        QsoRecord record = log.at(index);
+        record.setCallsign(randomCall());
+        log.replace(index, record);
+    }
+    log.removeLast();
     std::vector<std::string> queries = typed;
     for (int i = 0; i < 2000; ++i) queries.push_back(randomCall());
     queries.insert(queries.end(), {"", " ", "K1ABC", "  K1ABC  ", "K1ABCLONGE", "NOBODY"});
     int matches = 0;
     for (const std::string& query : queries) {
-        const bool expected = linearScan(log, query);
-        matches += expected;
-        EXPECT_EQ(log.containsCall(query), expected) << '"' << query << '"';
+        const std::size_t expected = linearScan(log, query);
+        matches += expected != 0;
+        EXPECT_EQ(log.firstWithCall(query), expected) << '"' << query << '"';
+        EXPECT_EQ(log.containsCall(query), expected != 0) << '"' << query << '"';
     }
     EXPECT_GT(matches, 0);
     EXPECT_LT(matches, static_cast<int>(queries.size()));
