@@ -76,13 +76,15 @@ void Session::startCycle() {
             return settleLogReplacement(files_, settings_.logName, settings_.stateName);
         });
     ScreenLoadProgress progress(console_);
+    LogAgreement agreement;
     if (std::optional<std::string> error =
-            loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
+            loadPreviousLog(progress, files_, inputs, state_, log_, sections_, &agreement)) {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));
         exitAfterKey(console_, 1);
     }
+    if (!agreement.agrees) askToRecount(agreement);
     logWriter_->noteCurrentFile();
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
@@ -103,6 +105,25 @@ void Session::startCycle() {
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
     if (sender_) sender_->start();
+}
+
+void Session::askToRecount(const LogAgreement& agreement) {
+    // Which of the two is wrong cannot be known; the operator decides, nothing is guessed.
+    const std::string counted = formatSingle(agreement.stateNextSerial - 1);
+    const std::string message = settings_.stateName + " counts " + counted + " contacts, but " +
+                                settings_.logName + " holds " +
+                                std::to_string(agreement.logLines) + " lines.";
+    console_.locate(23, 1);
+    console_.beep();
+    console_.write(message.substr(0, 80));
+    console_.locate(24, 1);
+    console_.write("Press Y to recount the state from the log's lines, any other key to leave");
+    const Key key = console_.waitKey();
+    writeBlanks(console_, 23, 1, 80);
+    writeBlanks(console_, 24, 1, 80);
+    if (key.code != 'Y' && key.code != 'y') throw ProgramExit{1};
+    state_.validQsoCount = agreement.recountValid;
+    state_.multiplierCount = agreement.recountMultipliers;
 }
 
 void Session::nextContact() {

@@ -15,6 +15,7 @@
 #include "session/startup.h"
 #include "storage/log_replacement.h"
 #include "console/line_editor.h"
+#include "storage/loader.h"
 #include "storage/log_writer.h"
 
 namespace logvane {
@@ -42,6 +43,8 @@ private:
     // The entry cycle.
     [[noreturn]] void runCycle();
     void startCycle();
+    // The state file and the log disagree beyond a stopped commit: recount (Y) or leave.
+    void askToRecount(const LogAgreement& agreement);
     void nextContact();
     void receivedEntry();
     bool confirmLine();

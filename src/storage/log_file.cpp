@@ -48,7 +48,9 @@ std::optional<std::size_t> misplacedEndOfFile(std::string_view bytes) {
     if (mark == std::string_view::npos ||
         bytes.find_first_not_of(kEndOfFile, mark) == std::string_view::npos)
         return std::nullopt;
-    return splitLogLineViews(bytes.substr(0, mark + 1)).size();
+    const std::string_view before = bytes.substr(0, mark);
+    const std::size_t lines = splitLogLineViews(before).size();
+    return lastLineIsOpen(before) ? lines : lines + 1;
 }
 
 std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,

@@ -105,5 +105,65 @@ TEST(ChangedLog, ADeletedOrReplacedLogIsSaidAndWrittenAgainFromMemory) {
     }
 }
 
+std::string fiveContacts(bool lfOnly) {
+    std::string bytes;
+    for (int n = 1; n <= 5; ++n)
+        bytes += logLine(n == 1 ? "*3.5" : "", "", "0100", formatSerial(n), "A",
+                         "W" + std::to_string(n) + "AA", "72", n < 3 ? "CT" : "VA");
+    if (lfOnly) std::erase(bytes, '\r');
+    return bytes;
+}
+
+TEST(Resume, ALogWithLfLineEndsKeepsEveryContactThroughTheQuit) {
+    ContestRun r;
+    r.dir.write("TEST", fiveContacts(true));
+    r.dir.write("TEST.DAT", "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    r.run("TEST 6", "x80m<ret>" "<f10>y<ret>q");
+    ASSERT_TRUE(r.ended) << r.dump();
+    const std::string after = r.dir.read("TEST");
+    ASSERT_EQ(splitLogLines(after).size(), 5u);
+    // Written back with the program's own line ends; only the quit's time mark differs.
+    EXPECT_EQ(after.substr(0, 4 * 53), fiveContacts(false).substr(0, 4 * 53));
+    EXPECT_EQ(after.substr(4 * 53 + 6, 5), "-0100");
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+}
+
+TEST(Resume, FilesThatDisagreeAreSaidAndRecountedOnlyWhenAsked) {
+    const std::string log = fiveContacts(false);
+    for (const char* state : {"3,1,2,4", "9,3,8,48"}) {
+        for (const bool recount : {false, true}) {
+            SCOPED_TRACE(std::string(state) + (recount ? ", recounted" : ", left"));
+            ContestRun r;
+            r.dir.write("TEST", log);
+            const std::string stateLine = std::string(state) + ",\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
+            r.dir.write("TEST.DAT", stateLine);
+            std::string question;
+            r.watch = [&](const ScreenModel& screen) {
+                if (screen.text(24, 1, 8) == "Press Y ")
+                    question = screen.rowText(23) + "|" + screen.rowText(24);
+            };
+            r.run("TEST 6", std::string("x80m<ret>") + (recount ? "y" : "n") + "<f10>y<ret>q");
+            const std::string counted = state[0] == '3' ? "2" : "8";
+            EXPECT_EQ(question,
+                      fixedWidth("TEST.DAT counts " + counted + " contacts, but TEST holds 5 lines.",
+                                 80) +
+                          "|" +
+                          fixedWidth("Press Y to recount the state from the log's lines, any "
+                                     "other key to leave",
+                                     80));
+            ASSERT_TRUE(r.ended) << r.dump();
+            if (recount) {
+                EXPECT_EQ(r.status, 0);
+                // Five stations, two sections: the rules' count, not either file's guess.
+                EXPECT_EQ(r.dir.read("TEST.DAT"), "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+            } else {
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.dir.read("TEST"), log);
+                EXPECT_EQ(r.dir.read("TEST.DAT"), stateLine);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace logvane
