@@ -11,6 +11,7 @@
 #include "contest/scoring.h"
 #include "session/load_progress.h"
 #include "session/session.h"
+#include "storage/frequency_file.h"
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
 #include "storage/log_file.h"
@@ -105,6 +106,11 @@ void Session::startCycle() {
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
     if (sender_) sender_->start();
+    if (radio_) {
+        radio_->start();
+        checkFrequencyFile();
+    }
+    startFigures();
 }
 
 void Session::askToRecount(const LogAgreement& agreement) {
@@ -150,6 +156,7 @@ void Session::writeSendLine() {
 
 void Session::receivedEntry() {
     for (;;) {
+        showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         if (options_.scp) clearCheckPartial(console_);
@@ -166,6 +173,7 @@ void Session::receivedEntry() {
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
+                showLastFiveAgain();
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
@@ -173,6 +181,7 @@ void Session::receivedEntry() {
             };
             check.otherKey = [this](Key key, const std::string& typed) {
                 if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
+                if (figuresKey(key, typed)) return KeyAnswer::Taken;
                 return entryKey(key, typed);
             };
             browseRequested_ = false;
@@ -210,6 +219,11 @@ void Session::commitContact(ReceivedExchange& exchange) {
     {
         // A quit pressed during the commit waits for its end, so it never meets half a contact.
         EventHold holdQuit(console_, Event::F10);
+        // The radio's band change waits too: the contact keeps the band and the frequency of
+        // the moment it was committed.
+        EventHold holdRadio(console_, Event::Radio);
+        const std::optional<RadioFrequency> frequency =
+            radio_ ? radio_->frequencyNow() : std::nullopt;
         auto step = [this] { console_.stepBoundary(); };
         console_.disableKey(Event::F7);
         step();
@@ -225,6 +239,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
         log_.append(record);
+        figures_.add(record);
         step();
         if (!stateFileWritten_) {
             // A new log's state file (counting nothing yet) goes first, so that a log file
@@ -234,6 +249,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         }
         persist([&] { return appendToLog(record); });
         step();
+        if (frequency) recordFrequency(static_cast<long long>(log_.size()), frequency);
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);
@@ -245,6 +261,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (state_.printerLogOn) printContact(record);
         step();
         clearEntryArea(console_);
+        showFigures();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);
@@ -278,6 +295,23 @@ Key Session::showWriteProblem(const std::string& first, const std::string& secon
     writeBlanks(console_, 13, 1, 80);
     writeBlanks(console_, 15, 1, 80);
     return key;
+}
+
+void Session::checkFrequencyFile() {
+    const std::string path = frequencyFileName(settings_.logName);
+    const FrequencyFileRead read =
+        readFrequencyFile(files_, path, static_cast<long long>(log_.size()));
+    if (read.missing || read.clean()) return;
+    std::optional<IoError> error = read.error;
+    if (!error) error = rewriteFrequencyFile(files_, path, read.frequencies);
+    if (error) flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
+}
+
+void Session::recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency) {
+    const std::optional<IoError> error =
+        appendFrequency(files_, frequencyFileName(settings_.logName), serial,
+                        ContactFrequency{frequency->hz, frequency->mode});
+    if (error) flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
 }
 
 void Session::persist(const std::function<std::optional<IoError>()>& write) {

@@ -77,11 +77,12 @@ void Session::saveAndSummarise() {
                                         state_);
             persist([&] { return pendingReplacement_->run(); });
             showSummary();
-            exitAfterKey(console_);
+            exitAfterKey(console_, exitStatus_);
         }
         persist([&] { return logWriter_->rewrite(log_); });
     }
     persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    if (radio_) radio_->stop();
     showSummary();
     exitAfterKey(console_, exitStatus_);
 }
@@ -97,6 +98,7 @@ std::string Session::summaryDate() {
 }
 
 void Session::showSummary() {
+    mainScreenUp_ = false;
     console_.clearScreen();
     console_.locate(1, 10);
     console_.setColor(15, 0);
@@ -128,6 +130,7 @@ void Session::showSummary() {
 }
 
 void Session::leaveWithoutSaving() {
+    mainScreenUp_ = false;
     console_.clearScreen();
     console_.locate(1, 1);
     console_.setColor(12, 0);

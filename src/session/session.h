@@ -9,7 +9,9 @@
 #include "console/console_services.h"
 #include "screen/clock.h"
 #include "contest/check_partial.h"
+#include "contest/contest_figures.h"
 #include "contest/log_model.h"
+#include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
@@ -50,6 +52,11 @@ private:
     bool confirmLine();
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
+    // With a radio: the frequency file is made fit for appending (a stopped write or damage
+    // cleaned out); a problem is shown and the run goes on.
+    void checkFrequencyFile();
+    // Appends the contact's frequency; a failure is shown, the contact is safe already.
+    void recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency);
     // Row 14 from column 2: "Send: # ", the serial and the own exchange.
     void writeSendLine();
 
@@ -65,6 +72,15 @@ private:
     // Row 15 while the line is typed: the earlier contact with the call typed so far.
     void showWorkedBefore(const std::string& typed);
     void clearWorkedBefore();
+
+    // The running figures: counted from the loaded log, then drawn below the main screen
+    // and, when switched there, in the last-five window.
+    void startFigures();
+    void showFigures();
+    // Tab at an empty received line switches the window; any other key switches it back.
+    // True when the key was taken.
+    bool figuresKey(Key key, const std::string& typed);
+    void showLastFiveAgain();
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
@@ -92,8 +108,13 @@ private:
     SectionTable sections_;
     std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
+    ContestFigures figures_;
+    bool mainScreenUp_ = false;    // the figures are drawn only on the main screen
+    bool figuresInWindow_ = false;  // the last-five window shows the figures
+    int figuresRows_ = 0;          // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;
