@@ -73,7 +73,9 @@ std::optional<Counts> noteCounts(const Run& run) {
     if (program) std::cerr << "---- screen ----\n" << program->screen().text();
     std::cerr << "---- TEST ----\n"
               << readBytes(run.logPath()) << "---- TEST.DAT ----\n"
-              << readBytes(run.statePath()) << "--------------\n";
+              << readBytes(run.statePath());
+    if (!run.rigAddress.empty()) std::cerr << "---- TEST.FRQ ----\n" << readBytes(run.frequencyPath());
+    std::cerr << "--------------\n";
     std::exit(1);
 }
 
