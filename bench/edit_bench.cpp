@@ -53,7 +53,8 @@ void writeLogOnce(benchmark::State& run) {
     std::filesystem::remove_all(folder);
 }
 
-void editOneContact(benchmark::State& run) {
+// `callToo`: the call is corrected as well, so the call index is built again.
+void editOneContact(benchmark::State& run, bool callToo) {
     const std::string folder = freshFolder("logvane-edit");
     QsoLog log = bigLog();
     SectionTable sections;
@@ -62,9 +63,11 @@ void editOneContact(benchmark::State& run) {
     state.ownCall = "K9OP";
     std::size_t round = 0;
     for (auto _ : run) {
-        QsoRecord edited = log.at(1 + round * 7919 % kContacts);
+        const std::size_t index = 1 + round * 7919 % kContacts;
+        QsoRecord edited = log.at(index);
         edited.setCheck(round % 2 ? "73" : "72");
-        log.replace(1 + round * 7919 % kContacts, edited);
+        if (callToo) edited.setCallsign("W" + std::to_string(round));
+        log.replace(index, edited);
         const LogRecount recount = recountLog(log, sections);
         state.validQsoCount = recount.validQsoCount();
         state.multiplierCount = recount.multiplierCount();
@@ -75,6 +78,8 @@ void editOneContact(benchmark::State& run) {
     }
     std::filesystem::remove_all(folder);
 }
+void editCheck(benchmark::State& run) { editOneContact(run, false); }
+void editCall(benchmark::State& run) { editOneContact(run, true); }
 
 void browseMove(benchmark::State& run) {
     NullPlatform platform;
@@ -90,7 +95,8 @@ void browseMove(benchmark::State& run) {
 }
 
 BENCHMARK(writeLogOnce)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(editOneContact)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(editCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(editCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(browseMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
