@@ -20,6 +20,30 @@ stage() {
     fi
 }
 
+# CTest shows nothing of a skipped test but its name: print the first line it wrote, its reason.
+skip_reasons() {
+    local dir=$1 summary=$2
+    grep -oP '^\s*\d+ - \K\S+(?= \(Skipped\))' "$summary" | sort -u >"$dir/skipped-tests"
+    awk -v list="$dir/skipped-tests" '
+        BEGIN { while ((getline name < list) > 0) skipped[name] = 1 }
+        /^"[^"]*" start time:/ { name = $1; gsub(/"/, "", name); out = ""; inside = 0; next }
+        /^Output:$/ { inside = 1; getline; next }
+        /^<end of output>$/ { inside = 0; if (name in skipped) print "  " name ": " out; next }
+        inside && out == "" { out = $0 }
+    ' "$dir/Testing/Temporary/LastTest.log"
+}
+
+tests() {
+    local dir=$1
+    ctest --test-dir "$dir" -j "$LOGVANE_JOBS" --output-on-failure --timeout 300 |
+        tee "$dir/ctest-summary.log"
+    local status=${PIPESTATUS[0]}
+    local reasons
+    reasons=$(skip_reasons "$dir" "$dir/ctest-summary.log")
+    [[ -z $reasons ]] || printf 'Skipped tests and why:\n%s\n' "$reasons"
+    return "$status"
+}
+
 # One build folder: configure, build, run every test.
 suite() {
     local dir=$1
@@ -27,8 +51,7 @@ suite() {
     local tag=${dir##*/}
     stage "$tag: configure" configure_build "$dir" -DLOGVANE_WERROR=ON "$@" &&
         stage "$tag: build" cmake --build "$dir" -j "$LOGVANE_JOBS" &&
-        stage "$tag: tests" ctest --test-dir "$dir" -j "$LOGVANE_JOBS" --output-on-failure \
-            --timeout 300
+        stage "$tag: tests" tests "$dir"
 }
 
 main() {

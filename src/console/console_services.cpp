@@ -165,6 +165,11 @@ void ConsoleServices::waitMs(std::int64_t milliseconds) {
     }
 }
 
+void ConsoleServices::takeWaitingKeys() {
+    while (pumpTerminal(0)) {
+    }
+}
+
 std::deque<Key> ConsoleServices::takeTypeAhead() {
     std::deque<Key> keys;
     keys.swap(typeAhead_);

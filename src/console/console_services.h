@@ -96,6 +96,9 @@ public:
     // of whatever has been typed since.
     std::deque<Key> takeTypeAhead();
     void restoreTypeAhead(std::deque<Key> earlier);
+    // Moves the keys the terminal already holds into the type-ahead without waiting, so that a
+    // message can tell them from the keys typed after it appeared.
+    void takeWaitingKeys();
 
 private:
     // Reads one key from the terminal: an enabled event key becomes pending, any other key

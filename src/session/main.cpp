@@ -1,25 +1,47 @@
 // The real program: options, then the real platform around runLogvane.
 
+#include <cctype>
 #include <csignal>
 #include <cstring>
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
+#include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
+#include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
 #include "session/config.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
+#include "session/startup.h"
+#include "storage/file_system.h"
 
 using namespace logvane;
+
+namespace {
+
+// The keyer the settings ask for; nullptr for none. Throws with the reason when it cannot be
+// had (an address that names no host, a recording that cannot be read).
+std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings) {
+    if (settings.kind == "cwdaemon") return std::make_unique<CwdaemonKeyer>(settings.address);
+    if (settings.kind == "voice")
+        return std::make_unique<VoiceKeyer>(settings.voice, settings.soundDevice);
+    if (settings.kind == "radio")
+        throw std::runtime_error("keyer: kind \"radio\" needs a radio, and none is set");
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -43,6 +65,26 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // A log that could never be written is refused before the screen is taken over.
+    if (const std::optional<std::string> name = commandLineLogName(commandLine.words)) {
+        if (std::optional<std::string> problem = logFolderProblem(realFileSystem(), *name)) {
+            (*problem)[0] =
+                static_cast<char>(std::tolower(static_cast<unsigned char>((*problem)[0])));
+            std::cerr << "logvane: " << *problem << '\n';
+            return 1;
+        }
+    }
+
+    RunOptions run = commandLine.run;
+    std::unique_ptr<Keyer> keyer;
+    try {
+        keyer = makeKeyer(run.keyer);
+    } catch (const std::exception& e) {
+        std::cerr << "logvane: " << e.what() << '\n';
+        return 2;
+    }
+    run.keyerDevice = keyer.get();
+
     // Every way out of this block destroys the terminal first, so messages land on a
     // restored screen.
     std::string failure;
@@ -57,7 +99,6 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        RunOptions run = commandLine.run;
         std::unique_ptr<HamlibRadio> radio;
         if (commandLine.radio.enabled) {
             radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{

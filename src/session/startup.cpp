@@ -1,6 +1,10 @@
 #include "session/startup.h"
 
+#include <unistd.h>
+
 #include <cctype>
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "console/line_editor.h"
@@ -107,14 +111,53 @@ void exitAfterKey(ConsoleServices& console, int status) {
     throw ProgramExit{status};
 }
 
+namespace {
+
+std::vector<std::string> commandLineWords(std::string_view commandLineText) {
+    std::size_t first = commandLineText.find_first_not_of(" \t");
+    std::string text = upperCased(first == std::string_view::npos ? std::string_view{}
+                                                                  : commandLineText.substr(first));
+    return splitCommandLine(text, 3);
+}
+
+// The refusal's screen: the reason on row 23 with the alert, then the key and the end.
+[[noreturn]] void refuseStart(ConsoleServices& console, const std::string& reason) {
+    console.locate(23, 1);
+    console.beep();
+    console.writeLine(reason);
+    exitAfterKey(console, 1);
+}
+
+}  // namespace
+
+std::optional<std::string> commandLineLogName(std::string_view commandLineText) {
+    std::vector<std::string> words = commandLineWords(commandLineText);
+    if (words.size() != 2) return std::nullopt;
+    return words[0];
+}
+
+std::optional<std::string> logFolderProblem(FileSystem& files, const std::string& logName) {
+    const std::size_t slash = logName.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : logName.substr(0, slash);
+    // "/." also refuses a path through a plain file (ENOTDIR), not only a missing folder.
+    const int rc = files.access(folder + "/.", W_OK | X_OK);
+    if (rc == 0) return std::nullopt;
+    std::string shown = folder;
+    if (folder == ".") {
+        std::error_code error;
+        const std::filesystem::path here = std::filesystem::current_path(error);
+        if (!error) shown = here.string();
+    }
+    return "Cannot write the log in the folder " + shown + ": " + std::strerror(-rc);
+}
+
 StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
                            FileSystem& files) {
     showTitleScreen(console);
 
-    std::size_t first = commandLineText.find_first_not_of(" \t");
-    std::string text = upperCased(first == std::string_view::npos ? std::string_view{}
-                                                                  : commandLineText.substr(first));
-    std::vector<std::string> words = splitCommandLine(text, 3);
+    std::vector<std::string> words = commandLineWords(commandLineText);
     const bool exactlyTwo = words.size() == 2;
     words.resize(std::max<std::size_t>(words.size(), 2));
     std::string name = words[0];
@@ -143,24 +186,21 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     settings.logName = name;
     settings.stateName = name + ".DAT";
     settings.utcOffsetHundreds = offsetHundreds(offset);
+    // Found now, before the set-up questions, not at the first commit of a typed contact.
+    if (std::optional<std::string> problem = logFolderProblem(files, settings.logName))
+        refuseStart(console, problem->substr(0, 80));
     // A FIFO or a device would hang the reading or never end it; a folder is no log.
     for (const std::string& path : {settings.logName, settings.stateName}) {
-        if (std::optional<IoError> odd = refuseIfNotRegular(files, path)) {
-            console.locate(23, 1);
-            console.beep();
-            console.writeLine("The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
-            exitAfterKey(console);
-        }
+        if (std::optional<IoError> odd = refuseIfNotRegular(files, path))
+            refuseStart(console,
+                        "The file " + odd->file + " " + odd->reason + ". Returning to DOS.");
     }
     settings.stateFound = files.canRead(settings.stateName);
     settings.logFound = files.canRead(settings.logName);
 
-    if (settings.logFound && !settings.stateFound) {
-        console.locate(23, 1);
-        console.beep();
-        console.writeLine("The file " + settings.stateName + " cannot be found. Returning to DOS.");
-        exitAfterKey(console, 1);
-    }
+    if (settings.logFound && !settings.stateFound)
+        refuseStart(console,
+                    "The file " + settings.stateName + " cannot be found. Returning to DOS.");
     return settings;
 }
 

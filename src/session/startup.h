@@ -2,6 +2,7 @@
 // The program's entry: title screen, log name and UTC offset, which files exist, and the
 // decision between a new log, a resumed log and the refusal.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,8 +36,17 @@ void waitAnyKey(ConsoleServices& console);
 // with `status` (throws ProgramExit): 0 for a confirmed quit, 1 for an end after a failure.
 [[noreturn]] void exitAfterKey(ConsoleServices& console, int status = 0);
 
-// The whole start-up: returns the settings of a new or resumed log, or refuses a log file
-// without its state file (ends the program through exitAfterKey).
+// The log name that the command-line text gives without asking (exactly two words, upper-cased
+// as start-up takes them), or nothing when start-up will ask for it.
+std::optional<std::string> commandLineLogName(std::string_view commandLineText);
+
+// Why a log named `logName` cannot be kept in its folder (missing, not a folder, not writable),
+// as one line naming the folder and the system's reason; nothing when it can.
+std::optional<std::string> logFolderProblem(FileSystem& files, const std::string& logName);
+
+// The whole start-up: returns the settings of a new or resumed log, or refuses a log whose
+// folder cannot be written or a log file without its state file (ends the program through
+// exitAfterKey, status 1).
 StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
                            FileSystem& files);
 

@@ -89,6 +89,11 @@ int FaultyFileSystem::unlink(const std::string& path) {
     return inner_.unlink(path);
 }
 
+int FaultyFileSystem::access(const std::string& path, int mode) {
+    if (int rc = enter("access")) return rc;
+    return inner_.access(path, mode);
+}
+
 int FaultyFileSystem::statFd(int fd, FileInfo& info) {
     if (int rc = enter("fstat")) return rc;
     return inner_.statFd(fd, info);

@@ -46,6 +46,7 @@ class FaultyFileSystem : public FileSystem {
     long long fileSize(int fd) override;
     int rename(const std::string& from, const std::string& to) override;
     int unlink(const std::string& path) override;
+    int access(const std::string& path, int mode) override;
     int statFd(int fd, FileInfo& info) override;
     int statPath(const std::string& path, FileInfo& info, bool followLinks) override;
     int readLink(const std::string& path, std::string& target) override;

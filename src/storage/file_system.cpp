@@ -51,6 +51,9 @@ class PosixFileSystem : public FileSystem {
         return ::rename(from.c_str(), to.c_str()) < 0 ? -errno : 0;
     }
     int unlink(const std::string& path) override { return ::unlink(path.c_str()) < 0 ? -errno : 0; }
+    int access(const std::string& path, int mode) override {
+        return ::faccessat(AT_FDCWD, path.c_str(), mode, AT_EACCESS) < 0 ? -errno : 0;
+    }
     int statFd(int fd, FileInfo& info) override {
         struct stat st {};
         if (::fstat(fd, &st) < 0) return -errno;

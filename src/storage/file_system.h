@@ -53,6 +53,8 @@ class FileSystem {
     virtual long long fileSize(int fd) = 0;
     virtual int rename(const std::string& from, const std::string& to) = 0;
     virtual int unlink(const std::string& path) = 0;
+    // faccessat with the effective ids: 0 when `path` allows `mode` (R_OK, W_OK, X_OK).
+    virtual int access(const std::string& path, int mode) = 0;
     // fstat, and stat or (followLinks false) lstat.
     virtual int statFd(int fd, FileInfo& info) = 0;
     virtual int statPath(const std::string& path, FileInfo& info, bool followLinks) = 0;

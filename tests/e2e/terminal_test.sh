@@ -63,4 +63,20 @@ status=$(e2e_wait_exit)
 [[ $(e2e_stderr) == "logvane: unknown option --bogus"* ]] || e2e_fail "no reason given"
 [[ $(e2e_stderr | wc -l) == 1 ]] || e2e_fail "more than one line for an unknown option"
 [[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "an unknown option left files behind"
+# A log folder that cannot be written: one line naming it, before the screen is taken over.
+restart missing/test 6
+status=$(e2e_wait_exit)
+[[ $status == 1 ]] || e2e_fail "a missing log folder gave status $status"
+[[ $(e2e_stderr) == "logvane: cannot write the log in the folder MISSING: No such file or directory" ]] ||
+    e2e_fail "the missing folder was not named: $(e2e_stderr)"
+expect_restored
+[[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "a missing log folder left files behind"
+
+# Short options: -h is the help, -v the version; another dash and letter is refused.
+restart -h
+[[ $(e2e_wait_exit) == 0 && $(e2e_stderr) == "" ]] || e2e_fail "-h did not end at once"
+restart -H
+[[ $(e2e_wait_exit) == 2 && $(e2e_stderr) == "logvane: unknown option -H"* ]] ||
+    e2e_fail "-H was not refused: $(e2e_stderr)"
+[[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "-H started a log"
 echo "terminal: ok"

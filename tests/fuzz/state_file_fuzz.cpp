@@ -32,6 +32,7 @@ public:
     long long fileSize(int) override { return static_cast<long long>(bytes_.size()); }
     int rename(const std::string&, const std::string&) override { return -EROFS; }
     int unlink(const std::string&) override { return -EROFS; }
+    int access(const std::string& path, int) override { return path == name_ ? 0 : -ENOENT; }
     int statFd(int, FileInfo& info) override {
         info = FileInfo{};
         info.type = FileInfo::Type::kRegular;

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StatusCase{"missing_check_partial_list_acknowledged",
                                  {},
                                  {"--scp=missing.scp"},
-                                 "xk9op<ret>b<ret>55<ret>il<ret> 80m<ret>" + kQuit,
+                                 "xk9op<ret>b<ret>55<ret>il<ret><wait 300> 80m<ret>" + kQuit,
                                  1},
                       StatusCase{"ended_without_saving",
                                  {},

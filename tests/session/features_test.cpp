@@ -72,14 +72,32 @@ TEST(CheckPartialRun, MissingListIsSaidAndTheLogStillHelps) {
                            "directory" &&
                        screen.text(24, 1, 28) == "Press any key to continue...";
     };
-    // The blank is the key that goes on without the list.
-    std::string keys = std::string("x") + "k9op<ret>b<ret>55<ret>il<ret>" + " " + "80m<ret>";
+    // The blank, typed once the message is up, is the key that goes on without the list.
+    std::string keys =
+        std::string("x") + "k9op<ret>b<ret>55<ret>il<ret>" + "<wait 300> " + "80m<ret>";
     keys += std::string("123 a k1abd 72 ct<ret>y") + "5 b k1a";
     r.run("test 6", keys);
     EXPECT_TRUE(saidMissing) << r.dump();
     ASSERT_EQ(r.commits.size(), 1u) << r.dump();
     EXPECT_EQ(r.text(3, 2, 6), "K1ABD ") << r.dump();
     EXPECT_EQ(r.colour(3, 2), 12);
+}
+
+TEST(CheckPartialRun, KeysTypedBeforeTheMissingListMessageAreNotItsAnswer) {
+    ContestRun r;
+    r.options = parseCommandLine({"--scp=missing.scp"}).run;
+    bool shown = false;
+    r.watch = [&](const ScreenModel& screen) {
+        shown |= screen.text(24, 1, 28) == "Press any key to continue...";
+    };
+    // The first digit of the band answer comes before the message; the blank after it.
+    r.run("test 6", std::string("x") + "k9op<ret>b<ret>55<ret>il<ret>" + "8" + "<wait 300> " +
+                        "0m<ret>" + "1 a k1abd 72 ct<ret>y");
+    EXPECT_TRUE(shown);
+    // Had the "8" closed the message, the band answer would have been "0M", refused.
+    ASSERT_EQ(r.commits.size(), 1u) << r.dump();
+    EXPECT_EQ(r.commits[0].log.substr(0, 4), "*3.5") << r.commits[0].log;
+    EXPECT_EQ(r.text(11, 75, 3), "80M") << r.dump();
 }
 
 // Records the paths the program opens, passing every call on.

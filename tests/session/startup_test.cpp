@@ -1,12 +1,15 @@
+#include "session/startup.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 
 #include "console/events.h"
 #include "console/messages.h"
-#include "session/startup.h"
+#include "storage/faulty_file_system.h"
 #include "storage/file_system.h"
 #include "support/test_platform.h"
 
@@ -128,6 +131,43 @@ TEST(Startup, LogWithoutStateFileIsRefusedAndNothingIsCreated) {
     EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"<beep>"}));
     EXPECT_FALSE(dir.exists("TEST.DAT"));
     EXPECT_TRUE(s.terminal.exhausted());
+}
+
+// A folder the log can never be written in is found before the set-up questions, not at the
+// first commit of a whole typed contact.
+TEST(Startup, LogFolderThatCannotBeWrittenIsRefusedBeforeTheSetUp) {
+    struct Case {
+        const char* typed;
+        int accessError;  // 0: the real answer
+        const char* message;
+    };
+    const Case cases[] = {
+        {"nope/log", 0, "Cannot write the log in the folder NOPE: No such file or directory"},
+        {"plain/log", 0, "Cannot write the log in the folder PLAIN: Not a directory"},
+        {"log", EROFS, "Cannot write the log in the folder "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("PLAIN", "a file, not a folder");
+        FaultyFileSystem files;
+        if (c.accessError) files.failEvery("access", c.accessError);
+        ScriptedConsole s(std::string("x") + c.typed + "<ret>6<ret>q");
+        try {
+            runStartup(s.console, "", files);
+            ADD_FAILURE() << c.typed << " was not refused";
+        } catch (const ProgramExit& exit) {
+            EXPECT_EQ(exit.status, 1) << c.typed;
+        }
+        const std::string row23 = s.screen().rowText(23);
+        EXPECT_TRUE(row23.starts_with(c.message)) << row23;
+        if (c.accessError) {
+            EXPECT_NE(row23.find(dir.path().string() + ": Read-only"), row23.npos) << row23;
+        }
+        EXPECT_EQ(s.text(24, 1, 35), "Press any key to return to DOS... \xDB");
+        EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{"<beep>"}));
+        EXPECT_TRUE(s.terminal.exhausted());
+        EXPECT_FALSE(dir.exists("LOG") || dir.exists("LOG.DAT"));
+    }
 }
 
 TEST(Startup, AFifoADeviceOrAFolderAsALogFileIsRefusedWithoutWaiting) {

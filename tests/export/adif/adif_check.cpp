@@ -116,11 +116,13 @@ int main(int argc, char** argv) {
     const std::filesystem::path parser =
         std::filesystem::path(LOGVANE_ADIF_DIR) / "node_modules/adif-parser-ts/package.json";
     if (node.empty() || node.ends_with("NOTFOUND") || !std::filesystem::exists(node)) {
-        std::cout << "skipped: node is not installed\n";
+        std::cout << "skipped: node is not installed (sudo apt-get install nodejs npm, then npm ci "
+                     "--prefix tests/export/adif)\n";
         return 77;
     }
     if (!std::filesystem::exists(parser)) {
-        std::cout << "skipped: run npm ci --prefix tests/export/adif to install the ADIF parser\n";
+        std::cout << "skipped: the ADIF parser package adif-parser-ts is not installed (npm ci "
+                     "--prefix tests/export/adif)\n";
         return 77;
     }
     ::testing::InitGoogleTest(&argc, argv);
