@@ -253,12 +253,12 @@ long contextSwitches(pid_t pid) {
     return total;
 }
 
-// One system call of an strace line: its name, and for a write or read its descriptor and
-// whether its text holds `needle`.
+// One system call of an strace line: its name, its first descriptor, and whether that
+// descriptor is the terminal (strace -y names the file behind it).
 struct Call {
     std::string name;
     int fd = -1;
-    std::string text;
+    bool terminal = false;
 };
 
 std::vector<Call> readTrace(const std::string& path) {
@@ -270,10 +270,9 @@ std::vector<Call> readTrace(const std::string& path) {
         if (at == std::string::npos || open == std::string::npos || line[at] == '+' ||
             line[at] == '-' || line.find("resumed>") != std::string::npos)
             continue;
-        Call call{line.substr(at, open - at), std::atoi(line.c_str() + open + 1), ""};
-        const std::size_t quote = line.find('"', open);
-        if (quote != std::string::npos) call.text = line.substr(quote);
-        calls.push_back(call);
+        const std::size_t fdEnd = line.find_first_not_of("0123456789", open + 1);
+        calls.push_back({line.substr(at, open - at), std::atoi(line.c_str() + open + 1),
+                         line.compare(fdEnd, 10, "</dev/pts/") == 0});
     }
     return calls;
 }
@@ -284,8 +283,8 @@ struct CallCounts {
 
 // Types `contacts` whole contacts into `program` under strace and counts, for every typed
 // character and every commit, the program's system calls and its writes to the terminal
-// (descriptor 1), from the read of the key to the program's last terminal write before it
-// waits again.
+// (the pty; an update gathered in memory first is not one), from the read of the key to the
+// program's last terminal write before it waits again.
 std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int contacts,
                                      const std::string& folder) {
     if (access("/usr/bin/strace", X_OK) != 0) return std::nullopt;
@@ -295,7 +294,7 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
         const std::string pid = std::to_string(program.pid());
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDERR_FILENO);
-        execl("/usr/bin/strace", "strace", "-f", "-qq", "-s", "64", "-o", tracePath.c_str(),
+        execl("/usr/bin/strace", "strace", "-f", "-qq", "-y", "-s", "16", "-o", tracePath.c_str(),
               "-p", pid.c_str(), nullptr);
         _exit(127);
     }
@@ -343,7 +342,7 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
             first + k + 1 < keyReads.size() ? keyReads[first + k + 1] : calls.size();
         std::size_t last = from, writes = 0;
         for (std::size_t i = from + 1; i < to; ++i)
-            if (calls[i].name == "write" && calls[i].fd == 1) last = i, ++writes;
+            if (calls[i].name == "write" && calls[i].terminal) last = i, ++writes;
         const double total = static_cast<double>(last - from);
         const char key = typed[k];
         if (key == 'y') {
