@@ -6,6 +6,7 @@ namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
     : console_(console), files_(files), options_(options) {
+    if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
         sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
                         [this] { return messageFields(); });
@@ -27,6 +28,7 @@ void Session::run(std::string_view commandLineText) {
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it.
     removeLeftoverTemporaries(files_, settings_.logName);
     removeLeftoverTemporaries(files_, settings_.stateName);
+    logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);
     stateFileWritten_ = settings_.stateFound;

@@ -11,11 +11,14 @@
 #include "contest/check_partial.h"
 #include "contest/contest_figures.h"
 #include "contest/log_model.h"
+#include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
 #include "storage/log_replacement.h"
 #include "console/line_editor.h"
+#include "storage/loader.h"
+#include "storage/log_writer.h"
 
 namespace logvane {
 
@@ -42,11 +45,18 @@ private:
     // The entry cycle.
     [[noreturn]] void runCycle();
     void startCycle();
+    // The state file and the log disagree beyond a stopped commit: recount (Y) or leave.
+    void askToRecount(const LogAgreement& agreement);
     void nextContact();
     void receivedEntry();
     bool confirmLine();
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
+    // With a radio: the frequency file is made fit for appending (a stopped write or damage
+    // cleaned out); a problem is shown and the run goes on.
+    void checkFrequencyFile();
+    // Appends the contact's frequency; a failure is shown, the contact is safe already.
+    void recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency);
     // Row 14 from column 2: "Send: # ", the serial and the own exchange.
     void writeSendLine();
 
@@ -82,6 +92,11 @@ private:
     // rows and waits for a key to retry. F10 there opens the quit dialogue (or, inside the
     // quit, leaves without saving).
     void persist(const std::function<std::optional<IoError>()>& write);
+    // The two message rows of a failed write, then the key that answers them.
+    Key showWriteProblem(const std::string& first, const std::string& second);
+    // Appends the contact's line; a log changed behind the program's back is said, and written
+    // again whole from memory (Y) or left (F10).
+    std::optional<IoError> appendToLog(const QsoRecord& record);
     [[noreturn]] void leaveWithoutSaving();
 
     ConsoleServices& console_;
@@ -91,6 +106,7 @@ private:
     ContestState state_;
     QsoLog log_;
     SectionTable sections_;
+    std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
     ContestFigures figures_;
     bool mainScreenUp_ = false;    // the figures are drawn only on the main screen
@@ -98,6 +114,7 @@ private:
     int figuresRows_ = 0;          // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;
