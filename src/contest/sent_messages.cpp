@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "console/morse.h"
 #include "contest/exchange_parser.h"
 #include "contest/log_model.h"
 
@@ -11,31 +12,6 @@ namespace logvane {
 namespace {
 
 constexpr std::array<std::string_view, 5> kTakenKeys{"F1", "F3", "F5", "F7", "F10"};
-
-struct MorseSign {
-    char ch;
-    std::string_view code;
-};
-
-constexpr std::array<MorseSign, 55> kMorse{{
-    {'A', ".-"},     {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},    {'E', "."},
-    {'F', "..-."},   {'G', "--."},    {'H', "...."},   {'I', ".."},     {'J', ".---"},
-    {'K', "-.-"},    {'L', ".-.."},   {'M', "--"},     {'N', "-."},     {'O', "---"},
-    {'P', ".--."},   {'Q', "--.-"},   {'R', ".-."},    {'S', "..."},    {'T', "-"},
-    {'U', "..-"},    {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},   {'Y', "-.--"},
-    {'Z', "--.."},   {'0', "-----"},  {'1', ".----"},  {'2', "..---"},  {'3', "...--"},
-    {'4', "....-"},  {'5', "....."},  {'6', "-...."},  {'7', "--..."},  {'8', "---.."},
-    {'9', "----."},  {'.', ".-.-.-"}, {',', "--..--"}, {'?', "..--.."}, {'/', "-..-."},
-    {'=', "-...-"},  {'+', ".-.-."},  {'-', "-....-"}, {'(', "-.--."},  {')', "-.--.-"},
-    {'\'', ".----."}, {'"', ".-..-."}, {':', "---..."}, {';', "-.-.-."}, {'@', ".--.-."},
-    {'!', "-.-.--"}, {'&', ".-..."},  {'_', "..--.-"}, {'$', "...-..-"}, {'*', "...-.-"},
-}};
-
-const MorseSign* morseOf(char ch) {
-    for (const MorseSign& sign : kMorse)
-        if (sign.ch == ch) return &sign;
-    return nullptr;
-}
 
 std::optional<std::string> fieldValue(std::string_view name, const MessageFields& f) {
     if (name == "mycall") return f.mycall;
@@ -148,29 +124,12 @@ MorseText morseSendable(std::string_view text) {
     MorseText out;
     for (char c : text) {
         char up = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (up == ' ' || morseOf(up))
+        if (up == ' ' || morseHas(up))
             out.text.push_back(up);
         else
             out.dropped = true;
     }
     return out;
-}
-
-long long morseMs(std::string_view text, int wpm) {
-    long long units = 0;
-    bool inWord = false;
-    for (char c : text) {
-        const MorseSign* sign = morseOf(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-        if (!sign) {
-            if (inWord) units += 4;  // the word gap is seven, three of them already counted
-            inWord = false;
-            continue;
-        }
-        for (char element : sign->code) units += (element == '-' ? 3 : 1) + 1;
-        units += 2;  // three between letters, one already counted
-        inWord = true;
-    }
-    return units * 1200 / std::max(1, wpm);
 }
 
 }  // namespace logvane

@@ -51,8 +51,4 @@ struct MorseText {
 };
 MorseText morseSendable(std::string_view text);
 
-// How long a text takes at `wpm` words per minute, in milliseconds (PARIS timing: a dot is
-// 1200 / wpm ms, a dash three dots, three between letters, seven between words).
-long long morseMs(std::string_view text, int wpm);
-
 }  // namespace logvane

@@ -42,6 +42,10 @@ void drawLastFiveFrame(ConsoleServices& console) {
     console.locate(kTop, kLeft + 1);
     console.write(kHeading);
     console.setColor(13, 0);
+    drawLastFiveBox(console);
+}
+
+void drawLastFiveBox(ConsoleServices& console) {
     drawBox(console, kTop + 1, kLeft, kInnerWidth, 6, " Last 5 Contacts ");
     console.setColor(7, 0);
 }

@@ -15,6 +15,9 @@ std::string lastFiveLine(const QsoRecord& record, long long serial);
 // colour 7; the cursor is left where the drawing ended.
 void drawLastFiveFrame(ConsoleServices& console);
 
+// The box alone, with its title and blank inside, in the current colour; colour 7 after.
+void drawLastFiveBox(ConsoleServices& console);
+
 // Redraws the window's contents: the newest of the records before nextSerial on row 10 and up
 // to four older ones above it, or the new-file notice when nextSerial is 1. Colour 7; the
 // cursor is left where the drawing ended.

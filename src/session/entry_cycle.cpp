@@ -101,6 +101,7 @@ void Session::startCycle() {
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
     if (sender_) sender_->start();
+    startFigures();
 }
 
 void Session::nextContact() {
@@ -127,6 +128,7 @@ void Session::writeSendLine() {
 
 void Session::receivedEntry() {
     for (;;) {
+        showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         if (options_.scp) clearCheckPartial(console_);
@@ -143,6 +145,7 @@ void Session::receivedEntry() {
             check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
+                showLastFiveAgain();
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
@@ -150,6 +153,7 @@ void Session::receivedEntry() {
             };
             check.otherKey = [this](Key key, const std::string& typed) {
                 if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
+                if (figuresKey(key, typed)) return KeyAnswer::Taken;
                 return entryKey(key, typed);
             };
             browseRequested_ = false;
@@ -202,6 +206,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
         log_.append(record);
+        figures_.add(record);
         step();
         if (!stateFileWritten_) {
             // A new log's state file (counting nothing yet) goes first, so that a log file
@@ -222,6 +227,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (state_.printerLogOn) printContact(record);
         step();
         clearEntryArea(console_);
+        showFigures();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);

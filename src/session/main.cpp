@@ -7,15 +7,18 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curses_terminal.h"
+#include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
+#include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
 #include "session/config.h"
 #include "session/options.h"
@@ -24,6 +27,21 @@
 #include "storage/file_system.h"
 
 using namespace logvane;
+
+namespace {
+
+// The keyer the settings ask for; nullptr for none. Throws with the reason when it cannot be
+// had (an address that names no host, a recording that cannot be read).
+std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings) {
+    if (settings.kind == "cwdaemon") return std::make_unique<CwdaemonKeyer>(settings.address);
+    if (settings.kind == "voice")
+        return std::make_unique<VoiceKeyer>(settings.voice, settings.soundDevice);
+    if (settings.kind == "radio")
+        throw std::runtime_error("keyer: kind \"radio\" needs a radio, and none is set");
+    return nullptr;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -57,6 +75,16 @@ int main(int argc, char** argv) {
         }
     }
 
+    RunOptions run = commandLine.run;
+    std::unique_ptr<Keyer> keyer;
+    try {
+        keyer = makeKeyer(run.keyer);
+    } catch (const std::exception& e) {
+        std::cerr << "logvane: " << e.what() << '\n';
+        return 2;
+    }
+    run.keyerDevice = keyer.get();
+
     // Every way out of this block destroys the terminal first, so messages land on a
     // restored screen.
     std::string failure;
@@ -71,7 +99,6 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        RunOptions run = commandLine.run;
         std::unique_ptr<HamlibRadio> radio;
         if (commandLine.radio.enabled) {
             radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{

@@ -96,6 +96,7 @@ std::string Session::summaryDate() {
 }
 
 void Session::showSummary() {
+    mainScreenUp_ = false;
     console_.clearScreen();
     console_.locate(1, 10);
     console_.setColor(15, 0);
@@ -127,6 +128,7 @@ void Session::showSummary() {
 }
 
 void Session::leaveWithoutSaving() {
+    mainScreenUp_ = false;
     console_.clearScreen();
     console_.locate(1, 1);
     console_.setColor(12, 0);

@@ -9,6 +9,7 @@
 #include "console/console_services.h"
 #include "screen/clock.h"
 #include "contest/check_partial.h"
+#include "contest/contest_figures.h"
 #include "contest/log_model.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
@@ -62,6 +63,15 @@ private:
     void showWorkedBefore(const std::string& typed);
     void clearWorkedBefore();
 
+    // The running figures: counted from the loaded log, then drawn below the main screen
+    // and, when switched there, in the last-five window.
+    void startFigures();
+    void showFigures();
+    // Tab at an empty received line switches the window; any other key switches it back.
+    // True when the key was taken.
+    bool figuresKey(Key key, const std::string& typed);
+    void showLastFiveAgain();
+
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
     [[noreturn]] void saveAndSummarise();
@@ -82,6 +92,10 @@ private:
     QsoLog log_;
     SectionTable sections_;
     std::optional<ClockDisplay> clock_;
+    ContestFigures figures_;
+    bool mainScreenUp_ = false;    // the figures are drawn only on the main screen
+    bool figuresInWindow_ = false;  // the last-five window shows the figures
+    int figuresRows_ = 0;          // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
     // The received line as typed so far, for the message fields.

@@ -59,12 +59,22 @@ void Session::stationSetup() {
 }
 
 void Session::installHandlers() {
-    console_.onTimer(60, [this] { clock_->tick(console_); });
+    console_.onTimer(60, [this] {
+        clock_->tick(console_);
+        showFigures();
+    });
     console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
-    console_.onKey(Event::F5, [this] { changeBand(console_, state_); });
+    console_.onKey(Event::F5, [this] {
+        changeBand(console_, state_);
+        showFigures();
+    });
     console_.onKey(Event::F3, [this] { togglePrinterLog(console_, state_); });
     console_.onKey(Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
+    // A terminal that gained rows below the main screen gets the figures at once.
+    console_.addStepSource([this] {
+        if (mainScreenUp_ && console_.screenRows() != figuresRows_) showFigures();
+    });
 }
 
 void Session::loadSections() {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "console/morse.h"
 #include "contest/sent_messages.h"
 
 namespace logvane {
