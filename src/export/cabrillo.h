@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "export/cabrillo_category.h"
 #include "export/export_log.h"
 
 namespace logvane {
@@ -12,8 +13,9 @@ namespace logvane {
 // What the operator tells about the entry; the rest of the header comes from the log.
 struct CabrilloEntry {
     std::string mode = "CW";  // "CW" or "PH"
-    std::string power = "HIGH";
-    std::string category = "SINGLE-OP";  // CATEGORY-OPERATOR
+    // CATEGORY-OPERATOR, -ASSISTED, -POWER and -STATION (left out when empty), and OPERATORS
+    // (the own call when empty).
+    CabrilloCategory category{"SINGLE-OP", "NON-ASSISTED", "HIGH", "", "", ""};
     std::string name, email, club;       // left out when empty
     std::vector<std::string> soapbox;    // one SOAPBOX: line each
     std::string createdBy;               // program name and version

@@ -5,16 +5,11 @@
 namespace logvane {
 
 void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
-    // Sections: the command line's --sections, else its --rules, else the file's sections,
-    // else the rules in force. Within one place --sections beats --rules.
-    const bool rulesGiven = !cl.rules.empty();
-    cl.run.rules = rulesGiven ? cl.rules : file.rules.value_or(cl.run.rules);
-    if (!cl.sectionsGiven) {
-        if (!rulesGiven && file.sections)
-            cl.run.sections = *file.sections;
-        else
-            cl.run.sections = cl.run.rules == "current" ? "current" : "1990";
-    }
+    const config::RulesInForce rules = config::settleRules(
+        cl.rules.empty() ? std::nullopt : std::optional<std::string>(cl.rules),
+        cl.sectionsGiven ? std::optional<std::string>(cl.run.sections) : std::nullopt, file);
+    cl.run.rules = rules.rules;
+    cl.run.sections = rules.sections;
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;
