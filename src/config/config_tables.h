@@ -13,6 +13,8 @@ namespace logvane::config {
 void readTopLevel(TableReader& table, ConfigValues& values);
 // [station]
 void readStationTable(TableReader& table, ConfigValues& values);
+// [radio]
+void readRadioTable(TableReader& table, ConfigValues& values);
 
 // Reads the whole file's root table: the top-level keys, then every table of kTables; any
 // other key or table is refused.

@@ -19,6 +19,14 @@ struct StationTable {
     std::optional<std::string> name, email, club;
 };
 
+// [radio]: the table's presence alone switches the radio on (model 2 at localhost:4532).
+struct RadioTable {
+    bool present = false;
+    std::optional<int> model;  // hamlib model number
+    std::optional<std::string> port;
+    std::optional<int> speed;  // baud
+};
+
 struct ConfigValues {
     // Top-level keys: the long options without the dashes.
     std::optional<std::string> rules;     // "1990" or "current"
@@ -29,6 +37,7 @@ struct ConfigValues {
     std::optional<std::string> scpFile;
 
     StationTable station;
+    RadioTable radio;
 };
 
 }  // namespace logvane::config

@@ -28,6 +28,11 @@ int bandEdgeKhz(int band) {
     return kEdges[band];
 }
 
+long long contactKhz(const ExportContact& contact) {
+    if (contact.frequencyHz > 0) return (contact.frequencyHz + 500) / 1000;
+    return bandEdgeKhz(contact.band);
+}
+
 std::string plainNumber(std::string_view text) {
     const std::string number = trim(text);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
@@ -40,7 +45,7 @@ std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
                             const std::string& mode) {
     const QsoRecord& r = contact.record;
     return Columns("QSO:")
-        .add(std::to_string(bandEdgeKhz(contact.band)), 5, Align::kRight)
+        .add(std::to_string(contactKhz(contact)), 5, Align::kRight)
         .add(mode, 2)
         .add(isoDate(contact.when.date), 10)
         .add(hhmm(contact.when), 4)

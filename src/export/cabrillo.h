@@ -21,7 +21,7 @@ struct CabrilloEntry {
     std::string createdBy;               // program name and version
 };
 
-// One QSO: line without its line end: "QSO:", frequency (band edge in kHz), mode, date, time,
+// One QSO: line without its line end: "QSO:", frequency in kHz (contactKhz), mode, date, time,
 // sent call, serial, precedence, check and section, then the received five, each field in
 // its template columns. A field longer than its columns pushes the rest right rather than
 // being cut; blanks at the end are dropped.
@@ -31,6 +31,9 @@ std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
 // The whole file, CR LF after every line, START-OF-LOG: first and END-OF-LOG: last, with the
 // recounted score as CLAIMED-SCORE. Duplicates are written like any other contact.
 std::string formatCabrillo(const ExportLog& log, const CabrilloEntry& entry);
+
+// The contact's frequency in kHz, rounded: its own where known, else its band edge.
+long long contactKhz(const ExportContact& contact);
 
 // The band edge in kHz of a kBandTable index: 1800, 3500, 7000, 14000, 21000, 28000.
 int bandEdgeKhz(int band);

@@ -129,8 +129,11 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     }
 
     const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    const ExportLog log = buildExportLog(logName, lines, *state.items,
-                                         sectionTableFor(options.sections), options.start);
+    ExportLog log = buildExportLog(logName, lines, *state.items,
+                                   sectionTableFor(options.sections), options.start);
+    const std::string frequencyName = frequencyFileName(logName);
+    applyFrequencies(log, frequencyName,
+                     readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));
     for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
     const std::string difference = claimedDifference(stateName, *state.items, log);
     if (!difference.empty()) err << kProgram << ": " << difference << '\n';

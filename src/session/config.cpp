@@ -17,6 +17,13 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
         cl.run.scp = *file.scp;
         cl.run.scpFile = file.scpFile.value_or("");
     }
+    if (file.radio.present) {
+        RadioSettings& radio = cl.radio;
+        radio.enabled = true;
+        if (!radio.modelGiven && file.radio.model) radio.model = *file.radio.model;
+        if (radio.port.empty() && file.radio.port) radio.port = *file.radio.port;
+        if (radio.speed == 0 && file.radio.speed) radio.speed = *file.radio.speed;
+    }
 }
 
 CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {

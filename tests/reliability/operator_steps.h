@@ -15,6 +15,7 @@ inline constexpr Millis kStepTimeout{10000};
 
 // Keys as xterm sends them.
 inline const std::string kF10 = "\x1b[21~";
+inline const std::string kUp = "\x1bOA", kDelete = "\x1b[3~", kBackspace = "\x7f";
 
 // The entry line's "Send" text for serial `n` ("Send: # 0007").
 std::string sendText(long long serial);
