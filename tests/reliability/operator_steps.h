@@ -47,6 +47,11 @@ bool enterContact(PtyProgram& program, const Contact& contact, std::string& why)
 // Answers Y and waits for the entry line of serial `serial + 1`.
 bool confirmContact(PtyProgram& program, long long serial, std::string& why);
 
+// Says on stderr what failed, with the screen when a program is given, and counts it.
+void expect(bool ok, const std::string& what, const PtyProgram* program = nullptr);
+// The failures said so far.
+int failureCount();
+
 // A fresh folder under TMPDIR (or /tmp), removed with everything in it at destruction.
 class TempFolder {
   public:
