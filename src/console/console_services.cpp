@@ -24,7 +24,10 @@ ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& spea
     syncRows();
 }
 
-void ConsoleServices::syncRows() { screen_.setRows(terminal_.rows()); }
+void ConsoleServices::syncRows() {
+    terminalRows_ = terminal_.rows();
+    screen_.setRows(terminalRows_);
+}
 
 int ConsoleServices::lastRowOfRegion() const {
     // Writing never runs from the main screen into the rows below it.

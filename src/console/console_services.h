@@ -40,6 +40,9 @@ public:
     // Rows of the screen: 25, or the terminal's when it has more. Follows the terminal at
     // every step boundary.
     int screenRows() const { return screen_.rows(); }
+    // Rows the terminal itself has, which may be fewer than 25 (at 80 x 24 the main screen
+    // moves its legend up a row). Follows the terminal at every step boundary.
+    int terminalRows() const { return terminalRows_; }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
     // key it sleeps in the terminal until a key, the next timer deadline, a signal or a wake
@@ -121,6 +124,7 @@ private:
     std::vector<std::function<void()>> stepSources_;
     std::function<bool(Key)> keyFilter_;
     bool wrapPending_ = false;
+    int terminalRows_ = kScreenRows;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;
     std::int64_t lastPresentMs_ = 0;

@@ -99,6 +99,7 @@ void Session::startCycle() {
     drawLastFiveFrame(console_);
     drawPanelBox(console_);
     drawMainFrame(console_);
+    console_.addStepSource([this] { fitBottomRows(console_); });
     clock_->tick(console_);
     console_.enableKey(Event::F10);
     console_.enableKey(Event::F3);

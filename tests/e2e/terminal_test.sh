@@ -20,9 +20,9 @@ expect_restored() {
 e2e_start TEST 6
 e2e_wait_for 24 "Press any key to continue..."
 e2e_tmux resize-window -t e2e -x 70 -y 20
-e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 25; this one is 70 x 20"
+e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 24; this one is 70 x 20"
 e2e_tmux resize-window -t e2e -x 79 -y 30
-e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 25; this one is 79 x 30"
+e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 24; this one is 79 x 30"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for 3 "L o g v a n e"
 e2e_expect_at 1 6 "┌"
