@@ -86,6 +86,9 @@ public:
     // every key read from the terminal is offered to the filter first, and a key it takes
     // (returns true for) goes no further. It runs on the program's thread and must not block.
     void setKeyFilter(std::function<bool(Key)> filter) { keyFilter_ = std::move(filter); }
+    // Ctrl-C. While `ends` holds (before the main screen), it ends the program at once
+    // (ProgramExit with status 130, as for SIGINT); otherwise it is read as F10.
+    void setCtrlCEndsProgram(bool ends) { ctrlCEnds_ = ends; }
     // Makes the terminal's key wait end when `fd` is readable (see Terminal).
     void watchWakeDescriptor(int fd) { terminal_.watchWakeDescriptor(fd); }
 
@@ -124,6 +127,7 @@ private:
     std::vector<std::function<void()>> stepSources_;
     std::function<bool(Key)> keyFilter_;
     bool wrapPending_ = false;
+    bool ctrlCEnds_ = false;
     int terminalRows_ = kScreenRows;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;

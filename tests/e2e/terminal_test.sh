@@ -72,6 +72,18 @@ status=$(e2e_wait_exit)
 expect_restored
 [[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "a missing log folder left files behind"
 
+# Ctrl-C before the main screen ends the program at once, nothing written, status 130.
+restart
+e2e_wait_for 24 "Press any key to continue..."
+e2e_type " "
+e2e_wait_for 18 "Enter filename for log (no extension!):"
+e2e_type "field"
+e2e_keys C-c
+status=$(e2e_wait_exit)
+[[ $status == 130 ]] || e2e_fail "Ctrl-C at the log name prompt gave status $status"
+expect_restored
+[[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "Ctrl-C at the prompt left files behind"
+
 # Short options: -h is the help, -v the version; another dash and letter is refused.
 restart -h
 [[ $(e2e_wait_exit) == 0 && $(e2e_stderr) == "" ]] || e2e_fail "-h did not end at once"
