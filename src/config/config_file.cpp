@@ -98,6 +98,19 @@ std::string findConfigFile(const ConfigPlaces& places, const std::string& named,
     return canRead(candidate) ? candidate : std::string{};
 }
 
+RulesInForce settleRules(const std::optional<std::string>& rules,
+                         const std::optional<std::string>& sections, const ConfigValues& file) {
+    RulesInForce settled;
+    settled.rules = rules ? *rules : file.rules.value_or("1990");
+    if (sections)
+        settled.sections = *sections;
+    else if (!rules && file.sections)
+        settled.sections = *file.sections;
+    else
+        settled.sections = settled.rules == "current" ? "current" : "1990";
+    return settled;
+}
+
 ConfigResult readConfigFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

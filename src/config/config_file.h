@@ -64,6 +64,15 @@ ConfigResult readConfigFile(const std::string& path);
 // The same for text already read; `path` only names it in problems.
 ConfigResult readConfigText(std::string_view text, const std::string& path);
 
+// The rules and the section list in force. The command line beats the file; within one place
+// the section list given beats the one that follows from the rules. Empty optionals were not
+// given; both default to "1990".
+struct RulesInForce {
+    std::string rules, sections;
+};
+RulesInForce settleRules(const std::optional<std::string>& rules,
+                         const std::optional<std::string>& sections, const ConfigValues& file);
+
 // One table of the file, handed to the function that reads it. Each getter returns the
 // key's value when the file sets it with the right kind and in range, and nothing otherwise;
 // a wrong value becomes the file's problem (the first one found is kept).

@@ -16,6 +16,7 @@ constexpr KnownTable kTables[] = {
     {"keyer", readKeyerTable},
     {"messages", readMessagesTable},
     {"voice", readVoiceTable},
+    {"radio", readRadioTable},
 };
 
 }  // namespace
@@ -55,6 +56,21 @@ void readStationTable(TableReader& table, ConfigValues& values) {
     station.name = table.text("name");
     station.email = table.text("email");
     station.club = table.text("club");
+}
+
+void readRadioTable(TableReader& table, ConfigValues& values) {
+    RadioTable& radio = values.radio;
+    radio.present = true;
+    if (std::optional<std::int64_t> model = table.number("model", 1, 999999999))
+        radio.model = static_cast<int>(*model);
+    if (std::optional<std::string> port = table.text("port")) {
+        if (port->empty())
+            table.refuse("port", "needs a serial device or HOST:PORT");
+        else
+            radio.port = port;
+    }
+    if (std::optional<std::int64_t> speed = table.number("speed", 1, 999999999))
+        radio.speed = static_cast<int>(*speed);
 }
 
 void readWholeFile(const TableReader::Source& root, ConfigValues& values,

@@ -13,6 +13,8 @@ namespace logvane::config {
 void readTopLevel(TableReader& table, ConfigValues& values);
 // [station]
 void readStationTable(TableReader& table, ConfigValues& values);
+// [radio]
+void readRadioTable(TableReader& table, ConfigValues& values);
 
 // [keyer], [messages], [voice] (sending_tables.cpp)
 void readKeyerTable(TableReader& table, ConfigValues& values);

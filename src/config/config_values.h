@@ -34,6 +34,14 @@ struct VoiceTable {
     std::optional<std::string> device;         // the ALSA device ("default")
 };
 
+// [radio]: the table's presence alone switches the radio on (model 2 at localhost:4532).
+struct RadioTable {
+    bool present = false;
+    std::optional<int> model;  // hamlib model number
+    std::optional<std::string> port;
+    std::optional<int> speed;  // baud
+};
+
 struct ConfigValues {
     // Top-level keys: the long options without the dashes.
     std::optional<std::string> rules;     // "1990" or "current"
@@ -48,6 +56,7 @@ struct ConfigValues {
     // [messages]: key name to text; unset when the file has no such table (the defaults hold).
     std::optional<std::map<std::string, std::string>> messages;
     VoiceTable voice;
+    RadioTable radio;
 };
 
 }  // namespace logvane::config

@@ -10,8 +10,9 @@
 
 namespace logvane {
 
-enum class Event { Timer, F1, F3, F5, F7, F10 };
-constexpr int kEventCount = 6;
+// Radio: the radio moved to another band (raised by the radio's step source, not by a key).
+enum class Event { Timer, F1, F3, F5, F7, F10, Radio };
+constexpr int kEventCount = 7;
 
 // Thrown by the re-enter handler to abandon the exchange in progress; the entry cycle
 // catches it and starts the received-exchange entry again.

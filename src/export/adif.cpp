@@ -8,6 +8,13 @@ namespace {
 constexpr const char* kBandNames[6] = {"160m", "80m", "40m", "20m", "15m", "10m"};
 constexpr const char* kFrequencies[6] = {"1.800", "3.500", "7.000", "14.000", "21.000", "28.000"};
 
+// MHz with at least three decimals and no trailing zeros beyond them: "7.025", "14.0253".
+std::string megahertz(std::int64_t hz) {
+    std::string fraction = std::to_string(1'000'000 + hz % 1'000'000).substr(1);
+    while (fraction.size() > 3 && fraction.back() == '0') fraction.pop_back();
+    return std::to_string(hz / 1'000'000) + "." + fraction;
+}
+
 }  // namespace
 
 std::string adifField(const std::string& name, const std::string& value) {
@@ -32,7 +39,8 @@ std::string formatAdif(const ExportLog& log, const AdifEntry& entry) {
         field("QSO_DATE", compactDate(contact.when.date));
         field("TIME_ON", hhmm(contact.when));
         field("BAND", kBandNames[contact.band]);
-        field("FREQ", kFrequencies[contact.band]);
+        field("FREQ", contact.frequencyHz > 0 ? megahertz(contact.frequencyHz)
+                                              : kFrequencies[contact.band]);
         field("MODE", cw ? "CW" : "SSB");
         field("CONTEST_ID", cw ? "ARRL-SS-CW" : "ARRL-SS-SSB");
         field("STATION_CALLSIGN", log.ownCall);

@@ -28,6 +28,11 @@ int bandEdgeKhz(int band) {
     return kEdges[band];
 }
 
+long long contactKhz(const ExportContact& contact) {
+    if (contact.frequencyHz > 0) return (contact.frequencyHz + 500) / 1000;
+    return bandEdgeKhz(contact.band);
+}
+
 std::string plainNumber(std::string_view text) {
     const std::string number = trim(text);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
@@ -40,7 +45,7 @@ std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
                             const std::string& mode) {
     const QsoRecord& r = contact.record;
     return Columns("QSO:")
-        .add(std::to_string(bandEdgeKhz(contact.band)), 5, Align::kRight)
+        .add(std::to_string(contactKhz(contact)), 5, Align::kRight)
         .add(mode, 2)
         .add(isoDate(contact.when.date), 10)
         .add(hhmm(contact.when), 4)
@@ -67,14 +72,16 @@ std::string formatCabrillo(const ExportLog& log, const CabrilloEntry& entry) {
     tag("CONTEST", cw ? "ARRL-SS-CW" : "ARRL-SS-SSB");
     tag("CALLSIGN", log.ownCall);
     tag("LOCATION", log.ownSection);
-    tag("CATEGORY-OPERATOR", entry.category);
-    tag("CATEGORY-ASSISTED", "NON-ASSISTED");
+    const CabrilloCategory& category = entry.category;
+    tag("CATEGORY-OPERATOR", category.operator_);
+    tag("CATEGORY-ASSISTED", category.assisted);
     tag("CATEGORY-BAND", "ALL");
     tag("CATEGORY-MODE", cw ? "CW" : "SSB");
-    tag("CATEGORY-POWER", entry.power);
+    tag("CATEGORY-POWER", category.power);
+    if (!category.station.empty()) tag("CATEGORY-STATION", category.station);
     tag("CATEGORY-TRANSMITTER", "ONE");
     tag("CLAIMED-SCORE", std::to_string(log.score));
-    tag("OPERATORS", log.ownCall);
+    tag("OPERATORS", category.operators.empty() ? log.ownCall : category.operators);
     if (!entry.name.empty()) tag("NAME", entry.name);
     if (!entry.email.empty()) tag("EMAIL", entry.email);
     if (!entry.club.empty()) tag("CLUB", entry.club);

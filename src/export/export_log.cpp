@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "contest/radio_bands.h"
 #include "contest/recount.h"
 #include "contest/section_lists.h"
 #include "storage/log_file.h"
@@ -27,6 +28,30 @@ struct LineNote {
 std::string lineName(long long line) { return "line " + std::to_string(line); }
 
 }  // namespace
+
+void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFileRead& read) {
+    if (read.missing) return;
+    if (read.error) {
+        log.notes.push_back(read.error->message() + "; band edges are used");
+        return;
+    }
+    if (read.damagedLines + read.beyondLog > 0 || read.unfinishedLine)
+        log.notes.push_back(path + ": " +
+                            std::to_string(read.damagedLines + read.beyondLog +
+                                           (read.unfinishedLine ? 1 : 0)) +
+                            " damaged line(s) skipped; those contacts get their band edge");
+    for (ExportContact& contact : log.contacts) {
+        const auto found = read.frequencies.find(contact.serial);
+        if (found == read.frequencies.end()) continue;
+        if (bandForFrequency(found->second.hz) == contact.band) {
+            contact.frequencyHz = found->second.hz;
+        } else {
+            log.notes.push_back(path + ": contact " + std::to_string(contact.serial) + " at " +
+                                kilohertzText(found->second.hz) + " kHz is not on its band " +
+                                kBandTable[contact.band].mhz + " MHz; the band edge is used");
+        }
+    }
+}
 
 SectionTable sectionTableFor(const std::string& which) {
     SectionTable table;

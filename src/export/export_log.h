@@ -2,11 +2,13 @@
 // A log as the exporters see it: every line with its band, its date and whether it counts,
 // the station's own exchange, and the score recounted from the lines by the contest rules.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "contest/log_model.h"
 #include "contest/contest_period.h"
+#include "storage/frequency_file.h"
 #include "storage/state_file.h"
 
 namespace logvane {
@@ -18,6 +20,7 @@ struct ExportContact {
     PlacedTime when;
     bool duplicate = false;
     bool sectionKnown = false;  // the section is in the chosen table
+    std::int64_t frequencyHz = 0;  // from the frequency file; 0: unknown, the band edge is used
 };
 
 struct ExportLog {
@@ -34,6 +37,11 @@ struct ExportLog {
 // non-duplicate adds a multiplier when its section is in `sections` and new.
 ExportLog buildExportLog(const std::string& logName, const std::vector<std::string>& lines,
                          const StateFileItems& state, const SectionTable& sections, Date firstDay);
+
+// Gives each contact its frequency from the frequency file `path` as read, where it lies in
+// the contact's band; notes (for stderr) what was damaged or did not fit. A missing file says
+// nothing.
+void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFileRead& read);
 
 // The ways the state file's counts differ from the recount, one text for stderr; empty when
 // they agree.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "contest/log_model.h"
@@ -9,8 +10,9 @@
 namespace logvane {
 namespace {
 
-constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--name",
-                                         "--email", "--club",     "--soapbox"};
+constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--operator-calls",
+                                         "--assisted", "--name", "--email",
+                                         "--club", "--soapbox"};
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return value == a; });
@@ -46,9 +48,9 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         }
         const std::size_t eq = arg.find('=');
         std::string name = arg.substr(0, eq);
-        if (name == "--help" || name == "--version") {
+        if (name == "--help" || name == "--version" || name == "--no-config") {
             if (eq != std::string::npos) return fail(name + " takes no value");
-            (name == "--help" ? o.help : o.version) = true;
+            (name == "--help" ? o.help : name == "--version" ? o.version : o.noConfig) = true;
             continue;
         }
         std::string value;
@@ -70,14 +72,32 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
             if (!oneOf(o.mode, {"CW", "PH"}))
                 return fail("--mode takes CW or PH, not \"" + value + "\"");
         } else if (name == "--power") {
-            o.power = upperCased(value);
-            if (!oneOf(o.power, {"HIGH", "LOW", "QRP"}))
+            o.categoryChoices.power = upperCased(value);
+            if (!oneOf(*o.categoryChoices.power, {"HIGH", "LOW", "QRP"}))
                 return fail("--power takes HIGH, LOW or QRP, not \"" + value + "\"");
         } else if (name == "--operator") {
-            o.category = upperCased(value);
-            if (!oneOf(o.category, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}))
+            o.categoryChoices.operator_ = upperCased(value);
+            if (!oneOf(*o.categoryChoices.operator_, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}))
                 return fail("--operator takes SINGLE-OP, MULTI-OP or CHECKLOG, not \"" + value +
                             "\"");
+        } else if (name == "--assisted") {
+            o.categoryChoices.assisted = upperCased(value);
+            if (!oneOf(*o.categoryChoices.assisted, {"ASSISTED", "NON-ASSISTED"}))
+                return fail("--assisted takes ASSISTED or NON-ASSISTED, not \"" + value + "\"");
+        } else if (name == "--operator-calls") {
+            o.categoryChoices.operatorCalls.clear();
+            std::istringstream calls(upperCased(value));
+            for (std::string call; calls >> call;) o.categoryChoices.operatorCalls.push_back(call);
+            if (o.categoryChoices.operatorCalls.empty())
+                return fail("--operator-calls needs the operators' calls, as \"K9OP W9XX\"");
+        } else if (name == "--rules") {
+            if (!oneOf(value, {"1990", "current"}))
+                return fail("--rules takes 1990 or current, not \"" + value + "\"");
+            o.rules = value;
+            o.rulesGiven = true;
+        } else if (name == "--config") {
+            if (value.empty()) return fail("--config needs a file name");
+            o.configPath = value;
         } else if (name == "--name") {
             o.name = value;
         } else if (name == "--email") {
@@ -90,6 +110,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
             if (!oneOf(value, {"1990", "current"}))
                 return fail("--sections takes 1990 or current, not \"" + value + "\"");
             o.sections = value;
+            o.sectionsGiven = true;
         } else if (name == "-o" || name == "--output") {
             if (value.empty()) return fail(name + " needs a file name");
             o.output = value;
@@ -153,11 +174,25 @@ std::string exportHelpText() {
            "Options:\n"
            "  --start YYYY-MM-DD        the contest's first day (UTC); required\n"
            "  --mode CW|PH              the contest's mode; required for cabrillo and adif\n"
-           "  --sections 1990|current   the section list that counts (default 1990)\n"
+           "  --rules 1990|current      the contest's rules (default 1990; current: today's\n"
+           "                            85 sections and precedences Q A B U M S)\n"
+           "  --sections 1990|current   the section list that counts (default: the rules')\n"
+           "  --config FILE             read the station config FILE; the default is\n"
+           "                            logvane.toml in DATAFILE's folder, else\n"
+           "                            $XDG_CONFIG_HOME/logvane/ (~/.config/logvane/)\n"
+           "  --no-config               read no config file\n"
            "  -o FILE, --output FILE    write FILE (replaced whole) instead of standard output\n"
-           "  --power HIGH|LOW|QRP      cabrillo: CATEGORY-POWER (default HIGH)\n"
+           "  --power HIGH|LOW|QRP      cabrillo: CATEGORY-POWER; Q, A and B give QRP, LOW\n"
+           "                            and HIGH (another is refused); U, M and S need it\n"
            "  --operator SINGLE-OP|MULTI-OP|CHECKLOG\n"
-           "                            cabrillo: CATEGORY-OPERATOR (default SINGLE-OP)\n"
+           "                            cabrillo: CATEGORY-OPERATOR (default: MULTI-OP for\n"
+           "                            an M log, else SINGLE-OP)\n"
+           "  --assisted ASSISTED|NON-ASSISTED\n"
+           "                            cabrillo: CATEGORY-ASSISTED (default: ASSISTED for\n"
+           "                            U and M logs, else NON-ASSISTED)\n"
+           "  --operator-calls \"CALL ...\"\n"
+           "                            cabrillo: OPERATORS (default the own call; an M log\n"
+           "                            needs it)\n"
            "  --name TEXT, --email TEXT, --club TEXT\n"
            "                            cabrillo: NAME, EMAIL and CLUB\n"
            "  --soapbox TEXT            cabrillo: one SOAPBOX line; may be given again\n"

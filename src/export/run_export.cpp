@@ -7,6 +7,7 @@
 #include "contest/log_model.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
+#include "export/cabrillo_category.h"
 #include "export/export_options.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
@@ -29,6 +30,43 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::string applyStationConfig(ExportOptions& options,
+                               std::optional<config::ConfigPlaces> places) {
+    if (options.noConfig && !options.configPath.empty())
+        return "--config and --no-config cannot both be given";
+    if (!places) places = config::placesFromEnvironment();
+    // The log's own folder, where logvane found the file when it wrote the log.
+    const std::filesystem::path folder = std::filesystem::path(options.dataFile).parent_path();
+    places->logFolder = folder.empty() ? "." : folder.string();
+    const std::string path = config::findConfigFile(*places, options.configPath, options.noConfig);
+    config::ConfigValues file;
+    if (!path.empty()) {
+        config::ConfigResult read = config::readConfigFile(path);
+        if (read.problem) return config::describe(*read.problem);
+        file = read.values;
+    }
+    const config::RulesInForce rules = config::settleRules(
+        options.rulesGiven ? std::optional<std::string>(options.rules) : std::nullopt,
+        options.sectionsGiven ? std::optional<std::string>(options.sections) : std::nullopt, file);
+    options.rules = rules.rules;
+    options.sections = rules.sections;
+
+    const config::StationTable& station = file.station;
+    CategoryChoices& choices = options.categoryChoices;
+    if (!choices.power && station.power) {
+        choices.power = station.power;
+        choices.powerSource = "power = \"" + *station.power + "\" in " + path;
+    }
+    if (!choices.operator_) choices.operator_ = station.operator_;
+    if (!choices.assisted) choices.assisted = station.assisted;
+    if (choices.operatorCalls.empty() && station.operatorCalls)
+        choices.operatorCalls = *station.operatorCalls;
+    for (auto [mine, theirs] : {std::pair{&options.name, &station.name},
+                                {&options.email, &station.email}, {&options.club, &station.club}})
+        if (mine->empty() && *theirs) *mine = **theirs;
+    return {};
+}
+
 std::string adifTimestamp(std::chrono::system_clock::time_point now) {
     const auto day = std::chrono::floor<std::chrono::days>(now);
     const std::chrono::hh_mm_ss<std::chrono::seconds> clock(
@@ -42,8 +80,9 @@ std::string adifTimestamp(std::chrono::system_clock::time_point now) {
 }
 
 int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
-              std::ostream& err, std::chrono::system_clock::time_point now) {
-    const ExportOptions options = parseExportOptions(args);
+              std::ostream& err, std::chrono::system_clock::time_point now,
+              std::optional<config::ConfigPlaces> places) {
+    ExportOptions options = parseExportOptions(args);
     if (!options.error.empty()) {
         err << options.error << '\n';
         return kExportBadInput;
@@ -60,6 +99,9 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         err << kProgram << ": " << message << '\n';
         return kExportBadInput;
     };
+
+    if (std::string problem = applyStationConfig(options, places); !problem.empty())
+        return refuse(problem);
 
     std::string logName = options.dataFile;
     if (!files.canRead(logName) && !files.canRead(logName + ".DAT")) {
@@ -78,9 +120,20 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     StateFileRead state = readStateFile(files, stateName);
     if (!state.items) return refuse(state.error);
 
+    // The header's category must fit the station before anything is written.
+    CabrilloCategory category;
+    if (options.command == ExportCommand::kCabrillo) {
+        category = deriveCategory(trim(state.items->ownPrecedence), trim(state.items->ownCall),
+                                  options.categoryChoices);
+        if (!category.error.empty()) return refuse(category.error);
+    }
+
     const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    const ExportLog log = buildExportLog(logName, lines, *state.items,
-                                         sectionTableFor(options.sections), options.start);
+    ExportLog log = buildExportLog(logName, lines, *state.items,
+                                   sectionTableFor(options.sections), options.start);
+    const std::string frequencyName = frequencyFileName(logName);
+    applyFrequencies(log, frequencyName,
+                     readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));
     for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
     const std::string difference = claimedDifference(stateName, *state.items, log);
     if (!difference.empty()) err << kProgram << ": " << difference << '\n';
@@ -90,8 +143,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         case ExportCommand::kCabrillo: {
             CabrilloEntry entry;
             entry.mode = options.mode;
-            entry.power = options.power;
-            entry.category = options.category;
+            entry.category = category;
             entry.name = options.name;
             entry.email = options.email;
             entry.club = options.club;

@@ -9,9 +9,13 @@
 namespace logvane {
 
 void changeBand(ConsoleServices& console, ContestState& state) {
-    CursorGuard guard(console);
     // A name not in the table (never set) starts the cycle at the first band.
-    const int next = (findBand(state.activeBandName) + 1) % static_cast<int>(std::size(kBandTable));
+    changeBandTo(console, state,
+                 (findBand(state.activeBandName) + 1) % static_cast<int>(std::size(kBandTable)));
+}
+
+void changeBandTo(ConsoleServices& console, ContestState& state, int next) {
+    CursorGuard guard(console);
     state.activeBandName = kBandTable[next].name;
     state.activeBand = kBandTable[next].mhz;
     flashMessage(console, "Active Band is now " + state.activeBandName, 500);

@@ -11,4 +11,7 @@ namespace logvane {
 // name on the panel. Cursor and colour 7 restored.
 void changeBand(ConsoleServices& console, ContestState& state);
 
+// The same announcement for a move to row `band` of kBandTable (the radio's band).
+void changeBandTo(ConsoleServices& console, ContestState& state, int band);
+
 }  // namespace logvane

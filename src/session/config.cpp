@@ -6,16 +6,11 @@
 namespace logvane {
 
 void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
-    // Sections: the command line's --sections, else its --rules, else the file's sections,
-    // else the rules in force. Within one place --sections beats --rules.
-    const bool rulesGiven = !cl.rules.empty();
-    cl.run.rules = rulesGiven ? cl.rules : file.rules.value_or(cl.run.rules);
-    if (!cl.sectionsGiven) {
-        if (!rulesGiven && file.sections)
-            cl.run.sections = *file.sections;
-        else
-            cl.run.sections = cl.run.rules == "current" ? "current" : "1990";
-    }
+    const config::RulesInForce rules = config::settleRules(
+        cl.rules.empty() ? std::nullopt : std::optional<std::string>(cl.rules),
+        cl.sectionsGiven ? std::optional<std::string>(cl.run.sections) : std::nullopt, file);
+    cl.run.rules = rules.rules;
+    cl.run.sections = rules.sections;
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;
@@ -30,6 +25,13 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     if (!cl.run.scp && file.scp) {
         cl.run.scp = *file.scp;
         cl.run.scpFile = file.scpFile.value_or("");
+    }
+    if (file.radio.present) {
+        RadioSettings& radio = cl.radio;
+        radio.enabled = true;
+        if (!radio.modelGiven && file.radio.model) radio.model = *file.radio.model;
+        if (radio.port.empty() && file.radio.port) radio.port = *file.radio.port;
+        if (radio.speed == 0 && file.radio.speed) radio.speed = *file.radio.speed;
     }
 }
 

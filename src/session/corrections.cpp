@@ -14,6 +14,7 @@
 #include "screen/main_screen.h"
 #include "screen/section_grid.h"
 #include "session/session.h"
+#include "storage/frequency_file.h"
 #include "storage/log_replacement.h"
 #include "storage/printer_log.h"
 
@@ -209,6 +210,11 @@ void Session::deleteLastContact() {
             break;
         }
     saveChange(removed, serial, "DELETED");
+    // The frequency goes with its contact, or the next one sent this serial would inherit it.
+    if (std::optional<IoError> error =
+            updateFrequencyFile(files_, frequencyFileName(settings_.logName),
+                                static_cast<long long>(log_.size()), [](FrequencyTable&) {}))
+        flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
 }
 
 void Session::saveChange(const QsoRecord& changed, const std::string& serial,

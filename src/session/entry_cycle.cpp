@@ -11,6 +11,7 @@
 #include "contest/scoring.h"
 #include "session/load_progress.h"
 #include "session/session.h"
+#include "storage/frequency_file.h"
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
 #include "storage/log_file.h"
@@ -101,6 +102,10 @@ void Session::startCycle() {
     drawSectionGrid(console_, sections_);
     console_.enableTimer();
     if (sender_) sender_->start();
+    if (radio_) {
+        radio_->start();
+        checkFrequencyFile();
+    }
     startFigures();
 }
 
@@ -191,6 +196,11 @@ void Session::commitContact(ReceivedExchange& exchange) {
     {
         // A quit pressed during the commit waits for its end, so it never meets half a contact.
         EventHold holdQuit(console_, Event::F10);
+        // The radio's band change waits too: the contact keeps the band and the frequency of
+        // the moment it was committed.
+        EventHold holdRadio(console_, Event::Radio);
+        const std::optional<RadioFrequency> frequency =
+            radio_ ? radio_->frequencyNow() : std::nullopt;
         auto step = [this] { console_.stepBoundary(); };
         console_.disableKey(Event::F7);
         step();
@@ -216,6 +226,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         }
         persist([&] { return appendLogLine(files_, settings_.logName, record); });
         step();
+        if (frequency) recordFrequency(static_cast<long long>(log_.size()), frequency);
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);
@@ -239,6 +250,23 @@ void Session::printContact(const QsoRecord& record) {
     // The contact is already safe on disk; a printer that cannot take the line is only reported.
     if (console_.printLine(formatPrinterLine(record, state_.serialText)))
         flashMessage(console_, "Printer not ready", 500);
+}
+
+void Session::checkFrequencyFile() {
+    const std::string path = frequencyFileName(settings_.logName);
+    const FrequencyFileRead read =
+        readFrequencyFile(files_, path, static_cast<long long>(log_.size()));
+    if (read.missing || read.clean()) return;
+    std::optional<IoError> error = read.error;
+    if (!error) error = rewriteFrequencyFile(files_, path, read.frequencies);
+    if (error) flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
+}
+
+void Session::recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency) {
+    const std::optional<IoError> error =
+        appendFrequency(files_, frequencyFileName(settings_.logName), serial,
+                        ContactFrequency{frequency->hz, frequency->mode});
+    if (error) flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
 }
 
 void Session::persist(const std::function<std::optional<IoError>()>& write) {

@@ -46,7 +46,8 @@ std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings, Radio* radio) {
     if (settings.kind == "radio") {
         if (!radio)
             throw std::runtime_error(
-                "keyer: kind \"radio\" keys through the radio: start with the --rig options");
+                "keyer: kind \"radio\" keys through the radio: give one with the --rig options "
+                "or a [radio] table");
         return std::make_unique<RadioKeyer>(*radio);
     }
     return nullptr;

@@ -131,6 +131,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
             if (!number)
                 return fail(name + " takes a positive whole number, not \"" + *text + "\"");
             (model ? cl.radio.model : cl.radio.speed) = *number;
+            if (model) cl.radio.modelGiven = true;
             cl.radio.enabled = true;
         } else if (name == "--rig-port") {
             std::optional<std::string> port = takeValue();

@@ -14,6 +14,7 @@ namespace logvane {
 struct RadioSettings {
     bool enabled = false;
     int model = 2;         // 2: "NET rigctl", a rigctld over the network
+    bool modelGiven = false;
     std::string port;      // serial device, or HOST:PORT for model 2; empty: the default
     int speed = 0;         // serial speed in baud; 0: the model's own
     // The port to open: `port`, or localhost:4532 for model 2 when none was given.

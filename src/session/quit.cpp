@@ -81,6 +81,7 @@ void Session::saveAndSummarise() {
         persist([&] { return rewriteLogFile(files_, settings_.logName, log_); });
     }
     persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    if (radio_) radio_->stop();
     showSummary();
     exitAfterKey(console_, exitStatus_);
 }

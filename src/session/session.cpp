@@ -6,6 +6,7 @@ namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
     : console_(console), files_(files), options_(options) {
+    if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
         sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
                         [this] { return messageFields(); });

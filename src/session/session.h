@@ -11,6 +11,7 @@
 #include "contest/check_partial.h"
 #include "contest/contest_figures.h"
 #include "contest/log_model.h"
+#include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
@@ -47,6 +48,11 @@ private:
     bool confirmLine();
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
+    // With a radio: the frequency file is made fit for appending (a stopped write or damage
+    // cleaned out); a problem is shown and the run goes on.
+    void checkFrequencyFile();
+    // Appends the contact's frequency; a failure is shown, the contact is safe already.
+    void recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency);
     // Row 14 from column 2: "Send: # ", the serial and the own exchange.
     void writeSendLine();
 
@@ -98,6 +104,7 @@ private:
     int figuresRows_ = 0;          // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

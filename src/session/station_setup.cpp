@@ -111,12 +111,14 @@ void Session::loadCheckPartial() {
 }
 
 void Session::askInitialBand() {
+    std::optional<std::string> radioBand;
+    if (radio_) radioBand = radio_->startingBandName();
     for (;;) {
         writeBlanks(console_, 22, 1, 80);
         console_.locate(22, 1);
         console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
         console_.locate(22, 39);
-        editField(console_, state_.activeBandName, 4);
+        editField(console_, state_.activeBandName, 4, nullptr, {}, radioBand.value_or(""));
         state_.activeBandName = trim(state_.activeBandName);
         if (state_.activeBandName.size() < 3) {
             console_.playTones("L64AD");

@@ -58,7 +58,7 @@ TEST(HamlibRadio, FollowsTheDummyRadioLosesItAndFindsItAgain) {
     EXPECT_NE(radio.latest().failedRequest, ptt) << radio.latest().requestError;
 
     rigctld.stop();
-    EXPECT_TRUE(eventually(radio, 4, [](const RadioReading& r) { return !r.connected; }));
+    EXPECT_TRUE(eventually(radio, 3, [](const RadioReading& r) { return !r.connected; }));
     EXPECT_EQ(radio.latest().frequencyHz, 7025000);  // the last known one stays
     const std::uint64_t lost = radio.request({RadioRequestKind::SetPtt, "", 0});
     EXPECT_TRUE(eventually(radio, 3, [&](const RadioReading& r) { return r.requestsDone >= lost; }));

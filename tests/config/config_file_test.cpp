@@ -119,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"[station]\noperator_calls = [\"K9OP\", 7]\n",
                 "st/logvane.toml line 2, key \"station.operator_calls\": expected texts in quotes, "
                 "not a whole number"},
+        BadFile{"[radio]\nmodel = \"dummy\"\n",
+                "st/logvane.toml line 2, key \"radio.model\": expected a whole number, not a text"},
+        BadFile{"[radio]\nspeed = 0\n",
+                "st/logvane.toml line 2, key \"radio.speed\": 0 is out of range; it takes 1 to "
+                "999999999"},
+        BadFile{"[radio]\nport = \"\"\n",
+                "st/logvane.toml line 2, key \"radio.port\": needs a serial device or HOST:PORT"},
+        BadFile{"[radio]\nbaud = 9600\n", "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
         // A header value is one line of the Cabrillo file: a line break would forge a tag.
         BadFile{"[station]\nname = \"Pat\\nCATEGORY-POWER: QRP\"\n",
                 "st/logvane.toml line 2, key \"station.name\": a value is one line, without "

@@ -138,7 +138,7 @@ TEST(CabrilloExport, PhoneHeaderAndTheOptionalTags) {
     TempDir dir;
     dir.write("LOG",
               logBytes({logLine("*3.5", "+2130", "2130", "0123", "A", "K1ABC", "72", "CT")}));
-    dir.write("LOG.DAT", "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    dir.write("LOG.DAT", "2,1,1,2,\"K9OP\",\"Q\",\"55\",\"IL\"\r\n");
     const auto run = runExportWith({"cabrillo", "LOG", "--start=2026-11-14", "--mode=PH", "--power",
                                     "QRP", "--operator", "CHECKLOG", "--name", "Pat Op", "--email",
                                     "k9op@example.org", "--club", "Lakeshore CC", "--soapbox",
@@ -164,7 +164,7 @@ TEST(CabrilloExport, PhoneHeaderAndTheOptionalTags) {
               "SOAPBOX: Rain static\r\n"
               "CREATED-BY: logvane-export " LOGVANE_VERSION
               "\r\n"
-              "QSO:  3500 PH 2026-11-14 2130 K9OP          1 B 55 IL  K1ABC       123 A 72 CT\r\n"
+              "QSO:  3500 PH 2026-11-14 2130 K9OP          1 Q 55 IL  K1ABC       123 A 72 CT\r\n"
               "END-OF-LOG:\r\n");
 }
 

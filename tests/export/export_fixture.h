@@ -43,7 +43,9 @@ inline std::chrono::system_clock::time_point exportMoment() {
 inline ExportRun runExportWith(const std::vector<std::string>& args) {
     std::ostringstream out, err;
     ExportRun run;
-    run.status = runExport(args, realFileSystem(), out, err, exportMoment());
+    // Only a config file in the log's folder counts: the user's own never reaches a test.
+    run.status = runExport(args, realFileSystem(), out, err, exportMoment(),
+                           config::ConfigPlaces{".", "", ""});
     run.out = out.str();
     run.err = err.str();
     return run;

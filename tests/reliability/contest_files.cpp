@@ -22,9 +22,10 @@ std::string readBytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-LogFileContents readLogFile(const std::string& path) {
+LogFileContents readLogFile(const std::string& path) { return parseLogFile(readBytes(path)); }
+
+LogFileContents parseLogFile(const std::string& bytes) {
     LogFileContents log;
-    const std::string bytes = readBytes(path);
     std::size_t at = 0;
     while (at < bytes.size()) {
         const std::size_t end = bytes.find("\r\n", at);
@@ -59,7 +60,10 @@ Counts recount(const std::vector<LoggedContact>& contacts, std::size_t n) {
 }
 
 std::optional<Counts> readStateCounts(const std::string& path) {
-    std::string bytes = readBytes(path);
+    return parseStateCounts(readBytes(path));
+}
+
+std::optional<Counts> parseStateCounts(std::string bytes) {
     if (!bytes.ends_with("\r\n")) return std::nullopt;
     bytes.resize(bytes.size() - 2);
     std::vector<std::string> items;

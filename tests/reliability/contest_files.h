@@ -23,6 +23,8 @@ struct LogFileContents {
 
 // Reads `path`; a missing file is an empty log.
 LogFileContents readLogFile(const std::string& path);
+// The same from the file's bytes.
+LogFileContents parseLogFile(const std::string& bytes);
 
 struct Counts {
     long long nextSerial = 1, multipliers = 0, validQsos = 0, score = 0;
@@ -36,6 +38,8 @@ Counts recount(const std::vector<LoggedContact>& contacts, std::size_t n);
 // The four numbers at the front of the state file, or none when it is missing or not four
 // numbers and four quoted texts.
 std::optional<Counts> readStateCounts(const std::string& path);
+// The same from the file's bytes.
+std::optional<Counts> parseStateCounts(std::string bytes);
 
 // "nextSerial/multipliers/valid/score", for messages.
 std::string describe(const Counts& counts);

@@ -34,13 +34,25 @@ struct Run {
     // Calls of contacts whose entry line for the next serial appeared: finished commits.
     std::vector<std::string> finished;
     std::mt19937 random;
-    int killsInCommit = 0, killsInTyping = 0, killsInStartup = 0;
+    int killsInCommit = 0, killsInTyping = 0, killsInStartup = 0, killsInChange = 0;
     // Kills that fell between the log line and the state file of a commit.
     int stoppedCommits = 0;
+    // Kills inside an edit or a deletion that left the old log, the new log with the old state
+    // file (start-up finishes it), and both new.
+    int changesUndone = 0, changesHalfway = 0, changesDone = 0;
 
     std::string logPath() const { return folder + "/TEST"; }
     std::string statePath() const { return folder + "/TEST.DAT"; }
 };
+
+// The state line that the note of an unfinished edit or deletion holds for start-up to write.
+std::optional<Counts> noteCounts(const Run& run) {
+    const std::string note = readBytes(run.logPath() + ".EDT");
+    const std::size_t first = note.find('\n');
+    const std::size_t second = first == std::string::npos ? first : note.find('\n', first + 1);
+    if (second == std::string::npos) return std::nullopt;
+    return parseStateCounts(note.substr(second + 1));
+}
 
 [[noreturn]] void fail(const Run& run, const std::string& what, const PtyProgram* program) {
     std::cerr << "FAIL (seed " << run.seed << ", life " << run.life << "): " << what << "\n";
@@ -77,7 +89,11 @@ void checkAfterKill(Run& run, const std::vector<std::string>& linesBefore) {
     const std::size_t n = log.contacts.size();
     const bool whole = state && *state == recount(log.contacts, n);
     const bool stopped = state && n > 0 && *state == recount(log.contacts, n - 1);
-    const bool agrees = whole || stopped;
+    // An edit or a deletion stopped between the log and the state file, and start-up has not
+    // yet finished it from its note.
+    const std::optional<Counts> noted = noteCounts(run);
+    const bool pending = noted && *noted == recount(log.contacts, n);
+    const bool agrees = whole || stopped || pending;
     if (stopped && !whole) ++run.stoppedCommits;
     if (!agrees)
         fail(run,
@@ -121,6 +137,90 @@ void checkStateAgrees(const Run& run, const PtyProgram& program) {
 }
 
 void sleepMicros(int us) { std::this_thread::sleep_for(std::chrono::microseconds(us)); }
+
+// Line `line` with the received exchange of `c` in its columns, as an edit writes it.
+std::string editedLine(std::string line, const Contact& c) {
+    auto put = [&](std::size_t at, std::size_t width, std::string value) {
+        value.resize(width, ' ');
+        line.replace(at, width, value);
+    };
+    std::string number = c.number;
+    if (number.size() < 4) number.insert(0, 4 - number.size(), '0');
+    put(19, 4, number);
+    put(25, 2, c.precedence);
+    put(29, 10, c.callsign);
+    put(41, 2, c.check);
+    put(45, 6, c.section);
+    return line;
+}
+
+// After a kill inside an edit or a deletion: the old log or the new one, whole; with the old
+// log the old counts, with the new log the old counts (start-up then finishes the change) or
+// the new ones.
+void checkAfterChangeKill(Run& run, const std::vector<std::string>& before,
+                          const std::vector<std::string>& after) {
+    const LogFileContents log = readLogFile(run.logPath());
+    if (!log.fault.empty()) fail(run, "torn log file after the kill: " + log.fault, nullptr);
+    const bool isOld = log.lines == before, isNew = log.lines == after;
+    if (!isOld && !isNew) fail(run, "the kill left a log that is neither the old nor the new", nullptr);
+    const std::optional<Counts> state = readStateCounts(run.statePath());
+    auto countsOf = [](const std::vector<std::string>& lines) {
+        std::string bytes;
+        for (const std::string& l : lines) bytes += l + "\r\n";
+        const LogFileContents parsed = parseLogFile(bytes);
+        return recount(parsed.contacts, parsed.contacts.size());
+    };
+    const Counts oldCounts = countsOf(before), newCounts = countsOf(after);
+    if (isOld && !isNew) {
+        if (!state || !(*state == oldCounts))
+            fail(run, "the old log with state file " + describe(state), nullptr);
+        ++run.changesUndone;
+    } else if (state && *state == newCounts) {
+        ++run.changesDone;
+    } else if (state && *state == oldCounts) {
+        const std::optional<Counts> noted = noteCounts(run);
+        if (!noted || !(*noted == newCounts))
+            fail(run, "the new log with the old state file and a note of " + describe(noted),
+                 nullptr);
+        ++run.changesHalfway;
+    } else {
+        fail(run, "the new log with state file " + describe(state), nullptr);
+    }
+}
+
+// An edit of one of the last contacts or the deletion of the last one, killed at a random
+// moment after its Y.
+void killInChange(Run& run, PtyProgram& program, ContactStream& contacts, int changeMicros) {
+    ++run.killsInChange;
+    const std::vector<std::string> before = readLogFile(run.logPath()).lines;
+    std::vector<std::string> after = before;
+    program.type(kUp);
+    if (!program.waitForRow(11, "Esc back", kStepTimeout)) fail(run, "no browse", &program);
+    if (std::uniform_int_distribution<int>(0, 2)(run.random) == 0) {
+        after.pop_back();
+        program.type(kDelete);
+    } else {
+        const std::size_t back = std::uniform_int_distribution<std::size_t>(
+            0, std::min<std::size_t>(before.size() - 1, 12))(run.random);
+        for (std::size_t i = 0; i < back; ++i) program.type(kUp);
+        const Contact c = contacts.next();
+        after[before.size() - 1 - back] = editedLine(before[before.size() - 1 - back], c);
+        program.type("\r");
+        if (!program.waitForRow(14, "Rcvd: # ", kStepTimeout)) fail(run, "no edit", &program);
+        std::string keys;
+        for (int i = 0; i < 30; ++i) keys += kBackspace;
+        program.type(keys + c.typed());
+    }
+    if (!program.waitForRow(15, "(Y/N) _", kStepTimeout)) fail(run, "no question", &program);
+    program.type("y");
+    sleepMicros(std::uniform_int_distribution<int>(0, changeMicros)(run.random));
+    program.signal(SIGKILL);
+    if (!program.waitExit(kStepTimeout)) fail(run, "SIGKILL did not end the program", &program);
+    checkAfterChangeKill(run, before, after);
+    run.finished.clear();
+    for (const LoggedContact& c : readLogFile(run.logPath()).contacts)
+        run.finished.push_back(c.callsign);
+}
 
 // One life of the program: start, resume, log contacts, die by SIGKILL at a chosen moment.
 void live(Run& run, ContactStream& contacts, int commitMicros) {
@@ -174,6 +274,10 @@ void live(Run& run, ContactStream& contacts, int commitMicros) {
         checkStateAgrees(run, program);
     }
 
+    if (plan >= 55 && plan < 70 && serial > 1) {
+        killInChange(run, program, contacts, 2 * commitMicros);
+        return;
+    }
     const Contact last = contacts.next();
     if (plan < 65) {
         // Inside the commit: between Y and the next entry line.
@@ -268,8 +372,11 @@ int main(int argc, char** argv) {
             fail(run, "quit lost " + run.finished[i], nullptr);
 
     std::cout << "crash: " << run.kills << " kills (" << run.killsInCommit << " in a commit, "
-              << run.killsInTyping << " while typing, " << run.killsInStartup << " in start-up; "
-              << run.stoppedCommits << " between a log line and its state file), " << lines
+              << run.killsInTyping << " while typing, " << run.killsInStartup << " in start-up, "
+              << run.killsInChange << " in an edit or a deletion; " << run.stoppedCommits
+              << " between a log line and its state file; changes " << run.changesUndone
+              << " undone, " << run.changesHalfway << " finished at start-up, "
+              << run.changesDone << " done), " << lines
               << " contacts logged, " << run.finished.size() << " seen finished, commit about "
               << commitMicros - 500 << " us; seed " << run.seed << ": ok\n";
     return 0;

@@ -136,8 +136,59 @@ int main(int argc, char** argv) {
     if (refusedAtLog == 0 || refusedLater == 0)
         return fail("the full disk never stopped " +
                     std::string(refusedAtLog == 0 ? "a log line" : "a state file"));
+
+    // Edits and a deletion on a full disk: the same word, the same retry, and afterwards the
+    // new log with its own counts and no note left.
+    int changes = 0;
+    for (int i = 0; i < 5; ++i, ++changes) {
+        const bool deletion = i == 4;
+        const Contact contact = contacts.next();
+        program.type(kUp);
+        if (!program.waitForRow(11, "Esc back", kStepTimeout)) return fail("no browse");
+        for (int up = 0; !deletion && up < i * 2; ++up) program.type(kUp);
+        if (deletion) {
+            program.type(kDelete);
+        } else {
+            program.type("\r");
+            if (!program.waitForRow(14, "Rcvd: # ", kStepTimeout)) return fail("no edit");
+            std::string keys;
+            for (int b = 0; b < 30; ++b) keys += kBackspace;
+            program.type(keys + contact.typed());
+        }
+        if (!program.waitForRow(15, "(Y/N) _", kStepTimeout)) return fail("no question");
+        const std::vector<std::string> before = readLogFile(logPath).lines;
+        if (!fillDisk(filler)) return fail("the tmpfs did not fill up");
+        program.type("y");
+        if (!program.waitForRow(15, "Press a key to try again", kStepTimeout))
+            return fail("a change on a full disk gave no word on how to try again");
+        const std::string message = program.screen().row(13);
+        if (message.find("Cannot write TEST") == std::string::npos ||
+            message.find("No space left on device") == std::string::npos)
+            return fail("the message does not name the file and the reason");
+        unlink(filler.c_str());
+        program.type(" ");
+        if (!program.waitFor(
+                [&] {
+                    return program.screen().row(14).find("Rcvd: # _") != std::string::npos &&
+                           program.screen().row(11).find("Esc back") == std::string::npos;
+                },
+                kStepTimeout))
+            return fail("the change did not finish after space was freed");
+        const LogFileContents log = readLogFile(logPath);
+        if (!log.fault.empty()) return fail("torn log: " + log.fault);
+        const std::size_t expectedLines = before.size() - (deletion ? 1 : 0);
+        if (log.lines.size() != expectedLines) return fail("the change lost or doubled lines");
+        if (!deletion && log.contacts[before.size() - 1 - static_cast<std::size_t>(i) * 2]
+                                 .callsign != contact.callsign)
+            return fail("the edited line is not " + contact.callsign);
+        const std::optional<Counts> state = readStateCounts(disk.path + "/TEST.DAT");
+        if (!state || !(*state == recount(log.contacts, log.contacts.size())))
+            return fail("state file " + describe(state) + " disagrees with the log after a change");
+        if (access((logPath + ".EDT").c_str(), F_OK) == 0) return fail("the note was left behind");
+    }
     std::cout << "full disk: " << refusedAtLog + refusedLater << " commits met a full disk ("
               << refusedAtLog << " at the log line, " << refusedLater
-              << " after it), each retried once space was back: ok\n";
+              << " after it), and " << changes
+              << " edits and deletions, each retried once space was back: ok\n";
     return 0;
 }

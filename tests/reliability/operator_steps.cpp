@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <stdexcept>
 
 namespace logvane {
@@ -135,5 +136,18 @@ TempFolder::~TempFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
 }
+
+namespace {
+int failures = 0;
+}  // namespace
+
+void expect(bool ok, const std::string& what, const PtyProgram* program) {
+    if (ok) return;
+    ++failures;
+    std::cerr << "FAIL: " << what << "\n";
+    if (program) std::cerr << "---- screen ----\n" << program->screen().text() << "--------\n";
+}
+
+int failureCount() { return failures; }
 
 }  // namespace logvane

@@ -15,6 +15,7 @@ inline constexpr Millis kStepTimeout{10000};
 
 // Keys as xterm sends them.
 inline const std::string kF10 = "\x1b[21~";
+inline const std::string kUp = "\x1bOA", kDelete = "\x1b[3~", kBackspace = "\x7f";
 
 // The entry line's "Send" text for serial `n` ("Send: # 0007").
 std::string sendText(long long serial);
@@ -45,6 +46,11 @@ class ContactStream {
 bool enterContact(PtyProgram& program, const Contact& contact, std::string& why);
 // Answers Y and waits for the entry line of serial `serial + 1`.
 bool confirmContact(PtyProgram& program, long long serial, std::string& why);
+
+// Says on stderr what failed, with the screen when a program is given, and counts it.
+void expect(bool ok, const std::string& what, const PtyProgram* program = nullptr);
+// The failures said so far.
+int failureCount();
 
 // A fresh folder under TMPDIR (or /tmp), removed with everything in it at destruction.
 class TempFolder {

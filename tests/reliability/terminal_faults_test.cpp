@@ -21,15 +21,6 @@ using namespace logvane;
 
 namespace {
 
-int failures = 0;
-
-void expect(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    if (ok) return;
-    ++failures;
-    std::cerr << "FAIL: " << what << "\n";
-    if (program) std::cerr << "---- screen ----\n" << program->screen().text() << "--------\n";
-}
-
 // The settings a new terminal starts with, to compare the program's leftovers against.
 termios freshSettings() {
     int master = -1, slave = -1;
@@ -142,7 +133,7 @@ int main(int argc, char** argv) {
     endingSignal(binary, SIGTERM, "SIGTERM");
     closedTerminal(binary);
     resize(binary);
-    if (failures) return 1;
+    if (failureCount()) return 1;
     std::cout << "terminal faults: ok\n";
     return 0;
 }

@@ -81,10 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     TempDir dir;
-    dir.write("logvane.toml", "[radio]\nmodel = 2\n");
+    dir.write("logvane.toml", "[rig]\nmodel = 2\n");
     EXPECT_EQ(startIn(dir, {"LOG"}).error,
               "logvane: " + dir.path().string() +
-                  "/logvane.toml line 1, key \"radio\": unknown table");
+                  "/logvane.toml line 1, key \"rig\": unknown table");
     // --config names a file in place of the search; a missing one is refused.
     dir.write("good.toml", "mute = true\n");
     CommandLine named = startIn(dir, {"--config", dir.path().string() + "/good.toml"});
@@ -97,6 +97,46 @@ TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     EXPECT_NE(startIn(dir, {"--config"}).error.find("--config needs a file name"),
               std::string::npos);
 }
+
+
+struct RadioConfigCase {
+    std::string file;
+    std::vector<std::string> args;
+    bool enabled;
+    int model;
+    std::string port;  // as it will be opened
+    int speed;
+};
+
+class RadioConfig : public ::testing::TestWithParam<RadioConfigCase> {};
+
+// The table alone switches the radio on; each option on the command line beats its key.
+TEST_P(RadioConfig, SettlesKeyByKey) {
+    const RadioConfigCase& c = GetParam();
+    TempDir dir;
+    dir.write("logvane.toml", c.file);
+    CommandLine cl = startIn(dir, c.args);
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.radio.enabled, c.enabled);
+    EXPECT_EQ(cl.radio.model, c.model);
+    EXPECT_EQ(cl.radio.portOrDefault(), c.port);
+    EXPECT_EQ(cl.radio.speed, c.speed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RadioConfig,
+    ::testing::Values(
+        RadioConfigCase{"mute = true\n", {}, false, 2, "localhost:4532", 0},
+        RadioConfigCase{"[radio]\n", {}, true, 2, "localhost:4532", 0},
+        RadioConfigCase{"[radio]\nmodel = 3073\nport = \"/dev/ttyUSB0\"\nspeed = 19200\n", {},
+                        true, 3073, "/dev/ttyUSB0", 19200},
+        RadioConfigCase{"[radio]\nmodel = 3073\nport = \"/dev/ttyUSB0\"\nspeed = 19200\n",
+                        {"--rig-model", "2", "--rig-port", "10.0.0.5:4532"}, true, 2,
+                        "10.0.0.5:4532", 19200},
+        RadioConfigCase{"[radio]\nport = \"127.0.0.1:4600\"\n", {"--rig"}, true, 2,
+                        "127.0.0.1:4600", 0},
+        RadioConfigCase{"[radio]\nmodel = 1\n", {"--no-config"}, false, 2, "localhost:4532",
+                        0}));
 
 }  // namespace
 }  // namespace logvane

@@ -10,6 +10,7 @@ void ScriptedRadio::silentAt(std::int64_t atMs) { steps_.emplace(atMs, Step{fals
 
 RadioReading ScriptedRadio::latest() {
     ++reads;
+    if (onRead) onRead();
     RadioReading reading = requestState_;
     reading.attempted = true;
     const std::int64_t now = clock_.monotonicMs();

@@ -3,6 +3,7 @@
 // and requests recorded and answered at once.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ public:
     RadioReading latest() override;
     std::uint64_t request(RadioRequest request) override;
 
+    // Called at the start of every latest(), so a test can move the radio at a chosen step.
+    std::function<void()> onRead;
     std::vector<RadioRequest> requests;         // every request, in order
     std::optional<std::string> failRequestsWith;  // when set, every request fails so
     int reads = 0;                               // calls of latest()

@@ -34,7 +34,7 @@ struct HamlibRadio::Shared {
     std::condition_variable wake;
     bool stopping = false;
     RadioReading reading;  // `connected` is worked out in latest() from lastAnswer
-    bool answered = false;
+    bool answered = false;  // since the last failure
     SteadyClock::time_point lastAnswer;
     std::deque<std::pair<std::uint64_t, RadioRequest>> requests;
     std::uint64_t nextTicket = 1;
@@ -80,6 +80,8 @@ RIG* openRig(const HamlibRadio::Settings& settings, std::string& reason) {
         rig_cleanup(rig);
         return nullptr;
     }
+    // Every reading asks the radio: a cached answer would hide a radio that has gone.
+    rig_set_cache_timeout_ms(rig, HAMLIB_CACHE_ALL, 0);
     return rig;
 }
 
@@ -164,6 +166,7 @@ void HamlibRadio::Shared::run() {
                 down = false;
             } else {
                 down = true;
+                answered = false;  // a failed read is news at once, not after the silence
                 nextOpen = SteadyClock::now() + kReconnectPeriod;
                 signalNews();
             }

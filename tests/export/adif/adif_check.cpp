@@ -57,6 +57,14 @@ std::string parsedBack(const std::filesystem::path& file) {
     return output;
 }
 
+// The parser's JSON of the records, as the end of its output.
+std::string recordsJson(const std::vector<Fields>& records) {
+    std::string json = ",\"records\":[";
+    for (std::size_t i = 0; i < records.size(); ++i)
+        json += (i ? "," : "") + jsonObject(records[i]);
+    return json + "]}";
+}
+
 Fields contact(const char* call, const char* date, const char* time, const char* band,
                const char* freq, const char* stx, Fields received) {
     Fields fields = {{"call", call},
@@ -101,11 +109,35 @@ TEST(AdifExport, ParsedBackByAPublishedParserFieldByField) {
             "VE3/W1AB", "20261115", "0010", "20m", "14.000", "3",
             {{"srx_string", "12A4"}, {"precedence", "Q"}, {"check", "01"}, {"arrl_sect", "ON"}}),
     };
-    std::string expected = "{\"header\":" + header + ",\"records\":[";
-    for (std::size_t i = 0; i < records.size(); ++i)
-        expected += (i ? "," : "") + jsonObject(records[i]);
-    expected += "]}";
-    EXPECT_EQ(parsedBack(dir.path() / "LOG.adi"), expected);
+    EXPECT_EQ(parsedBack(dir.path() / "LOG.adi"), "{\"header\":" + header + recordsJson(records));
+}
+
+// Today's precedences and sections come back as written.
+TEST(AdifExport, CurrentRulesLogParsedBack) {
+    TempDir dir;
+    dir.write("LOG", logBytes({
+                         logLine("*3.5", "+2130", "2130", "0001", "U", "W9AAA", "60", "NNY"),
+                         logLine("", "", "2131", "0002", "M", "VE3AA", "70", "ONE"),
+                         logLine("", "", "2132", "0003", "S", "VE3BB", "80", "GH"),
+                         logLine("", "", "2133", "0004", "Q", "VY1CC", "90", "TER"),
+                     }));
+    dir.write("LOG.DAT", "5,4,4,32,\"K9OP\",\"U\",\"55\",\"IL\"\r\n");
+    const auto run = runExportWith({"adif", "LOG", "--start", "2026-11-14", "--mode", "PH",
+                                    "--rules", "current", "-o", "LOG.adi"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    const std::string parsed = parsedBack(dir.path() / "LOG.adi");
+    const std::vector<Fields> records = {
+        contact("W9AAA", "20261114", "2130", "80m", "3.500", "1",
+                {{"srx", "1"}, {"precedence", "U"}, {"check", "60"}, {"arrl_sect", "NNY"}}),
+        contact("VE3AA", "20261114", "2131", "80m", "3.500", "2",
+                {{"srx", "2"}, {"precedence", "M"}, {"check", "70"}, {"arrl_sect", "ONE"}}),
+        contact("VE3BB", "20261114", "2132", "80m", "3.500", "3",
+                {{"srx", "3"}, {"precedence", "S"}, {"check", "80"}, {"arrl_sect", "GH"}}),
+        contact("VY1CC", "20261114", "2133", "80m", "3.500", "4",
+                {{"srx", "4"}, {"precedence", "Q"}, {"check", "90"}, {"arrl_sect", "TER"}}),
+    };
+    EXPECT_TRUE(parsed.ends_with(recordsJson(records))) << parsed;
 }
 
 }  // namespace
