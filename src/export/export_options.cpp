@@ -120,7 +120,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     }
     if (o.help || o.version) return o;
 
-    if (words.empty()) return fail("a command is missing: cabrillo, adif or summary");
+    if (words.empty()) return fail("a command is missing: cabrillo, adif, summary or check");
     const std::string& command = words[0];
     if (command == "cabrillo")
         o.command = ExportCommand::kCabrillo;
@@ -128,9 +128,11 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command = ExportCommand::kAdif;
     else if (command == "summary")
         o.command = ExportCommand::kSummary;
+    else if (command == "check")
+        o.command = ExportCommand::kCheck;
     else
         return fail("unknown command \"" + command +
-                    "\"; the commands are cabrillo, adif and summary");
+                    "\"; the commands are cabrillo, adif, summary and check");
     if (words.size() < 2 || words[1].empty()) return fail(command + " needs the log's DATAFILE");
     if (words.size() > 2) return fail("one DATAFILE only; \"" + words[2] + "\" is one too many");
     o.dataFile = words[1];
@@ -140,14 +142,15 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
             if (std::find(given.begin(), given.end(), only) != given.end())
                 return fail(std::string(only) + " belongs to the cabrillo command");
     }
-    if (o.command == ExportCommand::kSummary &&
-        std::find(given.begin(), given.end(), "--mode") != given.end())
+    const bool takesMode =
+        o.command == ExportCommand::kCabrillo || o.command == ExportCommand::kAdif;
+    if (!takesMode && std::find(given.begin(), given.end(), "--mode") != given.end())
         return fail("--mode belongs to the cabrillo and adif commands");
     if (!start) return fail(command + " needs --start YYYY-MM-DD, the contest's first day");
     std::optional<Date> date = parseIsoDate(*start);
     if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
     o.start = *date;
-    if (o.command != ExportCommand::kSummary && o.mode.empty())
+    if (takesMode && o.mode.empty())
         return fail(command + " needs --mode CW or --mode PH");
     return o;
 }
@@ -156,6 +159,7 @@ std::string exportHelpText() {
     return "Usage: logvane-export cabrillo DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
            "       logvane-export adif DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
            "       logvane-export summary DATAFILE --start YYYY-MM-DD [OPTIONS]\n"
+           "       logvane-export check DATAFILE --start YYYY-MM-DD [--rules 1990|current]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -165,6 +169,8 @@ std::string exportHelpText() {
            "  adif       ADIF 3.1 (.adi) for a general logbook\n"
            "  summary    counts, score, runs, off periods and operating time against the\n"
            "             24-hour limit\n"
+           "  check      what a log checker would reject or query, one \"line N: what\" a\n"
+           "             line on standard output; exit status 1 when there is any\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"

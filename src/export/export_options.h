@@ -10,7 +10,7 @@
 
 namespace logvane {
 
-enum class ExportCommand { kCabrillo, kAdif, kSummary };
+enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck };
 
 struct ExportOptions {
     bool help = false, version = false;

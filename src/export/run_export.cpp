@@ -9,6 +9,7 @@
 #include "export/cabrillo.h"
 #include "export/cabrillo_category.h"
 #include "export/export_options.h"
+#include "export/log_check.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
 #include "storage/state_file.h"
@@ -134,9 +135,12 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     const std::string frequencyName = frequencyFileName(logName);
     applyFrequencies(log, frequencyName,
                      readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));
-    for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
     const std::string difference = claimedDifference(stateName, *state.items, log);
-    if (!difference.empty()) err << kProgram << ": " << difference << '\n';
+    // The check says all of it as findings, on standard output.
+    if (options.command != ExportCommand::kCheck) {
+        for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
+        if (!difference.empty()) err << kProgram << ": " << difference << '\n';
+    }
 
     std::string text;
     switch (options.command) {
@@ -155,11 +159,19 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         case ExportCommand::kAdif:
             text = formatAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)});
             break;
+        case ExportCommand::kCheck: {
+            for (const std::string& finding :
+                 checkLog(log, rulesNamed(options.rules), options.start, difference))
+                text += finding + "\n";
+            break;
+        }
         case ExportCommand::kSummary:
             text = formatSummary(logName, log, options.start);
             break;
     }
 
+    const int done =
+        options.command == ExportCommand::kCheck && !text.empty() ? kExportFindings : kExportDone;
     if (options.output.empty()) {
         out << text;
         out.flush();
@@ -167,13 +179,13 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             err << kProgram << ": standard output could not be written\n";
             return kExportWriteFailed;
         }
-        return kExportDone;
+        return done;
     }
     if (std::optional<IoError> failure = replaceDurably(files, options.output, text)) {
         err << kProgram << ": " << failure->message() << '\n';
         return kExportWriteFailed;
     }
-    return kExportDone;
+    return done;
 }
 
 }  // namespace logvane

@@ -18,6 +18,7 @@ namespace logvane {
 constexpr int kExportDone = 0;
 constexpr int kExportWriteFailed = 1;
 constexpr int kExportBadInput = 2;
+constexpr int kExportFindings = 1;  // check: the log has findings
 
 // Runs one command line (the arguments after the program name). Reads DATAFILE and
 // DATAFILE.DAT, never writing either; when neither exists under the name as given, the

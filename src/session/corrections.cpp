@@ -230,6 +230,8 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial,
     pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_);
     persist([&] { return pendingReplacement_->run(); });
     pendingReplacement_.reset();
+    // The log is a new file now; the next append must take it for the program's own.
+    logWriter_->noteCurrentFile();
     stateFileWritten_ = true;
     if (state_.printerLogOn &&
         console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))

@@ -15,6 +15,7 @@
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
 #include "storage/log_file.h"
+#include "storage/log_writer.h"
 #include "storage/printer_log.h"
 #include "storage/state_file.h"
 
@@ -76,13 +77,16 @@ void Session::startCycle() {
             return settleLogReplacement(files_, settings_.logName, settings_.stateName);
         });
     ScreenLoadProgress progress(console_);
+    LogAgreement agreement;
     if (std::optional<std::string> error =
-            loadPreviousLog(progress, files_, inputs, state_, log_, sections_)) {
+            loadPreviousLog(progress, files_, inputs, state_, log_, sections_, &agreement)) {
         console_.locate(23, 1);
         console_.beep();
         console_.writeLine(error->substr(0, 80));
         exitAfterKey(console_, 1);
     }
+    if (!agreement.agrees) askToRecount(agreement);
+    logWriter_->noteCurrentFile();
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
     // brought level now, or a second such stop would leave it two behind and lose a count.
@@ -107,6 +111,25 @@ void Session::startCycle() {
         checkFrequencyFile();
     }
     startFigures();
+}
+
+void Session::askToRecount(const LogAgreement& agreement) {
+    // Which of the two is wrong cannot be known; the operator decides, nothing is guessed.
+    const std::string counted = formatSingle(agreement.stateNextSerial - 1);
+    const std::string message = settings_.stateName + " counts " + counted + " contacts, but " +
+                                settings_.logName + " holds " +
+                                std::to_string(agreement.logLines) + " lines.";
+    console_.locate(23, 1);
+    console_.beep();
+    console_.write(message.substr(0, 80));
+    console_.locate(24, 1);
+    console_.write("Press Y to recount the state from the log's lines, any other key to leave");
+    const Key key = console_.waitKey();
+    writeBlanks(console_, 23, 1, 80);
+    writeBlanks(console_, 24, 1, 80);
+    if (key.code != 'Y' && key.code != 'y') throw ProgramExit{1};
+    state_.validQsoCount = agreement.recountValid;
+    state_.multiplierCount = agreement.recountMultipliers;
 }
 
 void Session::nextContact() {
@@ -224,7 +247,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
             persist([&] { return writeStateFile(files_, settings_.stateName, beforeContact); });
             stateFileWritten_ = true;
         }
-        persist([&] { return appendLogLine(files_, settings_.logName, record); });
+        persist([&] { return appendToLog(record); });
         step();
         if (frequency) recordFrequency(static_cast<long long>(log_.size()), frequency);
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
@@ -252,6 +275,28 @@ void Session::printContact(const QsoRecord& record) {
         flashMessage(console_, "Printer not ready", 500);
 }
 
+Key Session::showWriteProblem(const std::string& first, const std::string& second) {
+    CursorGuard guard(console_);
+    console_.setColor(12, 0);
+    writeBlanks(console_, 13, 1, 80);
+    console_.locate(13, 1);
+    console_.write(first.substr(0, 80));
+    console_.setColor(12, 0);
+    writeBlanks(console_, 15, 1, 80);
+    console_.locate(15, 2);
+    console_.write(second);
+    console_.setColor(7, 0);
+    console_.playTones("L64DB");
+    // F10 is read as a key here: it must work even while the commit holds the quit event.
+    const bool quitWasEnabled = console_.events().enabled(Event::F10);
+    console_.disableKey(Event::F10);
+    Key key = console_.waitKey();
+    if (quitWasEnabled) console_.enableKey(Event::F10);
+    writeBlanks(console_, 13, 1, 80);
+    writeBlanks(console_, 15, 1, 80);
+    return key;
+}
+
 void Session::checkFrequencyFile() {
     const std::string path = frequencyFileName(settings_.logName);
     const FrequencyFileRead read =
@@ -273,32 +318,29 @@ void Session::persist(const std::function<std::optional<IoError>()>& write) {
     for (;;) {
         std::optional<IoError> error = write();
         if (!error) return;
-        CursorGuard guard(console_);
-        const std::string first = "Cannot write " + error->message();
-        const std::string second = quitting_ ? "Press a key to try again, F10 to leave unsaved"
-                                             : "Press a key to try again, F10 to quit";
-        console_.setColor(12, 0);
-        writeBlanks(console_, 13, 1, 80);
-        console_.locate(13, 1);
-        console_.write(first.substr(0, 80));
-        console_.setColor(12, 0);
-        writeBlanks(console_, 15, 1, 80);
-        console_.locate(15, 2);
-        console_.write(second);
-        console_.setColor(7, 0);
-        console_.playTones("L64DB");
-        // F10 is read as a key here: it must work even while the commit holds the quit event.
-        const bool quitWasEnabled = console_.events().enabled(Event::F10);
-        console_.disableKey(Event::F10);
-        Key key = console_.waitKey();
-        if (quitWasEnabled) console_.enableKey(Event::F10);
-        writeBlanks(console_, 13, 1, 80);
-        writeBlanks(console_, 15, 1, 80);
+        const Key key = showWriteProblem("Cannot write " + error->message(),
+                                         quitting_ ? "Press a key to try again, F10 to leave unsaved"
+                                                   : "Press a key to try again, F10 to quit");
         if (key == Key::extended(scan::F10)) {
             if (quitting_) leaveWithoutSaving();
             quitDialogue();
         }
     }
+}
+
+std::optional<IoError> Session::appendToLog(const QsoRecord& record) {
+    LogFileWriter::Result result = logWriter_->append(record);
+    if (!result.changedElsewhere) return result.error;
+    // Appending to a file that is not the one left would mix two logs; memory holds them all.
+    for (;;) {
+        const Key key =
+            showWriteProblem(result.error->file + " " + result.error->reason,
+                             "Press Y to write the whole log again from memory, F10 to leave");
+        if (key == Key::extended(scan::F10)) leaveWithoutSaving();
+        if (key.code == 'Y' || key.code == 'y') break;
+    }
+    persist([&] { return logWriter_->rewrite(log_); });
+    return std::nullopt;
 }
 
 }  // namespace logvane

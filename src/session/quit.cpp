@@ -8,6 +8,7 @@
 #include "contest/scoring.h"
 #include "session/session.h"
 #include "storage/log_file.h"
+#include "storage/log_writer.h"
 #include "storage/state_file.h"
 
 namespace logvane {
@@ -78,7 +79,7 @@ void Session::saveAndSummarise() {
             showSummary();
             exitAfterKey(console_, exitStatus_);
         }
-        persist([&] { return rewriteLogFile(files_, settings_.logName, log_); });
+        persist([&] { return logWriter_->rewrite(log_); });
     }
     persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
     if (radio_) radio_->stop();

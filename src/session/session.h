@@ -17,6 +17,8 @@
 #include "session/startup.h"
 #include "storage/log_replacement.h"
 #include "console/line_editor.h"
+#include "storage/loader.h"
+#include "storage/log_writer.h"
 
 namespace logvane {
 
@@ -43,6 +45,8 @@ private:
     // The entry cycle.
     [[noreturn]] void runCycle();
     void startCycle();
+    // The state file and the log disagree beyond a stopped commit: recount (Y) or leave.
+    void askToRecount(const LogAgreement& agreement);
     void nextContact();
     void receivedEntry();
     bool confirmLine();
@@ -88,6 +92,11 @@ private:
     // rows and waits for a key to retry. F10 there opens the quit dialogue (or, inside the
     // quit, leaves without saving).
     void persist(const std::function<std::optional<IoError>()>& write);
+    // The two message rows of a failed write, then the key that answers them.
+    Key showWriteProblem(const std::string& first, const std::string& second);
+    // Appends the contact's line; a log changed behind the program's back is said, and written
+    // again whole from memory (Y) or left (F10).
+    std::optional<IoError> appendToLog(const QsoRecord& record);
     [[noreturn]] void leaveWithoutSaving();
 
     ConsoleServices& console_;
@@ -97,6 +106,7 @@ private:
     ContestState state_;
     QsoLog log_;
     SectionTable sections_;
+    std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
     ContestFigures figures_;
     bool mainScreenUp_ = false;    // the figures are drawn only on the main screen

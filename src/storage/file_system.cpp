@@ -349,9 +349,20 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
     return std::nullopt;
 }
 
+std::optional<IoError> syncDurably(FileSystem& files, const std::string& path) {
+    int fd = files.open(path, O_RDONLY | O_NONBLOCK, 0);
+    if (fd < 0) return ioError(path, fd);
+    long long rc = files.fsync(fd);
+    long long closed = files.close(fd);
+    if (rc == 0) rc = closed;
+    if (rc == 0) rc = syncFolder(files, followLinks(files, path));
+    if (rc < 0) return ioError(path, rc);
+    return std::nullopt;
+}
+
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
-                                      std::string_view bytes, bool* inPlace) {
-    if (inPlace) *inPlace = false;
+                                      std::string_view bytes, ReplaceOutcome* outcome) {
+    if (outcome) outcome->inPlace = false;
     int linkError = 0;
     const std::string target = followLinks(files, path, &linkError);
     if (linkError) return ioError(path, -linkError);
@@ -372,6 +383,7 @@ std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path
     }
     if (rc == 0) rc = files.fchmod(fd, hadFile ? old.mode : 0666 & ~files.creationMask());
     if (rc == 0) rc = files.fsync(fd);
+    if (rc == 0 && outcome) rc = files.statFd(fd, outcome->file);
     long long closed = files.close(fd);
     if (rc == 0) rc = closed;
     if (rc == 0) rc = files.rename(temporary, target);
@@ -379,7 +391,7 @@ std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path
         files.unlink(temporary);
         return ioError(path, rc);
     }
-    if (inPlace) *inPlace = true;
+    if (outcome) outcome->inPlace = true;
     rc = syncFolder(files, target);
     if (rc < 0) return ioError(path, rc);
     return std::nullopt;

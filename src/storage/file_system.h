@@ -86,14 +86,20 @@ FileSystem& realFileSystem();
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
                                      std::string_view bytes);
 
+// Syncs the file `path` and then its folder, so that both its bytes and its name are on disk.
+std::optional<IoError> syncDurably(FileSystem& files, const std::string& path);
+
 // Replaces the contents of `path` by `bytes` through a synced temporary file in the same
 // folder that is renamed over it; the folder is synced last. Until the rename the old file is
 // untouched; on failure the temporary is removed and the error names `path`. A symbolic link
 // is followed: the file it names is replaced, in its own folder. The new file keeps the old
-// one's mode and owner. `inPlace`, when given, is set once the new file has its name (only the
-// folder's sync may then have failed).
+// one's mode and owner.
+struct ReplaceOutcome {
+    bool inPlace = false;  // the new file has its name (only the folder's sync may have failed)
+    FileInfo file;         // the new file, as fstat saw it before the rename
+};
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
-                                      std::string_view bytes, bool* inPlace = nullptr);
+                                      std::string_view bytes, ReplaceOutcome* outcome = nullptr);
 
 // The file `path` names once every symbolic link on the way is followed; it need not exist.
 // `error`, when given, gets the errno that stopped the walk (ELOOP for a circle of links).

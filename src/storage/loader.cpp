@@ -11,14 +11,15 @@ namespace {
 // The file is whole up to its last line end (an append that completed), not cut inside it.
 bool endsWithCompleteLine(std::string_view bytes) {
     bytes = bytes.substr(0, bytes.find('\x1a'));
-    return bytes.ends_with("\r\n");
+    return !bytes.empty() && !lastLineIsOpen(bytes);
 }
 
 }  // namespace
 
 std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
                                            const LoadInputs& inputs, ContestState& state,
-                                           QsoLog& log, SectionTable& sections) {
+                                           QsoLog& log, SectionTable& sections,
+                                           LogAgreement* agreement) {
     // Both files are read and checked before anything changes, so a refusal changes nothing.
     std::optional<StateFileItems> items;
     if (inputs.stateFound) {
@@ -31,6 +32,10 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     if (inputs.logFound) {
         file = files.readFile(inputs.logName, /*regularOnly=*/true);
         if (!file) return file.error->message();
+        // Reading stops at a code 26; what follows it would be lost at the next rewrite.
+        if (std::optional<std::size_t> line = misplacedEndOfFile(file.bytes))
+            return inputs.logName + ": line " + std::to_string(*line) +
+                   " holds a code 26 (end of file) with more of the file after it";
         lastLineComplete = endsWithCompleteLine(file.bytes);
     }
 
@@ -47,14 +52,13 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     // so many lines, the clock being dearer than a line), and the last one, which stays.
     constexpr std::size_t kProgressEvery = 256;
     std::size_t lineCount = 0;
-    bool lastCallNew = false;
     LogLineReader reader(file.bytes);
     for (std::string_view line; reader.next(line); ++lineCount) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
         const ParsedLogLine parsed = parseLogLine(line);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
-        lastCallNew = log.append(parsed.record);
+        log.append(parsed.record);
         ++state.nextSerial;
     }
     if (lineCount > 0) progress.reading(state.nextSerial - 1);
@@ -62,21 +66,38 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
 
     // A commit appends its line before it rewrites the state file; a stop between the two
     // leaves the state file counting every line but the last, and that contact is counted
-    // here the way its commit would have.
-    const bool countLastContact = items && lineCount > 0 && lastLineComplete &&
-                                  items->nextSerial == static_cast<double>(lineCount);
+    // here the way its commit would have. The state file never lags by more, nor leads.
+    const double stateNext = items ? items->nextSerial : 0;
+    const double lines = static_cast<double>(lineCount);
+    const bool countLastContact = items && lineCount > 0 && lastLineComplete && stateNext == lines;
+    if (agreement) {
+        agreement->agrees = !items || stateNext == lines + 1 || stateNext == lines;
+        agreement->stateNextSerial = stateNext;
+        agreement->logLines = static_cast<long long>(lineCount);
+    }
 
     progress.startScoring();
+    long long valid = 0, multipliers = 0;
     for (std::size_t r = 1; r <= lineCount; ++r) {
         if (r == lineCount || (r % kProgressEvery == 0 && progress.countDue()))
             progress.scoring(static_cast<long long>(r));
-        std::size_t row = sections.findSection(log.at(before + r).section());
-        // Loading only marks; the counts come from the state file.
+        const QsoRecord& record = log.at(before + r);
+        // Only a contact that counts works its section, as in the running program: a
+        // duplicate does not.
+        if (log.firstWithCall(record.callsign()) != before + r) continue;
+        ++valid;
+        std::size_t row = sections.findSection(record.section());
         const bool newSection = row != 0 && sections.markWorked(row);
-        if (countLastContact && r == lineCount && lastCallNew) {
+        if (newSection) ++multipliers;
+        // Loading only marks; the counts come from the state file.
+        if (countLastContact && r == lineCount) {
             ++state.validQsoCount;
             if (newSection) ++state.multiplierCount;
         }
+    }
+    if (agreement) {
+        agreement->recountValid = valid;
+        agreement->recountMultipliers = multipliers;
     }
     return std::nullopt;
 }

@@ -32,14 +32,26 @@ public:
     virtual void scoring(long long record) = 0;
 };
 
+// How the state file's count of contacts stands to the log's lines.
+struct LogAgreement {
+    // Level, or one contact behind after a commit stopped between its two writes.
+    bool agrees = true;
+    double stateNextSerial = 0;  // as the state file holds it
+    long long logLines = 0;
+    // The counts recomputed from the log's lines by the contest rules.
+    long long recountValid = 0, recountMultipliers = 0;
+};
+
 // Rebuilds the state, log and section table from the files that were found, reporting its
 // progress. nextSerial ends one past the last line read; score is left to the
 // caller. When the state file was written just before the last line (a commit that stopped
 // between its two writes), that contact is counted here as its commit would have counted it.
-// Returns the message for a state file that is damaged or a file that cannot be read; then
-// nothing it was given has changed.
+// Returns the message for a state file that is damaged, a log with bytes after a code 26 or a
+// file that cannot be read; then nothing it was given has changed. Files that disagree in any
+// other way load with the state file's counts and are reported in `agreement`.
 std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
                                            const LoadInputs& inputs, ContestState& state,
-                                           QsoLog& log, SectionTable& sections);
+                                           QsoLog& log, SectionTable& sections,
+                                           LogAgreement* agreement = nullptr);
 
 }  // namespace logvane

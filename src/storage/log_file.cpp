@@ -1,51 +1,18 @@
 #include "storage/log_file.h"
 
 #include "storage/log_replacement.h"
-
-#include <fcntl.h>
-
-#include <cerrno>
-#include <cstring>
+#include "storage/log_writer.h"
 
 namespace logvane {
 namespace {
 
 // Some editors end a text file with this character; readers stop at it.
 constexpr char kEndOfFile = 26;
-// Appending looks for it only this far back from the end.
-constexpr std::size_t kEndOfFileWindow = 128;
 constexpr std::string_view kLineEnd = "\r\n";
 
 void addField(std::string& line, std::string_view value, std::size_t width) {
     if (!line.empty()) line += "  ";
     line += fixedWidth(value, width);
-}
-
-// A file whose last line lost its end (a cut or hand-edited file) would glue the new line
-// onto it, and the next load would count one contact fewer than memory holds.
-bool lastLineIsOpen(std::string_view bytes) { return !bytes.empty() && !bytes.ends_with(kLineEnd); }
-
-struct Tail {
-    long long fileSize = 0;
-    std::string bytes;
-};
-
-std::optional<IoError> readTail(FileSystem& files, int fd, const std::string& path, Tail& tail) {
-    tail.fileSize = files.fileSize(fd);
-    if (tail.fileSize < 0) return IoError{path, std::strerror(static_cast<int>(-tail.fileSize))};
-    long long start = tail.fileSize - static_cast<long long>(kEndOfFileWindow);
-    if (start < 0) start = 0;
-    tail.bytes.resize(static_cast<std::size_t>(tail.fileSize - start));
-    std::size_t got = 0;
-    while (got < tail.bytes.size()) {
-        long long n = files.readAt(fd, tail.bytes.data() + got, tail.bytes.size() - got,
-                                   start + static_cast<long long>(got));
-        if (n < 0) return IoError{path, std::strerror(static_cast<int>(-n))};
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    tail.bytes.resize(got);
-    return std::nullopt;
 }
 
 }  // namespace
@@ -67,31 +34,23 @@ std::string formatLogLine(const QsoRecord& record) {
 
 std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logName,
                                      const QsoRecord& record) {
-    std::string line = formatLogLine(record);
-    line += kLineEnd;
+    LogFileWriter writer(files, logName);
+    writer.noteCurrentFile();
+    return writer.append(record).error;
+}
 
-    int fd = files.open(logName, O_RDONLY, 0);
-    if (fd == -ENOENT) return appendDurably(files, logName, line);
-    if (fd < 0) return IoError{logName, std::strerror(-fd)};
-    Tail tail;
-    std::optional<IoError> error = readTail(files, fd, logName, tail);
-    files.close(fd);
-    if (error) return error;
+bool lastLineIsOpen(std::string_view bytes) {
+    return !bytes.empty() && bytes.back() != '\n' && bytes.back() != '\r';
+}
 
-    std::size_t mark = tail.bytes.find(kEndOfFile);
-    if (mark == std::string::npos) {
-        if (lastLineIsOpen(tail.bytes)) line.insert(0, kLineEnd);
-        return appendDurably(files, logName, line);
-    }
-    // Writing over the mark means changing bytes in place; replacing the whole file keeps
-    // the old one intact until the new one is complete.
-    FileRead whole = files.readFile(logName, /*regularOnly=*/true);
-    if (!whole) return whole.error;
-    std::size_t keep = static_cast<std::size_t>(tail.fileSize) - tail.bytes.size() + mark;
-    std::string bytes = whole.bytes.substr(0, keep);
-    if (lastLineIsOpen(bytes)) bytes += kLineEnd;
-    bytes += line;
-    return replaceDurably(files, logName, bytes);
+std::optional<std::size_t> misplacedEndOfFile(std::string_view bytes) {
+    const std::size_t mark = bytes.find(kEndOfFile);
+    if (mark == std::string_view::npos ||
+        bytes.find_first_not_of(kEndOfFile, mark) == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view before = bytes.substr(0, mark);
+    const std::size_t lines = splitLogLineViews(before).size();
+    return lastLineIsOpen(before) ? lines : lines + 1;
 }
 
 std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,
@@ -141,14 +100,15 @@ LogLineReader::LogLineReader(std::string_view bytes)
 
 bool LogLineReader::next(std::string_view& line) {
     if (start_ >= bytes_.size()) return false;
-    const std::size_t end = bytes_.find(kLineEnd, start_);
+    // Files pass through editors and tools: CR LF, LF and CR alike end a line.
+    const std::size_t end = bytes_.find_first_of("\r\n", start_);
     if (end == std::string_view::npos) {
         line = bytes_.substr(start_);
         start_ = bytes_.size();
         return true;
     }
     line = bytes_.substr(start_, end - start_);
-    start_ = end + kLineEnd.size();
+    start_ = end + (bytes_.compare(end, kLineEnd.size(), kLineEnd) == 0 ? kLineEnd.size() : 1);
     return true;
 }
 

@@ -20,14 +20,22 @@ constexpr std::size_t kLogLineLength = 51;
 // exactly kLogLineLength characters, no line end.
 std::string formatLogLine(const QsoRecord& record);
 
-// Appends the record's line and CR LF to `logName`, synced before it returns. A code 26 in the
+// True when the bytes end inside a line: an append must end it first.
+bool lastLineIsOpen(std::string_view bytes);
+
+// The line (from 1) of a code 26 that has more than code 26 after it: reading stops there,
+// so the rest of the file would be lost. Nothing when there is none.
+std::optional<std::size_t> misplacedEndOfFile(std::string_view bytes);
+
+// One append by a LogFileWriter that knows the file as it is now: appends the record's line and CR LF to `logName`, synced before it returns. A code 26 in the
 // last 128 bytes is overwritten (the file is then replaced whole); a last line without its end
 // is ended first so that the new line stays a line of its own. On failure the file is as it was.
 std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logName,
                                      const QsoRecord& record);
 
 // Replaces `logName` by the lines of every record of `log`, durably; the old file stays whole
-// when this fails.
+// when this fails. The running program rewrites through LogFileWriter::rewrite instead, so
+// that its next append knows the new file.
 std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logName,
                                       const QsoLog& log);
 
@@ -41,8 +49,8 @@ struct ParsedLogLine {
 // read as blanks, characters after column 51 are ignored.
 ParsedLogLine parseLogLine(std::string_view line);
 
-// The lines of a log file's bytes: CR LF ends a line, a lone LF is part of it, code 26 ends
-// the file, the last line may lack its end, and an empty file has no lines.
+// The lines of a log file's bytes: CR LF, LF or CR ends a line, code 26 ends the file, the
+// last line may lack its end, and an empty file has no lines.
 std::vector<std::string> splitLogLines(std::string_view bytes);
 // The same lines as views into `bytes`, which must outlive them (no copy of a long log).
 std::vector<std::string_view> splitLogLineViews(std::string_view bytes);

@@ -1,8 +1,9 @@
 #pragma once
-// A small terminal emulator: enough of xterm's control sequences to follow what ncurses sends,
-// so that tests of the real program read its screen as rows of text.
+// The screen a real terminal would show, through libvterm: tests of the real program feed it
+// what the program wrote and read its rows as text, its bells and its flashes.
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,11 @@ namespace logvane {
 class VtScreen {
   public:
     VtScreen(int rows, int cols);
+    // A copy is a snapshot of the screen as it stands: it can be read, and feeding it does
+    // nothing.
+    VtScreen(const VtScreen& other);
+    VtScreen& operator=(const VtScreen& other);
+    ~VtScreen();
 
     // Feeds bytes the program wrote; sequences split across calls are kept until complete.
     void feed(std::string_view bytes);
@@ -26,32 +32,25 @@ class VtScreen {
     std::string text() const;
     // True when the program switched to the alternate screen and has not left it.
     bool alternateScreen() const { return alternate_; }
+    // Audible bells (BEL) and visible bells (the whole screen reversed, then back) so far.
+    int bells() const { return bells_; }
+    int flashes() const { return flashes_; }
 
   private:
-    void print(char32_t c);
-    void control(unsigned char c);
-    void escape(char final);
-    void csi(char final);
-    void lineFeed();
-    void scrollUp(int top, int bottom, int n);
-    void scrollDown(int top, int bottom, int n);
-    void clamp();
-    int param(std::size_t i, int fallback) const;
+    struct Emulator;
+    static int onTermProp(int prop, bool value, void* user);
+    // Rows [first, end) changed since they were last read.
+    void markStale(int first, int end);
+    void snapshot() const;
 
+    std::unique_ptr<Emulator> emulator_;  // none in a copy
     int rows_, cols_;
-    std::vector<std::u32string> cells_;
-    int row_ = 0, col_ = 0, savedRow_ = 0, savedCol_ = 0;
-    int top_ = 0, bottom_ = 0;
-    bool wrapPending_ = false, insert_ = false, lineDrawing_ = false, g1LineDrawing_ = false,
-         shifted_ = false, alternate_ = false;
-    char32_t last_ = U' ';
-
-    enum class State { Ground, Escape, EscapeCharset, Csi, Osc, OscEscape } state_ = State::Ground;
-    char charsetTarget_ = '(';
-    std::string csiText_;
-    std::vector<int> params_;
-    char32_t utf8_ = 0;
-    int utf8Left_ = 0;
+    bool alternate_ = false;
+    bool reversed_ = false;
+    int bells_ = 0, flashes_ = 0;
+    mutable bool stale_ = true;
+    mutable std::vector<bool> rowStale_;
+    mutable std::vector<std::u32string> cells_;
 };
 
 }  // namespace logvane

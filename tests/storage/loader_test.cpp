@@ -37,7 +37,14 @@ class Loader : public ::testing::Test {
     }
     std::optional<std::string> load(bool logFound, bool stateFound) {
         return loadPreviousLog(progress, realFileSystem(),
-                               {"LOG", "LOG.DAT", logFound, stateFound}, state, log, sections);
+                               {"LOG", "LOG.DAT", logFound, stateFound}, state, log, sections,
+                               &agreement);
+    }
+    // A fresh start for the next case of a table.
+    void reset() {
+        state = ContestState();
+        log = QsoLog();
+        sections.load();
     }
     std::size_t workedCount() const {
         std::size_t worked = 0;
@@ -55,6 +62,7 @@ class Loader : public ::testing::Test {
     ContestState state;
     QsoLog log;
     SectionTable sections;
+    LogAgreement agreement;
 };
 
 TEST_F(Loader, ThreeLinesShowBothCountersAndMarkWithoutCounting) {
@@ -129,6 +137,7 @@ TEST_F(Loader, CountsTheContactOfACommitThatStoppedBeforeTheStateFile) {
         std::string last;   // the third line
         std::string items;  // the state file's numbers
         long long valid, multipliers;
+        bool agrees = true;
     };
     // Two contacts were committed in full ("3,2,2,8"); the third line may be the one whose
     // commit stopped before it rewrote the state file.
@@ -137,22 +146,81 @@ TEST_F(Loader, CountsTheContactOfACommitThatStoppedBeforeTheStateFile) {
         {"new station in a worked section", line("K2XYZ", "CT"), "3,2,2,8", 3, 2},
         {"duplicate", line("W1AW", "NLI"), "3,2,2,8", 2, 2},
         {"state file already counts it", line("K2XYZ", "NLI"), "4,3,3,18", 3, 3},
-        {"state file two behind", line("K2XYZ", "NLI"), "2,1,1,2", 1, 1},
+        // Nothing but a stopped commit explains these: loaded as the file says, and reported.
+        {"state file two behind", line("K2XYZ", "NLI"), "2,1,1,2", 1, 1, false},
+        {"state file ahead", line("K2XYZ", "NLI"), "5,4,4,32", 4, 4, false},
         {"last line cut short", line("K2XYZ", "NLI").substr(0, 40), "3,2,2,8", 2, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ContestState fresh;
-        state = fresh;
-        log = QsoLog();
-        sections.load();
+        reset();
         dir.write("LOG", line("W1AW", "CT") + line("K1ABC", "EMA") + c.last);
         dir.write("LOG.DAT", c.items + kOwn);
         ASSERT_EQ(load(true, true), std::nullopt);
         EXPECT_EQ(state.nextSerial, 4);
         EXPECT_EQ(state.validQsoCount, c.valid);
         EXPECT_EQ(state.multiplierCount, c.multipliers);
+        EXPECT_EQ(agreement.agrees, c.agrees);
+        EXPECT_EQ(agreement.logLines, 3);
+        // The rules' own count of the lines, for the operator who chooses to recount.
+        EXPECT_EQ(agreement.recountValid, c.last.find("W1AW") == std::string::npos ? 3 : 2);
     }
+}
+
+TEST_F(Loader, LineEndsOfOtherToolsAndAnEndOfFileMark) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::string> refusal;
+        std::size_t records = 0;
+    };
+    auto lf = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\r') out += c;
+        return out;
+    };
+    auto cr = [](std::string text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\n') out += c;
+        return out;
+    };
+    const std::string three = line("W1AW", "CT") + line("K1ABC", "EMA") + line("K2X", "ME");
+    const std::vector<Case> cases = {
+        {"LF only", lf(three), std::nullopt, 3},
+        {"CR only", cr(three), std::nullopt, 3},
+        {"mark at the end", three + "\x1a\x1a", std::nullopt, 3},
+        {"mark inside line 2", line("W1AW", "CT") + "\x1a" + line("K1ABC", "EMA"),
+         "LOG: line 2 holds a code 26 (end of file) with more of the file after it"},
+        {"mark on line 1", "\x1a\r\n" + three,
+         "LOG: line 1 holds a code 26 (end of file) with more of the file after it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        dir.write("LOG", c.bytes);
+        dir.write("LOG.DAT", "4,3,3,18" + kOwn);
+        EXPECT_EQ(load(true, true), c.refusal);
+        EXPECT_EQ(log.size(), c.records);
+        EXPECT_EQ(dir.read("LOG"), c.bytes);
+        if (!c.refusal) {
+            EXPECT_TRUE(agreement.agrees);
+        }
+    }
+}
+
+TEST_F(Loader, ADuplicateWorksNoSection) {
+    // W1AW's second contact names NLI; only K2XYZ's later one works it.
+    dir.write("LOG", line("W1AW", "CT") + line("W1AW", "NLI") + line("K2XYZ", "NLI"));
+    dir.write("LOG.DAT", "3,1,1,2" + kOwn);
+    ASSERT_EQ(load(true, true), std::nullopt);
+    // The third line's commit stopped before the state file: it counts a new multiplier.
+    EXPECT_EQ(state.validQsoCount, 2);
+    EXPECT_EQ(state.multiplierCount, 2);
+    EXPECT_EQ(agreement.recountMultipliers, 2);
+    EXPECT_TRUE(worked("NLI"));
+    EXPECT_EQ(workedCount(), 2u);
 }
 
 TEST_F(Loader, ARefusedFileChangesNothing) {
@@ -198,10 +266,7 @@ TEST_F(Loader, ALogFileCutAtEveryLengthLoads) {
     for (std::size_t length = 0; length <= whole.size(); ++length) {
         SCOPED_TRACE(length);
         const std::string cut = whole.substr(0, length);
-        ContestState fresh;
-        state = fresh;
-        log = QsoLog();
-        sections.load();
+        reset();
         dir.write("LOG", cut);
         dir.write("LOG.DAT", "4,3,3,18" + kOwn);
         ASSERT_EQ(load(true, true), std::nullopt);

@@ -109,8 +109,12 @@ TEST(LogLines, SplitLikeTheFileIsRead) {
         {"", {}},
         {"A\r\nB\r\n", {"A", "B"}},
         {"A\r\nB", {"A", "B"}},  // the last line may lack its end
-        {"A\nB\r\n", {"A\nB"}},  // a lone line feed is a character
-        {"A\r\r\n", {"A\r"}},
+        // Files from other tools: LF, CR and CR LF all end a line, each on its own.
+        {"A\nB\n", {"A", "B"}},
+        {"A\rB\rC", {"A", "B", "C"}},
+        {"A\nB\r\nC\rD", {"A", "B", "C", "D"}},
+        {"A\r\r\n", {"A", ""}},
+        {"A\n\r", {"A", ""}},
         {"\r\n", {""}},
         {"A\r\n\r\nB\r\n", {"A", "", "B"}},
         {"A\r\n\x1a", {"A"}},
@@ -147,13 +151,17 @@ TEST(LogAppend, OverwritesAnEndOfFileMarkNearTheEnd) {
 TEST(LogAppend, EndsALastLineThatLostItsEnd) {
     // Otherwise the new contact would join the cut line and the next load would miss one.
     const std::string line = formatLogLine(exampleRecord()) + "\r\n";
-    for (const std::string& before : {std::string("*3.5  +0230"), line + "A\r", line}) {
+    for (const std::string& before :
+         {std::string("*3.5  +0230"), line + "A\r", line + "A\n", line + "A", line}) {
         TempDir dir;
         dir.write("LOG", before);
         ASSERT_FALSE(appendLogLine(realFileSystem(), "LOG", exampleRecord()));
         const std::string after = dir.read("LOG");
         EXPECT_EQ(splitLogLines(after).size(), splitLogLines(before).size() + 1);
-        EXPECT_TRUE(after.ends_with("\r\n" + line));
+        ASSERT_TRUE(after.ends_with(line));
+        // A line end is added only where the old last line had none.
+        const std::string kept = after.substr(0, after.size() - line.size());
+        EXPECT_EQ(kept, lastLineIsOpen(before) ? before + "\r\n" : before);
     }
 }
 

@@ -1,0 +1,84 @@
+#include "export/log_check.h"
+
+#include "contest/exchange_parser.h"
+#include "contest/operating_time.h"
+#include "contest/section_lists.h"
+#include "export/summary.h"
+
+namespace logvane {
+namespace {
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+// "A, B or Q": the rules' letters as the operator reads them.
+std::string letterList(std::string_view letters) {
+    std::string list;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (i > 0) list += i + 1 == letters.size() ? " or " : ", ";
+        list += letters[i];
+    }
+    return list;
+}
+
+// The moment `sinceStart` minutes after the contest start, as "YYYY-MM-DD HHMM UTC".
+std::string moment(Date firstDay, long long sinceStart) {
+    const long long minutes = kContestStartMinuteOfDay + sinceStart;
+    PlacedTime time;
+    time.date = firstDay + std::chrono::days(minutes / (24 * 60));
+    time.hour = static_cast<int>(minutes % (24 * 60) / 60);
+    time.minute = static_cast<int>(minutes % 60);
+    return isoDate(time.date) + " " + hhmm(time) + " UTC";
+}
+
+}  // namespace
+
+std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
+                                  const std::string& stateDifference) {
+    std::vector<std::string> findings;
+    const OperatingTime operating = operatingTime(log);
+    // The first contact of each run that follows an off period too short to count as one.
+    std::vector<long long> shortOffBefore(log.contacts.size(), -1);
+    for (const OffPeriod& off : operating.offPeriods)
+        if (off.tooShort) shortOffBefore[operating.runs[off.before + 1].first] = off.minutes;
+    const std::string listName = rules.name == kRulesCurrent.name ? "today's" : "the 1990";
+
+    for (std::size_t i = 0; i < log.contacts.size(); ++i) {
+        const ExportContact& contact = log.contacts[i];
+        const QsoRecord& r = contact.record;
+        const std::string line = "line " + std::to_string(contact.serial) + ": ";
+        auto find = [&](const std::string& what) { findings.push_back(line + what); };
+
+        const std::string call = trim(r.callsign());
+        if (!callsignAcceptable(call) || call.find(' ') != std::string::npos)
+            find("call " + quoted(call) +
+                 " fails the call test (a first letter of A, C, K, N, V or W, and a digit)");
+        const std::string precedence = trim(r.precedence());
+        if (!isPrecedenceOf(rules, precedence))
+            find("precedence " + quoted(precedence) + " is not one of " +
+                 letterList(rules.precedences) + " (rules " + std::string(rules.name) + ")");
+        const std::string check = trim(r.check());
+        if (!isCheckToken(check)) find("check " + quoted(check) + " is not two digits");
+        if (!contact.sectionKnown) {
+            const std::string section = trim(r.section());
+            std::string what = "section " + quoted(section) + " is not in " + listName +
+                               " section list";
+            if (rules.name == kRulesCurrent.name) {
+                const std::string_view hint = retiredSectionHint(section);
+                if (!hint.empty()) what += " (" + std::string(hint.substr(0, hint.size() - 1)) + ")";
+            }
+            find(what);
+        }
+        const bool noTime = !stampMinute(r.utcTime());
+        if (noTime || contact.when.sinceStart >= kContestMinutes) find(contact.when.note);
+        if (shortOffBefore[i] >= 0)
+            find("the off period before this contact lasts " + std::to_string(shortOffBefore[i]) +
+                 " minutes, less than 30, so it counts as operating time");
+        if (operating.limitReachedAt >= 0 && contact.when.sinceStart > operating.limitReachedAt)
+            find("made after the first 24 hours of operating time (they ran out at " +
+                 moment(firstDay, operating.limitReachedAt) + "); it does not count");
+    }
+    if (!stateDifference.empty()) findings.push_back(stateDifference);
+    return findings;
+}
+
+}  // namespace logvane

@@ -1,0 +1,58 @@
+#pragma once
+// Appending contacts to the log file while the program runs. The writer remembers which file
+// it left and how long: a retry after a failure finishes the append it began instead of
+// writing the line twice, and a log that another program deleted, replaced or changed is
+// never written to blindly.
+
+#include <optional>
+#include <string>
+
+#include "console/platform.h"
+#include "contest/log_model.h"
+#include "storage/file_system.h"
+
+namespace logvane {
+
+class LogFileWriter {
+  public:
+    LogFileWriter(FileSystem& files, std::string logName);
+
+    // Takes note of the log file as it stands now (as start-up read it, or absent).
+    void noteCurrentFile();
+
+    struct Result {
+        std::optional<IoError> error;
+        // The file is not the one this writer left (error says how): appending would mix two
+        // logs, and only writing the whole log again from memory puts it right.
+        bool changedElsewhere = false;
+        explicit operator bool() const { return !error; }
+    };
+    // Appends the record's line and CR LF, synced before it returns. A code 26 in the last 128
+    // bytes is overwritten (the file is then replaced whole); a last line without its end is
+    // ended first. Called again for the same record after a failure, it writes only what the
+    // failed attempt left missing.
+    Result append(const QsoRecord& record);
+
+    // Replaces the log by the lines of every record of `log`, durably, and takes note of the
+    // new file.
+    std::optional<IoError> rewrite(const QsoLog& log);
+
+  private:
+    Result changed(const std::string& what) const;
+    // After a replace that put a new file in place: that file is now the one this writer knows.
+    void noteReplacedFile(const FileInfo& file, long long lengthWithoutPending);
+    // The unfinished append's bytes are all on disk: only the syncs may be missing.
+    Result finishSyncs();
+
+    FileSystem& files_;
+    std::string logName_;
+    bool exists_ = false;
+    FileInfo known_;
+    long long length_ = 0;
+    // The line of the record being appended, and the bytes its append adds after length_
+    // (the line, with a line end first when the last line was open).
+    std::string pendingLine_;
+    std::optional<std::string> pendingBytes_;
+};
+
+}  // namespace logvane
