@@ -1,14 +1,22 @@
-// Figures of the real program under a pseudo-terminal, printed for the README: resume of a
-// long log against merely reading it, peak memory, idle CPU, commit latency against the fsyncs
-// it needs, and bytes sent to the terminal per typed character and per commit.
+// Figures of the real program under a pseudo-terminal, each against its floor, printed for the
+// README: resume of a long log against a bare reader that parses the file into fixed-size
+// records, memory per contact and peak memory, wake-ups while idle, commit latency and system
+// calls against the file calls a commit needs, and writes and bytes to the terminal per typed
+// character and per commit (the system calls through strace, when it is installed).
 //
-//   logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N]
+//   logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N] [--idle-seconds S]
+//   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -118,19 +126,99 @@ int cellsChanged(const VtScreen& a, const VtScreen& b) {
     return changed;
 }
 
-struct Resume {
-    double millis = 0, readMillis = 0;
+// The floor of a resume: one read of the whole file, then every line cut by its fixed columns
+// into a 36-byte record, as a bare C reader would; nothing else. Run in a process of its own
+// (--floor), so that its peak memory is its own.
+int runFloor(const char* path) {
+    struct Record {
+        char fields[36];
+    };
+    const auto start = Clock::now();
+    const int fd = open(path, O_RDONLY);
+    struct stat info {};
+    if (fd < 0 || fstat(fd, &info) != 0) return 1;
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    char* bytes = static_cast<char*>(std::malloc(size + 1));
+    std::size_t got = 0;
+    for (ssize_t n; got < size && (n = read(fd, bytes + got, size - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    close(fd);
+    std::vector<Record> records;
+    records.reserve(got / 53 + 1);
+    static constexpr std::size_t kColumn[8] = {0, 6, 13, 19, 25, 29, 41, 45};
+    static constexpr std::size_t kWidth[8] = {4, 5, 4, 4, 1, 10, 2, 6};
+    for (const char *line = bytes, *end = bytes + got; line < end;) {
+        const char* next = static_cast<const char*>(std::memchr(line, '\n', end - line));
+        const char* stop = next ? next : end;
+        const std::size_t length = static_cast<std::size_t>(stop - line);
+        Record& r = records.emplace_back();
+        char* out = r.fields;
+        for (int f = 0; f < 8; ++f) {
+            const std::size_t have =
+                kColumn[f] < length ? std::min(kWidth[f], length - kColumn[f]) : 0;
+            std::memcpy(out, line + kColumn[f], have);
+            std::memset(out + have, ' ', kWidth[f] - have);
+            out += kWidth[f];
+        }
+        line = next ? next + 1 : end;
+    }
+    const double millis = millisSince(start);
+    std::free(bytes);
+    if (records.size() != got / 53) std::cerr << "the floor read " << records.size() << " lines\n";
+    std::printf("%.3f %ld\n", millis, statusKb(getpid(), "VmHWM:"));
+    return 0;
+}
+
+struct Floor {
+    double millis = 0;
     long peakKb = 0;
 };
 
-// From the band answer to the complete main screen, the best of `runs`; and the floor: reading
-// the log file and cutting every line into its fields.
+// The floor reader run `runs` times on `log`, each in a fresh process: the best time, and
+// the peak memory.
+Floor measureFloor(const std::string& log, int runs) {
+    Floor best{1e9, 0};
+    for (int i = 0; i < runs; ++i) {
+        int out[2];
+        if (pipe(out) != 0) break;
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(out[1], STDOUT_FILENO);
+            close(out[0]);
+            execl("/proc/self/exe", "logvane_measure", "--floor", log.c_str(), nullptr);
+            _exit(127);
+        }
+        close(out[1]);
+        char text[128] = {};
+        std::size_t got = 0;
+        for (ssize_t n; got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+            got += static_cast<std::size_t>(n);
+        close(out[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        double millis = 0;
+        long kb = 0;
+        if (std::sscanf(text, "%lf %ld", &millis, &kb) != 2) break;
+        best.millis = std::min(best.millis, millis);
+        best.peakKb = std::max(best.peakKb, kb);
+    }
+    return best;
+}
+
+struct Resume {
+    double millis = 0;
+    long peakKb = 0, residentKb = 0;  // the peak, and what stays at the main screen
+    Floor floor;
+};
+
+// From the band answer to the complete main screen, the best of `runs`, with the peak memory
+// at the main screen; and the floor reader on the same file.
 Resume measureResume(const std::string& binary, std::size_t n,
                      const std::vector<std::string>& calls, int runs) {
     TempFolder folder("logvane-measure");
     writeLog(folder.path(), n, calls);
     Resume result;
-    std::vector<double> times, floors;
+    std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
         if (!program.waitForRow(24, "Press any key", kStepTimeout)) break;
@@ -143,15 +231,129 @@ Resume measureResume(const std::string& binary, std::size_t n,
             break;
         times.push_back(millisSince(start));
         result.peakKb = std::max(result.peakKb, statusKb(program.pid(), "VmHWM:"));
-
-        const auto readStart = Clock::now();
-        const LogFileContents log = readLogFile(folder.path() + "/TEST");
-        floors.push_back(millisSince(readStart));
-        if (log.contacts.size() != n) std::cerr << "the log did not read back whole\n";
+        result.residentKb = std::max(result.residentKb, statusKb(program.pid(), "VmRSS:"));
     }
-    result.millis = *std::min_element(times.begin(), times.end());
-    result.readMillis = *std::min_element(floors.begin(), floors.end());
+    result.millis = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
+    result.floor = measureFloor(folder.path() + "/TEST", runs);
     return result;
+}
+
+// Context switches of every thread of `pid`: each is the process going to sleep, so the
+// difference over a quiet stretch counts its wake-ups.
+long contextSwitches(pid_t pid) {
+    long total = 0;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks)) {
+        std::ifstream in(task.path() / "status");
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
+                line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + line.find(':') + 1);
+    }
+    return total;
+}
+
+// One system call of an strace line: its name, its first descriptor, and whether that
+// descriptor is the terminal (strace -y names the file behind it).
+struct Call {
+    std::string name;
+    int fd = -1;
+    bool terminal = false;
+};
+
+std::vector<Call> readTrace(const std::string& path) {
+    std::vector<Call> calls;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::size_t at = line.find_first_not_of("0123456789 ");
+        const std::size_t open = line.find('(', at);
+        if (at == std::string::npos || open == std::string::npos || line[at] == '+' ||
+            line[at] == '-' || line.find("resumed>") != std::string::npos)
+            continue;
+        const std::size_t fdEnd = line.find_first_not_of("0123456789", open + 1);
+        calls.push_back({line.substr(at, open - at), std::atoi(line.c_str() + open + 1),
+                         line.compare(fdEnd, 10, "</dev/pts/") == 0});
+    }
+    return calls;
+}
+
+struct CallCounts {
+    std::vector<double> charWrites, charCalls, commitWrites, commitCalls;
+};
+
+// Types `contacts` whole contacts into `program` under strace and counts, for every typed
+// character and every commit, the program's system calls and its writes to the terminal
+// (the pty; an update gathered in memory first is not one), from the read of the key to the
+// program's last terminal write before it waits again.
+std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int contacts,
+                                     const std::string& folder) {
+    if (access("/usr/bin/strace", X_OK) != 0) return std::nullopt;
+    const std::string tracePath = folder + "/trace";
+    const pid_t tracer = fork();
+    if (tracer == 0) {
+        const std::string pid = std::to_string(program.pid());
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDERR_FILENO);
+        execl("/usr/bin/strace", "strace", "-f", "-qq", "-y", "-s", "16", "-o", tracePath.c_str(),
+              "-p", pid.c_str(), nullptr);
+        _exit(127);
+    }
+    // strace is attached once it has written its first line (the wait the program is in).
+    program.waitFor([&] { return std::filesystem::exists(tracePath) &&
+                                 std::filesystem::file_size(tracePath) > 0; },
+                    Millis(5000));
+    program.pump(Millis(200));
+    ContactStream stream(11);
+    std::string typed;
+    for (int i = 0; i < contacts; ++i, ++serial) {
+        const std::string keys = stream.next().typed();
+        for (char key : keys) {
+            const VtScreen before = program.screen();
+            program.type(std::string(1, key));
+            program.waitFor([&] { return cellsChanged(before, program.screen()) > 0; },
+                            kStepTimeout);
+            program.pump(Millis(40));
+        }
+        program.waitForRow(14, "(Y/N) _", kStepTimeout);
+        program.type("y");
+        program.waitFor([&] { return atEntryLine(program, serial + 1); }, kStepTimeout);
+        program.pump(Millis(40));
+        typed += keys + "y";
+    }
+    kill(tracer, SIGINT);
+    waitpid(tracer, nullptr, 0);
+
+    // Cut the trace at every read of a key from the terminal (descriptor 0).
+    const std::vector<Call> calls = readTrace(tracePath);
+    std::vector<std::size_t> keyReads;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (calls[i].name == "read" && calls[i].fd == 0) keyReads.push_back(i);
+    if (keyReads.size() < typed.size()) {
+        std::cerr << "strace saw " << keyReads.size() << " key reads for " << typed.size()
+                  << " keys\n";
+        return std::nullopt;
+    }
+    CallCounts counts;
+    // The trace's last key reads are the last keys typed; earlier ones belong to the wait.
+    const std::size_t first = keyReads.size() - typed.size();
+    for (std::size_t k = 0; k < typed.size(); ++k) {
+        const std::size_t from = keyReads[first + k];
+        const std::size_t to =
+            first + k + 1 < keyReads.size() ? keyReads[first + k + 1] : calls.size();
+        std::size_t last = from, writes = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            if (calls[i].name == "write" && calls[i].terminal) last = i, ++writes;
+        const double total = static_cast<double>(last - from);
+        const char key = typed[k];
+        if (key == 'y') {
+            counts.commitWrites.push_back(static_cast<double>(writes));
+            counts.commitCalls.push_back(total);
+        } else if (key != '\r') {
+            counts.charWrites.push_back(static_cast<double>(writes));
+            counts.charCalls.push_back(total);
+        }
+    }
+    return counts;
 }
 
 // The system calls a commit cannot do without: append and sync the line, write and sync a
@@ -177,19 +379,23 @@ double fsyncFloorMillis(const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--floor") return runFloor(argv[2]);
     std::string binary, callsPath = "/usr/share/hamradio-files/MASTER.SCP";
-    int runs = 5;
+    int runs = 5, idleSeconds = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--calls" && i + 1 < argc)
             callsPath = argv[++i];
         else if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--idle-seconds" && i + 1 < argc)
+            idleSeconds = std::max(1, std::atoi(argv[++i]));
         else
             binary = arg;
     }
     if (binary.empty()) {
-        std::cerr << "usage: logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N]\n";
+        std::cerr << "usage: logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N] "
+                     "[--idle-seconds S]\n";
         return 2;
     }
     const std::vector<std::string> calls = loadCalls(callsPath);
@@ -197,15 +403,41 @@ int main(int argc, char** argv) {
                 calls.empty()
                     ? "generated (no call list found)"
                     : (callsPath + ", " + std::to_string(calls.size()) + " calls").c_str());
+    std::printf("%-46s %-22s %-26s %s\n", "what", "measured", "floor", "goal");
+    auto row = [](const std::string& what, const std::string& measured, const std::string& floor,
+                  const std::string& goal) {
+        std::printf("%-46s %-22s %-26s %s\n", what.c_str(), measured.c_str(), floor.c_str(),
+                    goal.c_str());
+    };
+    auto text = [](const char* format, auto... values) {
+        char buffer[128];
+        std::snprintf(buffer, sizeof buffer, format, values...);
+        return std::string(buffer);
+    };
+    auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
 
-    for (std::size_t n : {std::size_t{3000}, std::size_t{100000}}) {
-        const Resume r = measureResume(binary, n, calls, runs);
-        std::printf(
-            "resume %zu contacts: %.1f ms to the main screen; reading and parsing the "
-            "file %.1f ms (%.2fx); peak memory %.1f MB\n",
-            n, r.millis, r.readMillis, r.millis / std::max(r.readMillis, 0.001),
-            static_cast<double>(r.peakKb) / 1024.0);
-    }
+    const Resume small = measureResume(binary, 3000, calls, runs);
+    row("resume 3,000, band answer to main screen", text("%.1f ms", small.millis),
+        text("read + parse %.1f ms", small.floor.millis),
+        text("%.2fx", small.millis / std::max(small.floor.millis, 0.001)));
+    const Resume hundred = measureResume(binary, 100000, calls, runs);
+    const double ratio = hundred.millis / std::max(hundred.floor.millis, 0.001);
+    row("resume 100,000, band answer to main screen", text("%.1f ms", hundred.millis),
+        text("read + parse %.1f ms", hundred.floor.millis),
+        text("within 1.5x: %.2fx, %s", ratio, verdict(ratio <= 1.5)));
+    const Resume million = measureResume(binary, 1000000, calls, std::min(runs, 3));
+    row("resume 1,000,000", text("%.0f ms, %.0f MB", million.millis, million.peakKb / 1024.0),
+        text("%.0f ms, %.0f MB", million.floor.millis, million.floor.peakKb / 1024.0),
+        text("under 300 ms and 100 MB: %s",
+             verdict(million.millis < 300 && million.peakKb < 100 * 1024)));
+    // What a contact keeps at the main screen once the file's bytes are gone.
+    const double perContact =
+        static_cast<double>(million.residentKb - hundred.residentKb) * 1024 / 900000;
+    row("memory per contact (1,000,000 less 100,000)", text("%.0f bytes", perContact),
+        "36 bytes of fields", text("under 80: %s", verdict(perContact < 80)));
+    row("peak memory, 100,000 at the main screen", text("%.1f MB", hundred.peakKb / 1024.0),
+        text("reader %.1f MB", hundred.floor.peakKb / 1024.0),
+        text("under 20 MB: %s", verdict(hundred.peakKb < 20 * 1024)));
 
     TempFolder folder("logvane-measure");
     PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
@@ -216,11 +448,19 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    program.pump(Millis(200));
     const double cpuBefore = cpuSeconds(program.pid());
+    const long switchesBefore = contextSwitches(program.pid());
     const auto idleStart = Clock::now();
-    program.waitFor([] { return false; }, Millis(5000));
-    const double idle = (cpuSeconds(program.pid()) - cpuBefore) / (millisSince(idleStart) / 1000);
-    std::printf("idle at the entry line: %.2f%% of a core over 5 s\n", idle * 100);
+    program.waitFor([] { return false; }, Millis(idleSeconds * 1000));
+    const double idleFor = millisSince(idleStart) / 1000;
+    const double idle = (cpuSeconds(program.pid()) - cpuBefore) / idleFor;
+    const long wakeUps = contextSwitches(program.pid()) - switchesBefore;
+    row(text("idle wake-ups at the entry line, %d s", idleSeconds),
+        text("%ld (%.3f a second)", wakeUps, static_cast<double>(wakeUps) / idleFor),
+        text("the clock's %d", idleSeconds / 60),
+        text("only the clock's: %s", verdict(wakeUps <= idleSeconds / 60 + 1)));
+    row("idle CPU at the entry line", text("%.3f%% of a core", idle * 100), "", "under 1%");
 
     ContactStream contacts(5);
     std::vector<double> latencies, floors, charBytes, charCells, commitBytes, commitCells;
@@ -251,19 +491,33 @@ int main(int argc, char** argv) {
         commitCells.push_back(cellsChanged(before, program.screen()));
         floors.push_back(fsyncFloorMillis(folder.path()));
     }
-    std::printf(
-        "commit, Y to the next Send line: median %.2f ms; its fsyncs alone %.2f ms "
-        "(%.2fx)\n",
-        median(latencies), median(floors), median(latencies) / median(floors));
+    const double commitRatio = median(latencies) / median(floors);
+    row("commit, Y to the next Send line (median of 30)", text("%.2f ms", median(latencies)),
+        text("fsyncs + file calls %.2f ms", median(floors)),
+        text("within 1.3x: %.2fx, %s", commitRatio, verdict(commitRatio <= 1.3)));
     double sumBytes = 0, sumCells = 0;
     for (std::size_t i = 0; i < charBytes.size(); ++i)
         sumBytes += charBytes[i], sumCells += charCells[i];
-    std::printf(
-        "typed character: %.1f bytes to the terminal on average for %.2f changed cells "
-        "(median %.0f bytes)\n",
-        sumBytes / static_cast<double>(charBytes.size()),
-        sumCells / static_cast<double>(charCells.size()), median(charBytes));
-    std::printf("committed contact: median %.0f bytes to the terminal for %.0f changed cells\n",
-                median(commitBytes), median(commitCells));
+    row("bytes to the terminal per typed character",
+        text("%.1f (median %.0f)", sumBytes / static_cast<double>(charBytes.size()),
+             median(charBytes)),
+        text("%.2f cells change", sumCells / static_cast<double>(charCells.size())), "");
+    row("bytes to the terminal per commit", text("%.0f", median(commitBytes)),
+        text("%.0f cells change", median(commitCells)), "");
+
+    if (const std::optional<CallCounts> counts = countCalls(program, serial, 3, folder.path())) {
+        const double maxCharWrites =
+            *std::max_element(counts->charWrites.begin(), counts->charWrites.end());
+        row("commit: system calls, Y to the last update", text("%.0f", median(counts->commitCalls)),
+            "12 (the file calls)", "");
+        row("commit: writes to the terminal", text("%.0f", median(counts->commitWrites)),
+            "1 per update the operator sees", "");
+        row("typed character: writes to the terminal",
+            text("%.0f (at most %.0f)", median(counts->charWrites), maxCharWrites), "1",
+            text("one write: %s", verdict(maxCharWrites <= 1)));
+        row("typed character: system calls", text("%.0f", median(counts->charCalls)), "", "");
+    } else {
+        std::printf("system calls: not counted (needs /usr/bin/strace)\n");
+    }
     return 0;
 }

@@ -1,11 +1,15 @@
 // The terminal around the real program during an entry: SIGHUP, SIGTERM and a closed terminal
-// end it without losing a committed contact and leave the terminal as it was; a terminal made
-// too small shows the notice, and made big enough again gets the whole screen back.
+// end it without losing a committed contact and leave the terminal as it was; every other
+// signal that ends a process does so by that same signal, the terminal given back first; a
+// terminal made too small shows the notice, and made big enough again gets the whole screen
+// back.
 //
 //   logvane_terminal_faults_test LOGVANE
 
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,6 +66,12 @@ void expectTwoContactsKept(const std::string& folder, const std::string& how) {
            how + ": the state file " + describe(state) + " does not count them");
 }
 
+void expectTerminalGivenBack(const PtyProgram& program, const std::string& name) {
+    expect(sameSettings(program.settings(), freshSettings()),
+           name + " left the terminal out of its normal mode");
+    expect(!program.screen().alternateScreen(), name + " left the terminal in the program's screen");
+}
+
 void endingSignal(const std::string& binary, int number, const char* name) {
     TempFolder folder("logvane-signal");
     PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
@@ -74,10 +84,27 @@ void endingSignal(const std::string& binary, int number, const char* name) {
     const std::optional<int> status = program.waitExit(kStepTimeout);
     expect(status && shellStatus(*status) == 128 + number,
            std::string(name) + " did not end the program with status 128 + its number", &program);
-    expect(sameSettings(program.settings(), freshSettings()),
-           std::string(name) + " left the terminal out of its normal mode");
-    expect(!program.screen().alternateScreen(),
-           std::string(name) + " left the terminal in the program's screen");
+    expectTerminalGivenBack(program, name);
+    expectTwoContactsKept(folder.path(), name);
+}
+
+// A signal that ends the program at once, wherever it is: the terminal is restored, the
+// program ends by that signal (not an exit status of its own), and the contacts stay.
+void fatalSignal(const std::string& binary, int number, const char* name) {
+    TempFolder folder("logvane-fatal");
+    // A sanitizer build would report these signals itself instead of letting the program's
+    // handler see them; the program is tested as it runs without one.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string options = std::string("ASAN_OPTIONS=") + (sanitizer ? sanitizer : "") +
+                                ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_abort=0";
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path(), 25, 80, {options});
+    std::string why;
+    if (!midEntry(program, why)) return expect(false, std::string(name) + ": " + why, &program);
+    program.signal(number);
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    expect(status && WIFSIGNALED(*status) && WTERMSIG(*status) == number,
+           std::string(name) + " did not end the program by that signal", &program);
+    expectTerminalGivenBack(program, name);
     expectTwoContactsKept(folder.path(), name);
 }
 
@@ -131,6 +158,14 @@ int main(int argc, char** argv) {
     const std::string binary = argv[1];
     endingSignal(binary, SIGHUP, "SIGHUP");
     endingSignal(binary, SIGTERM, "SIGTERM");
+    // No core files from the signals that would write one.
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const std::pair<int, const char*> fatal[] = {
+        {SIGQUIT, "SIGQUIT"}, {SIGABRT, "SIGABRT"}, {SIGSEGV, "SIGSEGV"},
+        {SIGBUS, "SIGBUS"},   {SIGFPE, "SIGFPE"},   {SIGUSR1, "SIGUSR1"},
+        {SIGUSR2, "SIGUSR2"}, {SIGALRM, "SIGALRM"}, {SIGPIPE, "SIGPIPE"}};
+    for (const auto& [number, name] : fatal) fatalSignal(binary, number, name);
     closedTerminal(binary);
     resize(binary);
     if (failureCount()) return 1;

@@ -4,6 +4,8 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,6 +47,42 @@ extern "C" void onEndingSignal(int signal) {
         [[maybe_unused]] ssize_t n = ::write(gWakePipe[1], "x", 1);
     }
     errno = saved;
+}
+
+// Every other signal whose default is to end the process (the real-time ones are added at run
+// time). Their handler gives the terminal back at once and lets the same signal end the
+// process, so its status and any core dump stay true; committed contacts are on disk already.
+constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
+                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
+                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
+                                 SIGSYS};
+
+// What that handler needs, prepared while the terminal is taken, so that it makes only
+// async-signal-safe calls: the terminal's own descriptor, its settings from before, and the
+// sequence that leaves the program's screen.
+volatile std::sig_atomic_t gTerminalTaken = 0;
+int gTerminalFd = -1;
+termios gSavedSettings{};
+char gResetSequence[256];
+std::size_t gResetLength = 0;
+
+extern "C" void onFatalSignal(int signal) {
+    if (gTerminalTaken) {
+        gTerminalTaken = 0;
+        ::tcsetattr(gTerminalFd, TCSANOW, &gSavedSettings);
+        [[maybe_unused]] ssize_t n = ::write(gTerminalFd, gResetSequence, gResetLength);
+    }
+    // The handler was reset to the default on entry, and the signal is not blocked in it.
+    ::raise(signal);
+}
+
+void appendCapability(const char* name) {
+    const char* text = tigetstr(name);
+    if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
+    const std::size_t length = std::strlen(text);
+    if (gResetLength + length > sizeof gResetSequence) return;
+    std::memcpy(gResetSequence + gResetLength, text, length);
+    gResetLength += length;
 }
 
 std::int64_t nowMs() {
@@ -136,6 +174,38 @@ struct CursesTerminal::State {
     struct sigaction previous[std::size(kEndingSignals)] = {};
     bool restored = false;
     std::vector<int> wakeDescriptors;  // radio and keyer news
+    std::vector<std::pair<int, struct sigaction>> fatalPrevious;  // the handlers put in place
+    // ncurses writes an update in several pieces; they are gathered here and sent in one write.
+    int captureFd = -1;
+    std::string captured;
+
+    // Sends what the windows changed to the terminal in a single write.
+    void update() {
+        if (captureFd < 0 || gTerminalFd < 0) {
+            doupdate();
+            return;
+        }
+        ::dup2(captureFd, STDOUT_FILENO);
+        doupdate();
+        ::dup2(gTerminalFd, STDOUT_FILENO);
+        const off_t length = ::lseek(captureFd, 0, SEEK_CUR);
+        captured.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+        std::size_t got = 0;
+        while (got < captured.size()) {
+            const ssize_t n = ::pread(captureFd, captured.data() + got, captured.size() - got,
+                                      static_cast<off_t>(got));
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        ::lseek(captureFd, 0, SEEK_SET);
+        // A terminal that has gone away is noticed by the key wait, as before.
+        for (std::size_t sent = 0; sent < got;) {
+            const ssize_t n = ::write(STDOUT_FILENO, captured.data() + sent, got - sent);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            sent += static_cast<std::size_t>(n);
+        }
+    }
 
     short pairFor(int fg, int bg) {
         short& pair = pairs[fg][bg];
@@ -254,7 +324,8 @@ struct CursesTerminal::State {
             mvwaddstr(stdscr, 0, 0, notice.c_str());
             wmove(stdscr, 0, 0);
             noticeShown = true;
-            wrefresh(stdscr);
+            wnoutrefresh(stdscr);
+            update();
             return;
         }
         if (noticeShown) {
@@ -287,7 +358,8 @@ struct CursesTerminal::State {
             }
         }
         wmove(stdscr, model.cursorRow - 1, model.cursorColumn - 1);
-        wrefresh(stdscr);
+        wnoutrefresh(stdscr);
+        update();
     }
 
     [[noreturn]] void closed(int signal) {
@@ -311,6 +383,13 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
         restore();
         throw std::runtime_error("standard input and output must be a terminal");
     }
+    gTerminalFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (gTerminalFd < 0 || ::tcgetattr(STDIN_FILENO, &gSavedSettings) != 0) {
+        restore();
+        throw std::runtime_error(std::string("cannot take over the terminal: ") +
+                                 std::strerror(errno));
+    }
+    state_->captureFd = ::memfd_create("logvane-screen-update", MFD_CLOEXEC);
     state_->screen = newterm(nullptr, stdout, stdin);
     if (state_->screen == nullptr) {
         restore();
@@ -324,6 +403,8 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(kEscDelayMs);
+    // An update is never cut short by a key that arrives meanwhile: it goes out whole.
+    typeahead(-1);
     if (has_colors()) {
         start_color();
         state_->colours = true;
@@ -338,6 +419,31 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
         sigaction(kEndingSignals[i], &action, &state_->previous[i]);
+
+    gResetLength = 0;
+    for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
+        appendCapability(capability);
+    if (gResetLength + 2 <= sizeof gResetSequence) {
+        std::memcpy(gResetSequence + gResetLength, "\r\n", 2);
+        gResetLength += 2;
+    }
+    struct sigaction fatal {};
+    fatal.sa_handler = onFatalSignal;
+    sigemptyset(&fatal.sa_mask);
+    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
+    std::vector<int> fatalSignals(std::begin(kFatalSignals), std::end(kFatalSignals));
+    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) fatalSignals.push_back(number);
+    for (int number : fatalSignals) {
+        struct sigaction previous {};
+        // A signal the program was started with ignored, or one that a library handles,
+        // stays as it is.
+        if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+            (previous.sa_flags & SA_SIGINFO) != 0)
+            continue;
+        if (sigaction(number, &fatal, nullptr) == 0)
+            state_->fatalPrevious.emplace_back(number, previous);
+    }
+    gTerminalTaken = 1;
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
@@ -345,6 +451,7 @@ CursesTerminal::~CursesTerminal() { restore(); }
 void CursesTerminal::restore() {
     if (state_->restored) return;
     state_->restored = true;
+    gTerminalTaken = 0;
     if (state_->screen != nullptr) {
         endwin();
         std::fflush(stdout);
@@ -352,7 +459,14 @@ void CursesTerminal::restore() {
         state_->screen = nullptr;
         for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
             sigaction(kEndingSignals[i], &state_->previous[i], nullptr);
+        for (const auto& [number, previous] : state_->fatalPrevious)
+            sigaction(number, &previous, nullptr);
+        state_->fatalPrevious.clear();
     }
+    if (state_->captureFd >= 0) ::close(state_->captureFd);
+    state_->captureFd = -1;
+    if (gTerminalFd >= 0) ::close(gTerminalFd);
+    gTerminalFd = -1;
     for (int& fd : gWakePipe) {
         if (fd >= 0) ::close(fd);
         fd = -1;
