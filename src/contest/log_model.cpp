@@ -95,8 +95,11 @@ std::size_t QsoLog::firstWithCall(std::string_view callsign) const {
 }
 
 void QsoLog::replace(std::size_t index, QsoRecord record) {
-    records_.at(index - 1) = record;
-    rebuildCallIndex();
+    QsoRecord& stored = records_.at(index - 1);
+    const bool sameCall = trimView(stored.callsign()) == trimView(record.callsign());
+    stored = record;
+    // A check or a section corrected leaves every call where it was.
+    if (!sameCall) rebuildCallIndex();
 }
 
 void QsoLog::removeLast() {

@@ -9,10 +9,14 @@ LogRecount::LogRecount(SectionTable sections) : sections_(std::move(sections)) {
 }
 
 CountedContact LogRecount::add(const QsoRecord& record) {
+    return add(record, !calls_.insert(trim(record.callsign())).second);
+}
+
+CountedContact LogRecount::add(const QsoRecord& record, bool duplicate) {
     CountedContact counted;
     ++contacts_;
     counted.sectionRow = sections_.findSection(record.section());
-    counted.duplicate = !calls_.insert(trim(record.callsign())).second;
+    counted.duplicate = duplicate;
     if (counted.duplicate) return counted;
     ++validQsoCount_;
     if (counted.sectionRow != 0 && sections_.markWorked(counted.sectionRow)) {
@@ -24,7 +28,9 @@ CountedContact LogRecount::add(const QsoRecord& record) {
 
 LogRecount recountLog(const QsoLog& log, const SectionTable& sections) {
     LogRecount recount(sections);
-    for (const QsoRecord& record : log.records()) recount.add(record);
+    // A record is a duplicate unless the index names it as the first with its call.
+    for (std::size_t index = 1; index <= log.size(); ++index)
+        recount.add(log.at(index), log.firstWithCall(log.at(index).callsign()) != index);
     return recount;
 }
 

@@ -26,6 +26,8 @@ class LogRecount {
     // Counts the next record in log order. A duplicate counts nothing; any other contact is
     // valid and adds a multiplier when its section is in the table and not yet worked.
     CountedContact add(const QsoRecord& record);
+    // The same when the caller already knows whether it is a duplicate (from a log's index).
+    CountedContact add(const QsoRecord& record, bool duplicate);
 
     long long contacts() const { return contacts_; }
     long long duplicates() const { return contacts_ - validQsoCount_; }
@@ -41,7 +43,7 @@ class LogRecount {
     long long contacts_ = 0, validQsoCount_ = 0, multiplierCount_ = 0;
 };
 
-// Recounts the whole log against `sections`.
+// Recounts the whole log against `sections`, its duplicates taken from the log's call index.
 LogRecount recountLog(const QsoLog& log, const SectionTable& sections);
 
 }  // namespace logvane

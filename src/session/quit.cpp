@@ -71,17 +71,15 @@ void Session::saveAndSummarise() {
         console_.setColor(12, 0);
         console_.writeLine("Standbye...Saving Data File");
         console_.setColor(7, 0);
-        if (pendingReplacement_) {
-            // A change whose files are not yet both written: the two go together again.
-            pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_,
-                                        state_);
-            persist([&] { return pendingReplacement_->run(); });
-            showSummary();
-            exitAfterKey(console_, exitStatus_);
-        }
-        persist([&] { return logWriter_->rewrite(log_); });
+        if (!pendingReplacement_) persist([&] { return logWriter_->rewrite(log_); });
     }
-    persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    if (pendingReplacement_) {
+        // A change whose files are not yet both written: the two go together again.
+        pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_);
+        persist([&] { return pendingReplacement_->run(); });
+    } else {
+        persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+    }
     if (radio_) radio_->stop();
     showSummary();
     exitAfterKey(console_, exitStatus_);

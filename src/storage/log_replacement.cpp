@@ -1,9 +1,7 @@
 #include "storage/log_replacement.h"
 
-#include <fcntl.h>
-
+#include <bit>
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -17,13 +15,19 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kNoteHeading = "logvane replacement 1";
 
-// FNV-1a: enough to tell the new log from the old one, which is all the note needs.
+// FNV-1a over eight bytes at a time (little-endian words, the tail byte by byte): enough to
+// tell the new log from the old one, which is all the note needs, and fixed across builds.
 std::uint64_t checksum(std::string_view bytes) {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
     std::uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes) {
-        hash ^= c;
-        hash *= 1099511628211ull;
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+        hash = (hash ^ word) * kPrime;
     }
+    for (; i < bytes.size(); ++i) hash = (hash ^ static_cast<unsigned char>(bytes[i])) * kPrime;
     return hash;
 }
 
@@ -54,18 +58,11 @@ std::optional<ReplacementNote> parseNote(std::string_view bytes) {
 }
 
 std::optional<IoError> removeNote(FileSystem& files, const std::string& logName) {
+    // Not synced: a note that a crash brings back describes a log that is either still the one
+    // on disk (its state line is then the one already written) or gone (it is then dropped).
     const std::string path = replacementNotePathFor(logName);
     const int rc = files.unlink(path);
     if (rc < 0 && rc != -ENOENT) return IoError{path, std::strerror(-rc)};
-    // The removal must be durable too, or a stop could bring back a note for an older log.
-    std::size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = files.open(folder, O_RDONLY | O_DIRECTORY, 0);
-    if (fd < 0) return IoError{path, std::strerror(-fd)};
-    const int synced = files.fsync(fd);
-    files.close(fd);
-    if (synced < 0) return IoError{path, std::strerror(-synced)};
     return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "run_fixture.h"
+#include "storage/faulty_file_system.h"
 
 namespace logvane {
 namespace {
@@ -134,6 +135,44 @@ TEST(Corrections, EscapeAndNoLeaveEverythingAsItWas) {
     EXPECT_EQ(r.text(14, 32, 9), "Rcvd: # _") << r.dump();
     EXPECT_EQ(r.text(10, 31, 4), "W1AW");
     EXPECT_EQ(r.colour(10, 31), 7);
+}
+
+TEST(Corrections, PrinterLogPrintsTheChangedContactWithItsMark) {
+    ContestRun r;
+    std::string keys = kNewLogSetup;
+    keys += "<f3>";
+    keys += kTwoContacts;
+    keys += "<up><up><ret><bs><bs>me<ret>y" "<up><del>y";
+    r.run("test 6", keys);
+    ASSERT_EQ(r.s->printer.lines.size(), 4u) << r.dump();
+    EXPECT_EQ(r.s->printer.lines[2],
+              "*3.5  +0330  0330  0001  0123  A   K1ABC       72  ME      EDITED");
+    EXPECT_EQ(r.s->printer.lines[3],
+              "             0330  0002  0005  B   W1AW        55  EMA     DELETED");
+}
+
+TEST(Corrections, FailedWriteKeepsTheEditForTheRetryAndForTheQuit) {
+    ContestRun r;
+    FaultyFileSystem files;
+    r.options.files = &files;
+    bool saidWhy = false;
+    r.watch = [&](const ScreenModel& screen) {
+        // The disk fails as the replacement is confirmed, and comes back for the quit.
+        if (screen.text(15, 2, 7) == "Replace") files.failEvery("fsync", EIO);
+        saidWhy |= screen.rowText(13).starts_with("Cannot write TEST.EDT: Input/output error  ");
+        if (screen.text(13, 20, 15) == "Are you SURE???") files.heal();
+    };
+    std::string keys = kNewLogSetup;
+    keys += kTwoContacts;
+    keys += "<up><up><ret><bs><bs>me<ret>y";
+    keys += " <f10>y<ret>q";  // one retry that fails again, then the quit from the prompt
+    r.run("test 6", keys);
+    EXPECT_TRUE(saidWhy) << r.dump();
+    EXPECT_TRUE(r.ended) << r.dump();
+    EXPECT_EQ(r.dir.read("TEST"), line1("K1ABC", "ME") +
+                                      logLine("", "-0330", "0330", "0005", "B", "W1AW", "55", "EMA"));
+    EXPECT_EQ(r.dir.read("TEST.DAT"), "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    EXPECT_FALSE(r.dir.exists("TEST.EDT"));
 }
 
 TEST(Corrections, BrowseShowsTheWholeLogWithTheChosenContactReversed) {
