@@ -1,6 +1,7 @@
 // The real program: options, then the real platform around runLogvane.
 
 #include <cctype>
+#include <clocale>
 #include <csignal>
 #include <cstring>
 #include <exception>
@@ -113,6 +114,11 @@ int main(int argc, char** argv) {
     int status = 1;
     try {
         CursesTerminal terminal;
+        // Numbers are read and written the C way whatever the terminal's locale; this also keeps
+        // hamlib, which switches LC_NUMERIC to "C" and back around each radio it opens, from
+        // using a locale name that its own switch has freed.
+        std::setlocale(LC_NUMERIC, "C");
+        if (radio) radio->start();  // after the terminal has set the locale
         SystemClock clock;
         std::unique_ptr<Speaker> speaker;
         if (commandLine.mute)

@@ -35,6 +35,7 @@ TEST(HamlibRadio, FollowsTheDummyRadioLosesItAndFindsItAgain) {
     if (!radioSupportBuilt() || !Rigctld::available()) GTEST_SKIP() << "no hamlib or rigctld";
     Rigctld rigctld;
     HamlibRadio radio({2, rigctld.address(), 0});
+    radio.start();
     ASSERT_TRUE(eventually(radio, 5, [](const RadioReading& r) { return r.connected; }));
     RadioReading first = radio.latest();
     EXPECT_TRUE(first.attempted);
@@ -81,6 +82,7 @@ TEST(HamlibRadio, APortThatNeverAnswersCostsTheCallerNothing) {
     ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
     {
         HamlibRadio radio({2, "127.0.0.1:" + std::to_string(ntohs(address.sin_port)), 0});
+        radio.start();
         const auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < 50; ++i) {
             EXPECT_FALSE(radio.latest().connected);
@@ -95,6 +97,7 @@ TEST(HamlibRadio, APortThatNeverAnswersCostsTheCallerNothing) {
 TEST(HamlibRadio, AnUnknownModelIsNoRadio) {
     if (!radioSupportBuilt()) GTEST_SKIP() << "no hamlib";
     HamlibRadio radio({999999, "", 0});
+    radio.start();
     EXPECT_TRUE(eventually(radio, 3, [](const RadioReading& r) { return r.attempted; }));
     EXPECT_FALSE(radio.latest().connected);
 }

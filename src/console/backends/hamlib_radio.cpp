@@ -206,6 +206,10 @@ HamlibRadio::HamlibRadio(Settings settings) : shared_(std::make_unique<Shared>()
     rig_set_debug(RIG_DEBUG_NONE);
     rig_set_debug_callback(quietDebug, nullptr);
 #endif
+}
+
+void HamlibRadio::start() {
+    if (shared_->thread.joinable()) return;
     // The thread takes no signals: the terminal's handlers belong to the program's thread, and
     // a write to a vanished rigctld must give EPIPE, not end the program.
     sigset_t all, previous;

@@ -20,9 +20,13 @@ public:
         int speed = 0;     // baud; 0: the model's default
     };
 
-    // Starts the radio's thread, which opens the radio, reads it about every 200 ms and tries
-    // again every 5 s while it does not answer. Never waits for the radio itself.
+    // Ready to take requests (they wait for start). Never waits for the radio itself.
     explicit HamlibRadio(Settings settings);
+    // Starts the radio's thread, which opens the radio, reads it about every 200 ms and tries
+    // again every 5 s while it does not answer. Call it once the program's locale is set (the
+    // terminal sets it): hamlib changes the locale while it opens a radio, and setlocale is not
+    // safe across threads. A second call does nothing.
+    void start();
     // Stops the thread; waits at most for the radio call in progress (its port's timeout).
     ~HamlibRadio() override;
     HamlibRadio(const HamlibRadio&) = delete;
