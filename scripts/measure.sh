@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds an optimised tree in build-measure/ and prints the performance figures: the real
-# program under a pseudo-terminal (resume, peak memory, idle CPU, commit latency, bytes to the
-# terminal), then the benchmarks of resume and commit against their floors.
-#   scripts/measure.sh [--runs N]     (N: starts per resume figure, best one kept; default 5)
+# Builds an optimised tree in build-measure/ and prints the performance figures, each against
+# its floor: the real program under a pseudo-terminal (resume, memory per contact and peak,
+# wake-ups and CPU while idle, commit latency, system calls and writes to the terminal per key
+# and per commit), then the benchmarks of resume and commit.
+#   scripts/measure.sh [--runs N] [--idle-seconds S]
+#     N: starts per resume figure, best one kept (default 5); S: the idle watch (default 60)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LOGVANE_MEASURE_BUILD:-$root/build-measure}
