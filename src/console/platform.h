@@ -69,6 +69,8 @@ public:
     virtual std::optional<IoError> printLine(std::string_view line) = 0;
     // Where lines go when no device was chosen on the command line.
     virtual void setDefaultPath(const std::string& path) { (void)path; }
+    // The device or file chosen on the command line, if one was.
+    virtual std::optional<std::string> chosenPath() const { return std::nullopt; }
 };
 
 }  // namespace logvane

@@ -11,6 +11,7 @@
 #include "console/messages.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
+#include "storage/log_lock.h"
 
 namespace logvane {
 namespace {
@@ -201,6 +202,20 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     if (settings.logFound && !settings.stateFound)
         refuseStart(console,
                     "The file " + settings.stateName + " cannot be found. Returning to DOS.");
+    // Two programs appending to one log would mix their lines. A lock file that cannot be
+    // made at all (no flock over some network shares) stops nothing: a write that cannot
+    // happen is reported at the commit as before.
+    settings.lock = std::make_shared<LogLock>(files, settings.logName);
+    if (settings.lock->busy())
+        refuseStart(console, "The log " + settings.logName +
+                                 " is open in another program. Returning to DOS.");
+    // Printer lines sent to the log's own files would land among its contacts.
+    if (const std::optional<std::string> printer = console.printer().chosenPath()) {
+        for (const std::string& own : {settings.logName, settings.stateName})
+            if (namesSameFile(files, *printer, own))
+                refuseStart(console, ("--printer " + *printer + " is the file " + own +
+                                      ". Returning to DOS.").substr(0, 80));
+    }
     return settings;
 }
 

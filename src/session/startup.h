@@ -3,6 +3,7 @@
 // decision between a new log, a resumed log and the refusal.
 
 #include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 namespace logvane {
 
 class FileSystem;
+class LogLock;
 
 struct StartupSettings {
     std::string logName;
@@ -19,6 +21,8 @@ struct StartupSettings {
     float utcOffsetHundreds = 0;
     bool logFound = false;
     bool stateFound = false;
+    // The run's hold on the log, released when the last copy of the settings goes.
+    std::shared_ptr<LogLock> lock;
 };
 
 // Splits at blanks and tabs into at most `limit` words; the rest of the text is ignored.

@@ -6,11 +6,13 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <memory>
 
 #include "console/events.h"
 #include "console/messages.h"
 #include "storage/faulty_file_system.h"
 #include "storage/file_system.h"
+#include "storage/log_lock.h"
 #include "support/test_platform.h"
 
 namespace logvane {
@@ -193,6 +195,52 @@ TEST(Startup, AFifoADeviceOrAFolderAsALogFileIsRefusedWithoutWaiting) {
     }
 }
 
+TEST(Startup, ALogThatAnotherProgramHasOpenIsRefused) {
+    TempDir dir;
+    auto other = std::make_unique<LogLock>(realFileSystem(), "TEST");  // the other program
+    ASSERT_TRUE(other->held());
+    ScriptedConsole s("xq");
+    EXPECT_THROW(runStartup(s.console, "TEST 6", realFileSystem()), ProgramExit);
+    EXPECT_EQ(s.text(23, 1, 60), "The log TEST is open in another program. Returning to DOS.  ");
+    EXPECT_FALSE(dir.exists("TEST.DAT"));
+    // Through a link the log is the same one, and so is its lock.
+    std::filesystem::create_symlink("TEST", "ALIAS");
+    ScriptedConsole alias("xq");
+    EXPECT_THROW(runStartup(alias.console, "ALIAS 6", realFileSystem()), ProgramExit);
+    // The lock ends with its holder; the lock file it leaves stops nobody.
+    other.reset();
+    ASSERT_TRUE(dir.exists("TEST.LCK"));
+    ScriptedConsole again("x");
+    StartupSettings settings = runStartup(again.console, "TEST 6", realFileSystem());
+    EXPECT_TRUE(settings.lock && settings.lock->held());
+}
+
+TEST(Startup, APrinterPathThatIsTheLogOrItsStateFileIsRefused) {
+    TempDir dir;
+    dir.write("TEST", "");
+    dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
+    std::filesystem::create_symlink("TEST", "LINK");
+    struct Case {
+        const char* printer;
+        const char* own;  // the file it is; nullptr when it is none of them
+    };
+    for (const Case& c : {Case{"TEST", "TEST"}, Case{"./TEST.DAT", "TEST.DAT"},
+                          Case{"LINK", "TEST"}, Case{"TEST.PRN", nullptr},
+                          Case{"/dev/null", nullptr}}) {
+        SCOPED_TRACE(c.printer);
+        ScriptedConsole s(c.own ? "xq" : "x");
+        s.printer.chosen = c.printer;
+        if (!c.own) {
+            EXPECT_NO_THROW(runStartup(s.console, "TEST 6", realFileSystem()));
+            continue;
+        }
+        EXPECT_THROW(runStartup(s.console, "TEST 6", realFileSystem()), ProgramExit);
+        const std::string message =
+            std::string("--printer ") + c.printer + " is the file " + c.own + ". Returning to DOS.";
+        EXPECT_EQ(s.text(23, 1, static_cast<int>(message.size())), message);
+    }
+}
+
 TEST(Startup, StateFileAloneOrWithLogIsAResumedLog) {
     TempDir dir;
     dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
@@ -201,6 +249,7 @@ TEST(Startup, StateFileAloneOrWithLogIsAResumedLog) {
     EXPECT_TRUE(settings.stateFound);
     EXPECT_FALSE(settings.logFound);
     dir.write("TEST", "");
+    settings.lock.reset();  // the first run is over
     ScriptedConsole again("x");
     settings = runStartup(again.console, "TEST 6", realFileSystem());
     EXPECT_TRUE(settings.stateFound);

@@ -78,6 +78,9 @@ public:
     std::vector<std::string> lines;
     // When set, every print fails with this reason.
     std::optional<std::string> failWith;
+    // As if given with --printer.
+    std::optional<std::string> chosen;
+    std::optional<std::string> chosenPath() const override { return chosen; }
 };
 
 // A keyer that records what it is asked to do. Each message goes out for `sendingMs` of the

@@ -17,6 +17,9 @@ class LinePrinter : public Printer {
     std::optional<IoError> printLine(std::string_view line) override;
     // Used only when no path was chosen on the command line.
     void setDefaultPath(const std::string& path) override { defaultPath_ = path; }
+    std::optional<std::string> chosenPath() const override {
+        return chosen_.empty() ? std::nullopt : std::optional<std::string>(chosen_);
+    }
     // Where the next line goes.
     const std::string& path() const { return chosen_.empty() ? defaultPath_ : chosen_; }
 
