@@ -24,7 +24,10 @@ ConsoleServices::ConsoleServices(Terminal& terminal, Clock& clock, Speaker& spea
     syncRows();
 }
 
-void ConsoleServices::syncRows() { screen_.setRows(terminal_.rows()); }
+void ConsoleServices::syncRows() {
+    terminalRows_ = terminal_.rows();
+    screen_.setRows(terminalRows_);
+}
 
 int ConsoleServices::lastRowOfRegion() const {
     // Writing never runs from the main screen into the rows below it.
@@ -103,6 +106,10 @@ bool ConsoleServices::pumpTerminal(int timeoutMs) {
     // poll in one update, not piecemeal by the writes that answer it.
     lastPresentMs_ = clock_.monotonicMs();
     if (!key) return false;
+    if (*key == Key::character(keycode::CtrlC)) {
+        if (ctrlCEnds_) throw ProgramExit{130};
+        key = Key::extended(scan::F10);
+    }
     if (keyFilter_ && keyFilter_(*key)) return true;
     std::optional<Event> event = eventForKey(*key);
     if (!event || !events_.raise(*event)) typeAhead_.push_back(*key);

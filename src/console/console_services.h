@@ -40,6 +40,9 @@ public:
     // Rows of the screen: 25, or the terminal's when it has more. Follows the terminal at
     // every step boundary.
     int screenRows() const { return screen_.rows(); }
+    // Rows the terminal itself has, which may be fewer than 25 (at 80 x 24 the main screen
+    // moves its legend up a row). Follows the terminal at every step boundary.
+    int terminalRows() const { return terminalRows_; }
 
     // Keyboard. pollKey delivers pending events, then returns a typed key or nothing; with no
     // key it sleeps in the terminal until a key, the next timer deadline, a signal or a wake
@@ -83,6 +86,9 @@ public:
     // every key read from the terminal is offered to the filter first, and a key it takes
     // (returns true for) goes no further. It runs on the program's thread and must not block.
     void setKeyFilter(std::function<bool(Key)> filter) { keyFilter_ = std::move(filter); }
+    // Ctrl-C. While `ends` holds (before the main screen), it ends the program at once
+    // (ProgramExit with status 130, as for SIGINT); otherwise it is read as F10.
+    void setCtrlCEndsProgram(bool ends) { ctrlCEnds_ = ends; }
     // Makes the terminal's key wait end when `fd` is readable (see Terminal).
     void watchWakeDescriptor(int fd) { terminal_.watchWakeDescriptor(fd); }
 
@@ -121,6 +127,8 @@ private:
     std::vector<std::function<void()>> stepSources_;
     std::function<bool(Key)> keyFilter_;
     bool wrapPending_ = false;
+    bool ctrlCEnds_ = false;
+    int terminalRows_ = kScreenRows;
     std::int64_t timerPeriodMs_ = 60000;
     std::int64_t timerDueMs_ = 0;
     std::int64_t lastPresentMs_ = 0;

@@ -32,7 +32,7 @@ constexpr int Home = 71, Up = 72, PageUp = 73, Left = 75, Right = 77, End = 79, 
 }  // namespace scan
 
 namespace keycode {
-constexpr int CtrlA = 1, Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Delete = 127;
+constexpr int CtrlA = 1, CtrlC = 3, Backspace = 8, Tab = 9, Enter = 13, Esc = 27, Delete = 127;
 }
 
 // One item of a key script: a key, or a pause of some milliseconds.

@@ -40,7 +40,49 @@ constexpr LegendEntry kLegend[] = {{1, "F1", "=Check for Dupe"},
                                    {54, "F7", "=Re-Enter Xchg"},
                                    {73, "F10", "=Quit"}};
 
+// At 80 x 24 the bar of blocks is left out and the legend takes its row.
+int legendRow(const ConsoleServices& console) {
+    return console.terminalRows() < kScreenRows ? kScreenRows - 1 : kScreenRows;
+}
+
+void drawLegend(ConsoleServices& console, int row) {
+    for (const LegendEntry& entry : kLegend) {
+        console.locate(row, entry.column);
+        console.setColor(15, 0);
+        console.write(entry.key);
+        console.setColor(7, 0);
+        console.write(entry.meaning);
+    }
+}
+
+bool rowHoldsLegend(const ConsoleServices& console, int row) {
+    const ScreenModel& screen = console.screen();
+    return screen.text(row, 1, 17) == "F1=Check for Dupe" && screen.text(row, 73, 8) == "F10=Quit";
+}
+
+// The bar on row 24 and the legend on row 25, or at 80 x 24 the legend alone on row 24.
+void drawBottomRows(ConsoleServices& console) {
+    const int row = legendRow(console);
+    if (row == kScreenRows) {
+        console.locate(24, 1);
+        console.write(std::string(kScreenColumns, static_cast<char>(219)));
+    }
+    drawLegend(console, row);
+}
+
 }  // namespace
+
+void fitBottomRows(ConsoleServices& console) {
+    const int row = legendRow(console);
+    const int otherRow = row == kScreenRows ? kScreenRows - 1 : kScreenRows;
+    // Only the main screen has the legend; any other screen is left alone.
+    if (rowHoldsLegend(console, row) || !rowHoldsLegend(console, otherRow)) return;
+    DrawGuard guard(console);
+    console.setColor(7, 0);
+    writeBlanks(console, kScreenRows - 1, 1, kScreenColumns);
+    writeBlanks(console, kScreenRows, 1, kScreenColumns);
+    drawBottomRows(console);
+}
 
 void drawMainFrame(ConsoleServices& console) {
     console.setColor(15, 0);
@@ -53,15 +95,7 @@ void drawMainFrame(ConsoleServices& console) {
         console.locate(label.row, kLabelColumn);
         console.write(label.text);
     }
-    console.locate(24, 1);
-    console.write(std::string(kScreenColumns, static_cast<char>(219)));
-    for (const LegendEntry& entry : kLegend) {
-        console.locate(25, entry.column);
-        console.setColor(15, 0);
-        console.write(entry.key);
-        console.setColor(7, 0);
-        console.write(entry.meaning);
-    }
+    drawBottomRows(console);
 }
 
 void drawPanelBox(ConsoleServices& console) {

@@ -8,9 +8,14 @@
 
 namespace logvane {
 
-// Title, underline, panel labels, bottom bar and function-key legend, on a cleared screen.
+// Title, underline, panel labels, bottom bar and function-key legend, on a cleared screen;
+// on a terminal of 24 rows the bar is left out and the legend is drawn on row 24.
 // Ends in colour 7; the cursor is left after the legend.
 void drawMainFrame(ConsoleServices& console);
+
+// When the terminal went between 24 and 25 rows while the main screen is shown, redraws its
+// bottom rows for the new size; any other screen is left as it is. Cursor and colours kept.
+void fitBottomRows(ConsoleServices& console);
 
 // The status panel box (rows 5..12, columns 56..80) in colour 13; cursor and colour 7 restored.
 void drawPanelBox(ConsoleServices& console);

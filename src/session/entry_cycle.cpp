@@ -99,6 +99,9 @@ void Session::startCycle() {
     drawLastFiveFrame(console_);
     drawPanelBox(console_);
     drawMainFrame(console_);
+    // From here on Ctrl-C asks, as F10 does: the log is open.
+    console_.setCtrlCEndsProgram(false);
+    console_.addStepSource([this] { fitBottomRows(console_); });
     clock_->tick(console_);
     console_.enableKey(Event::F10);
     console_.enableKey(Event::F3);

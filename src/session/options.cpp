@@ -153,7 +153,7 @@ std::string helpText() {
     std::string text =
         "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
         "\n"
-        "A real-time contest logger for the ARRL Sweepstakes, for an 80 x 25 text terminal.\n"
+        "A real-time ARRL Sweepstakes contest logger for a terminal of 80 x 24 or more.\n"
         "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
         "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
         "\n"

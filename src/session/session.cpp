@@ -24,6 +24,8 @@ MessageFields Session::messageFields() const {
 }
 
 void Session::run(std::string_view commandLineText) {
+    // Until the main screen there is nothing to save: Ctrl-C is a way out.
+    console_.setCtrlCEndsProgram(true);
     settings_ = runStartup(console_, commandLineText, files_);
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it.
     removeLeftoverTemporaries(files_, settings_.logName);

@@ -106,6 +106,8 @@ void waitAnyKey(ConsoleServices& console) {
 }
 
 void exitAfterKey(ConsoleServices& console, int status) {
+    // Any key ends it with its own status, Ctrl-C too.
+    console.setCtrlCEndsProgram(false);
     console.write("Press any key to return to DOS... ");
     console.write(std::string(1, kFullBlock));
     console.waitKey();

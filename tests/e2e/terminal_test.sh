@@ -20,9 +20,9 @@ expect_restored() {
 e2e_start TEST 6
 e2e_wait_for 24 "Press any key to continue..."
 e2e_tmux resize-window -t e2e -x 70 -y 20
-e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 25; this one is 70 x 20"
+e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 24; this one is 70 x 20"
 e2e_tmux resize-window -t e2e -x 79 -y 30
-e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 25; this one is 79 x 30"
+e2e_wait_for 1 "Logvane needs a terminal of at least 80 x 24; this one is 79 x 30"
 e2e_tmux resize-window -t e2e -x 80 -y 25
 e2e_wait_for 3 "L o g v a n e"
 e2e_expect_at 1 6 "┌"
@@ -71,6 +71,18 @@ status=$(e2e_wait_exit)
     e2e_fail "the missing folder was not named: $(e2e_stderr)"
 expect_restored
 [[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "a missing log folder left files behind"
+
+# Ctrl-C before the main screen ends the program at once, nothing written, status 130.
+restart
+e2e_wait_for 24 "Press any key to continue..."
+e2e_type " "
+e2e_wait_for 18 "Enter filename for log (no extension!):"
+e2e_type "field"
+e2e_keys C-c
+status=$(e2e_wait_exit)
+[[ $status == 130 ]] || e2e_fail "Ctrl-C at the log name prompt gave status $status"
+expect_restored
+[[ -z $(ls -A "$E2E_WORK") ]] || e2e_fail "Ctrl-C at the prompt left files behind"
 
 # Short options: -h is the help, -v the version; another dash and letter is refused.
 restart -h

@@ -135,9 +135,16 @@ void resize(const std::string& binary) {
     const std::string before = steadyText(program.screen());
     program.resize(20, 70);
     expect(
-        program.waitForRow(1, "Logvane needs a terminal of at least 80 x 25; this one is 70 x 20",
+        program.waitForRow(1, "Logvane needs a terminal of at least 80 x 24; this one is 70 x 20",
                            kStepTimeout),
         "no notice at 70 x 20", &program);
+    // Unseen, no key may act: each is refused with the bell, the quit among them.
+    const int bellsBefore = program.screen().bells();
+    program.type(" 05 ct\r");
+    program.type("\x1b[21~y\r");  // F10, y, Enter
+    expect(program.waitFor([&] { return program.screen().bells() >= bellsBefore + 10; },
+                           kStepTimeout),
+           "keys typed under the notice did not each ring the bell", &program);
     program.resize(25, 80);
     expect(program.waitFor([&] { return steadyText(program.screen()) == before; }, kStepTimeout),
            "the screen at 80 x 25 again is not the one before", &program);
@@ -146,6 +153,38 @@ void resize(const std::string& binary) {
     expect(program.waitForRow(14, "Rcvd: # 12 A W1AW 05 CT  (Y/N) _", kStepTimeout),
            "the exchange typed before the resize is not complete", &program);
     expect(confirmContact(program, 3, why), "after the resize: " + why, &program);
+}
+
+// 80 x 24, most terminals' default: the legend on row 24 instead of the bar, the rest in place.
+void shortTerminal(const std::string& binary) {
+    TempFolder folder("logvane-short");
+    PtyProgram tall({binary, "--mute", "TEST", "0"}, folder.path());
+    std::string why;
+    if (!midEntry(tall, why)) return expect(false, "80 x 25: " + why, &tall);
+    const std::string legend =
+        "F1=Check for Dupe   F3=Printer Log  F5=Change Band   F7=Re-Enter Xchg   F10=Quit";
+    const std::string screenAt25 = steadyText(tall.screen());
+    auto rowsAbove24 = [&] {
+        std::string text = tall.screen().row(1).substr(0, 50);
+        for (int r = 2; r <= 23; ++r) text += "\n" + tall.screen().row(r);
+        return text;
+    };
+    const std::string above24 = rowsAbove24();
+    tall.resize(24, 80);
+    expect(tall.waitForRow(24, legend, kStepTimeout), "no legend on row 24 at 80 x 24", &tall);
+    expect(rowsAbove24() == above24, "rows 1 to 23 moved at 80 x 24", &tall);
+    expect(tall.screen().row(1).find("needs a terminal") == std::string::npos,
+           "80 x 24 was refused", &tall);
+    tall.resize(25, 80);
+    expect(tall.waitFor([&] { return steadyText(tall.screen()) == screenAt25; }, kStepTimeout),
+           "the bar and the legend did not come back at 80 x 25", &tall);
+
+    // Started at 80 x 24, the whole contest runs there.
+    TempFolder other("logvane-short-start");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, other.path(), 24, 80);
+    if (!midEntry(program, why)) return expect(false, "started at 80 x 24: " + why, &program);
+    expect(program.screen().row(24) == legend, "started at 80 x 24: no legend on row 24",
+           &program);
 }
 
 }  // namespace
@@ -168,6 +207,7 @@ int main(int argc, char** argv) {
     for (const auto& [number, name] : fatal) fatalSignal(binary, number, name);
     closedTerminal(binary);
     resize(binary);
+    shortTerminal(binary);
     if (failureCount()) return 1;
     std::cout << "terminal faults: ok\n";
     return 0;

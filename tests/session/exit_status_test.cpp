@@ -43,30 +43,76 @@ TEST_P(ExitStatus, SaysHowTheRunEnded) {
     r.run("TEST 6", c.keys);
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_EQ(r.status, c.status) << r.dump();
+    // Ended before the main screen: no file was made.
+    if (c.status == 130) {
+        EXPECT_FALSE(r.dir.exists("TEST"));
+        EXPECT_EQ(r.dir.exists("TEST.DAT"), !c.files.empty());
+    }
+}
+
+// At the log name and offset prompts too; the prompt's own tone never sounds.
+TEST(CtrlC, AtTheStartUpPromptsEndsAtOnce) {
+    for (const char* keys : {"x<code 3>", "xfield<code 3>", "xfield<ret>5<code 3>"}) {
+        ContestRun r;
+        r.run("", keys);
+        ASSERT_TRUE(r.ended) << keys;
+        EXPECT_EQ(r.status, 130) << keys;
+        EXPECT_TRUE(r.s->speaker.tones.empty()) << keys;
+        EXPECT_FALSE(r.dir.exists("FIELD") || r.dir.exists("FIELD.DAT")) << keys;
+    }
+}
+
+TEST(CtrlC, InTheContestOpensTheQuitQuestionAndNoGoesOn) {
+    ContestRun r;
+    bool asked = false;
+    r.watch = [&](const ScreenModel& screen) {
+        asked |= screen.text(13, 20, 15) == "Are you SURE???";
+    };
+    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1<code 3>n<ret>abc 11 ct<ret>y");
+    EXPECT_TRUE(asked) << r.dump();
+    ASSERT_EQ(r.commits.size(), 1u) << r.dump();
+    EXPECT_NE(r.commits[0].log.find("K1ABC"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExitStatus,
-    ::testing::Values(StatusCase{"confirmed_quit", {}, {}, kNewLogSetup + kQuit, 0},
-                      StatusCase{"confirmed_quit_of_a_resumed_log",
-                                 {{"TEST.DAT", "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n"}},
-                                 {},
-                                 "x80m<ret>" + kQuit,
-                                 0},
-                      StatusCase{"log_without_its_state_file", {{"TEST", ""}}, {}, "xq", 1},
-                      StatusCase{"damaged_state_file", {{"TEST.DAT", "1,2,3\r\n"}}, {}, "xq", 1},
-                      // The run went on without the list, but the list asked for was never used.
-                      StatusCase{"missing_check_partial_list_acknowledged",
-                                 {},
-                                 {"--scp=missing.scp"},
-                                 "xk9op<ret>b<ret>55<ret>il<ret><wait 300> 80m<ret>" + kQuit,
-                                 1},
-                      StatusCase{"ended_without_saving",
-                                 {},
-                                 {},
-                                 kNewLogSetup + std::string("<f10>y<ret><f10>q"),
-                                 1,
-                                 true}),
+    ::testing::Values(
+        StatusCase{"confirmed_quit", {}, {}, kNewLogSetup + kQuit, 0},
+        StatusCase{"confirmed_quit_of_a_resumed_log",
+                   {{"TEST.DAT", "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n"}},
+                   {},
+                   "x80m<ret>" + kQuit,
+                   0},
+        StatusCase{"log_without_its_state_file", {{"TEST", ""}}, {}, "xq", 1},
+        StatusCase{"damaged_state_file", {{"TEST.DAT", "1,2,3\r\n"}}, {}, "xq", 1},
+        // The run went on without the list, but the list asked for was never used.
+        StatusCase{"missing_check_partial_list_acknowledged",
+                   {},
+                   {"--scp=missing.scp"},
+                   "xk9op<ret>b<ret>55<ret>il<ret><wait 300> 80m<ret>" + kQuit,
+                   1},
+        // Ctrl-C before the main screen: the end at once, nothing written.
+        StatusCase{"ctrl_c_at_the_title", {}, {}, "<code 3>", 130},
+        StatusCase{"ctrl_c_at_a_set_up_question", {}, {}, "xk9op<ret>b<code 3>", 130},
+        StatusCase{
+            "ctrl_c_at_the_band_question", {}, {}, "xk9op<ret>b<ret>55<ret>il<ret>8<code 3>", 130},
+        StatusCase{"ctrl_c_at_the_band_question_of_a_resumed_log",
+                   {{"TEST.DAT", "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n"}},
+                   {},
+                   "x<code 3>",
+                   130},
+        // In the contest it is F10: the quit question, and Y saves.
+        StatusCase{"ctrl_c_in_the_contest_asks_to_quit",
+                   {},
+                   {},
+                   kNewLogSetup + std::string("<code 3>y<ret>q"),
+                   0},
+        StatusCase{"ended_without_saving",
+                   {},
+                   {},
+                   kNewLogSetup + std::string("<f10>y<ret><f10>q"),
+                   1,
+                   true}),
     [](const ::testing::TestParamInfo<StatusCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -36,6 +36,9 @@ constexpr int kEscDelayMs = 25;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
+// 80 x 24 is most terminals' default: the main screen then leaves out its bar of blocks.
+constexpr int kSmallestRows = kScreenRows - 1;
+
 // Set by the signal handler; the self-pipe wakes a poll that started before the signal.
 volatile std::sig_atomic_t gSignal = 0;
 int gWakePipe[2] = {-1, -1};
@@ -171,6 +174,7 @@ struct CursesTerminal::State {
     short nextPair = 1;
     std::optional<ScreenModel> last;  // what the program last presented, for repaints
     bool noticeShown = false;
+    int paintedRows = 0;  // the terminal's rows at the last paint
     struct sigaction previous[std::size(kEndingSignals)] = {};
     bool restored = false;
     std::vector<int> wakeDescriptors;  // radio and keyer news
@@ -316,8 +320,9 @@ struct CursesTerminal::State {
     void paint(const ScreenModel& model) {
         int height = 0, width = 0;
         getmaxyx(stdscr, height, width);
-        if (height < kScreenRows || width < kScreenColumns) {
-            std::string notice = "Logvane needs a terminal of at least 80 x 25; this one is " +
+        paintedRows = height;
+        if (height < kSmallestRows || width < kScreenColumns) {
+            std::string notice = "Logvane needs a terminal of at least 80 x 24; this one is " +
                                  std::to_string(width) + " x " + std::to_string(height);
             werase(stdscr);
             // Wraps at the right edge when the terminal is narrower than the notice.
@@ -357,7 +362,7 @@ struct CursesTerminal::State {
                 mvwaddchnstr(stdscr, row - 1, 0, line, kScreenColumns);
             }
         }
-        wmove(stdscr, model.cursorRow - 1, model.cursorColumn - 1);
+        wmove(stdscr, std::min(model.cursorRow, height) - 1, model.cursorColumn - 1);
         wnoutrefresh(stdscr);
         update();
     }
@@ -504,14 +509,25 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
         if (status != ERR) {
             readable = false;
             if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
+                const int rowsBefore = state_->paintedRows;
                 if (state_->last) state_->paint(*state_->last);
                 // Rows gained or lost: the program fits the model to them at its next step.
                 if (state_->last && state_->last->rows() != std::clamp(rows(), kScreenRows,
                                                                        kMaxScreenRows))
                     return std::nullopt;
+                // Between 24 and 25 rows the main screen moves its legend: that too is news.
+                if (state_->last && (rowsBefore < kScreenRows) != (state_->paintedRows < kScreenRows))
+                    return std::nullopt;
                 continue;
             }
-            if (std::optional<Key> key = keyFromCurses(status, ch)) return key;
+            if (std::optional<Key> key = keyFromCurses(status, ch)) {
+                // The operator cannot see what a key would do: it is refused, not acted on.
+                if (state_->noticeShown) {
+                    beep();
+                    continue;
+                }
+                return key;
+            }
             continue;
         }
         if (readable) {

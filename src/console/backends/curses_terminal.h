@@ -26,12 +26,13 @@ class CursesTerminal : public Terminal {
     CursesTerminal(const CursesTerminal&) = delete;
     CursesTerminal& operator=(const CursesTerminal&) = delete;
 
-    // Copies the model and refreshes; a terminal below 80 x 25 shows a notice instead until it
-    // is big enough.
+    // Copies the model and refreshes; a terminal below 80 x 24 shows a notice instead until it
+    // is big enough (at 80 x 24 the model's rows 1 to 24 are shown).
     void present(const ScreenModel& screen) override;
     // Sleeps in poll until a key, the timeout or an ending signal (throws TerminalClosed).
     // A resize repaints from the last model and goes on waiting, or returns nullopt when the
-    // terminal gained or lost rows below the main screen.
+    // terminal gained or lost rows below the main screen or went between 24 and 25 rows. While
+    // the too-small notice is shown, keys are discarded with the bell.
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override;
     int rows() override;
