@@ -110,9 +110,11 @@ void Session::browseLog() {
         }
     } windowBack{*this};
     BrowseView view(log_.size());
-    for (;;) {
-        showLogBrowse(console_, log_, view);
-        std::optional<Key> polled = console_.pollKey();
+    // Polls without a key (the clock's minute) leave the window as it is.
+    for (bool stale = true;;) {
+        if (stale) showLogBrowse(console_, log_, view);
+        const std::optional<Key> polled = console_.pollKey();
+        stale = polled.has_value();
         if (!polled) continue;
         const Key key = *polled;
         writeBlanks(console_, kMessageRow, 1, 80);
