@@ -193,9 +193,12 @@ void ConsoleServices::beep() {
     speaker_.beep();
 }
 
-void ConsoleServices::playTones(std::string_view tones) {
+void ConsoleServices::playTones(std::string_view tones, ToneKind kind) {
     present();
-    speaker_.play(tones, parseTones(tones));
+    if (kind == ToneKind::notice)
+        speaker_.play(tones, parseTones(tones));
+    else
+        speaker_.refuse(tones, parseTones(tones));
 }
 
 double ConsoleServices::secondsSinceMidnight() {

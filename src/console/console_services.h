@@ -58,7 +58,10 @@ public:
 
     // Sound.
     void beep();
-    void playTones(std::string_view tones);
+    // What a tone tells the operator: a refusal or an error (the default), or a notice (the
+    // flash message, a question), which a muted run leaves silent.
+    enum class ToneKind { refusal, notice };
+    void playTones(std::string_view tones, ToneKind kind = ToneKind::refusal);
 
     // Time.
     double secondsSinceMidnight();

@@ -27,7 +27,7 @@ void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t 
     console.setColor(15, 0);
     console.write(text);
     console.setColor(7, 0);
-    console.playTones("L64G");
+    console.playTones("L64G", ConsoleServices::ToneKind::notice);
     console.waitMs(milliseconds);
     console.locate(13, column);
     console.write(std::string(text.size(), ' '));

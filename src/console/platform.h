@@ -32,6 +32,8 @@ public:
     virtual std::optional<Key> readKey(int timeoutMs) = 0;
     // The terminal's audible bell.
     virtual void bell() = 0;
+    // The terminal's visible bell (the screen flashes) where it has one; nothing elsewhere.
+    virtual void flash() {}
     // Rows the terminal shows; the screen model grows to cover those beyond the 25 of the
     // main screen.
     virtual int rows() { return kScreenRows; }
@@ -60,6 +62,11 @@ public:
     virtual void play(std::string_view toneString, const std::vector<Note>& notes) = 0;
     // A short alert.
     virtual void beep() = 0;
+    // A tone that marks a refusal or an error: played like any other, except where the run
+    // is muted, which shows it instead.
+    virtual void refuse(std::string_view toneString, const std::vector<Note>& notes) {
+        play(toneString, notes);
+    }
 };
 
 class Printer {

@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         SystemClock clock;
         std::unique_ptr<Speaker> speaker;
         if (commandLine.mute)
-            speaker = std::make_unique<SilentSpeaker>();
+            speaker = std::make_unique<SilentSpeaker>(&terminal);
         else
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);

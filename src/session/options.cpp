@@ -170,7 +170,7 @@ std::string helpText() {
         "  --no-config            read no config file\n"
         "  -h, --help             show this text and end\n"
         "  -v, -V, --version      show the version and end\n"
-        "  --mute                 sound no tones\n"
+        "  --mute                 sound no tones; refusals flash the screen instead\n"
         "  --printer PATH         print the printer log to PATH (a device or a file);\n"
         "                         the default is DataFile.PRN\n"
         "  --sections 1990|current\n"

@@ -42,7 +42,7 @@ void Session::quitDialogue() {
     console_.locate(13, 20);
     console_.setColor(15, 0);
     console_.writeLine("Are you SURE??? (Y/N) \xAF ");
-    console_.playTones("L64DB");
+    console_.playTones("L64DB", ConsoleServices::ToneKind::notice);
     console_.locate(13, 45);
     console_.setColor(15, 0);
     editField(console_, quitAnswer_, 1);

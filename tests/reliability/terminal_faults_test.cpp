@@ -187,6 +187,21 @@ void shortTerminal(const std::string& binary) {
            &program);
 }
 
+// Muted, a refusal is not silent and invisible: the screen flashes, no bell rings.
+void mutedRefusal(const std::string& binary) {
+    TempFolder folder("logvane-muted");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    expect(program.waitForRow(24, "Press any key to continue...", kStepTimeout), "no title",
+           &program);
+    program.type(" ");
+    expect(program.waitForRow(18, "Station Call Sign", kStepTimeout), "no set-up question",
+           &program);
+    program.type("\x7f");  // Backspace on an empty answer: refused
+    expect(program.waitFor([&] { return program.screen().flashes() >= 1; }, kStepTimeout),
+           "a muted refusal did not flash the screen", &program);
+    expect(program.screen().bells() == 0, "a muted refusal rang the bell", &program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,6 +223,7 @@ int main(int argc, char** argv) {
     closedTerminal(binary);
     resize(binary);
     shortTerminal(binary);
+    mutedRefusal(binary);
     if (failureCount()) return 1;
     std::cout << "terminal faults: ok\n";
     return 0;

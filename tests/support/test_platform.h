@@ -48,10 +48,12 @@ public:
     void present(const ScreenModel& screen) override;
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override { ++bells; }
+    void flash() override { ++flashes; }
     int rows() override { return height; }
 
     bool exhausted() const { return items_.empty(); }
     int bells = 0;
+    int flashes = 0;
     // Rows of the pretended terminal; may be changed mid-run like a resize.
     int height = kScreenRows;
     int presents = 0;

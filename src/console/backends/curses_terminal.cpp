@@ -495,6 +495,13 @@ void CursesTerminal::bell() {
     if (!state_->restored) beep();
 }
 
+void CursesTerminal::flash() {
+    if (state_->restored) return;
+    // curses' flash() rings the bell where the terminal cannot flash: a muted run stays silent.
+    const char* capability = tigetstr("flash");
+    if (capability != nullptr && capability != reinterpret_cast<char*>(-1)) ::flash();
+}
+
 std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
     if (state_->restored) throw TerminalClosed{SIGHUP};
     const std::int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;

@@ -35,6 +35,7 @@ class CursesTerminal : public Terminal {
     // the too-small notice is shown, keys are discarded with the bell.
     std::optional<Key> readKey(int timeoutMs) override;
     void bell() override;
+    void flash() override;
     int rows() override;
     void watchWakeDescriptor(int fd) override;
 
