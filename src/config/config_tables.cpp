@@ -13,6 +13,9 @@ struct KnownTable {
 // Every table the file may hold; any other is refused as unknown.
 constexpr KnownTable kTables[] = {
     {"station", readStationTable},
+    {"keyer", readKeyerTable},
+    {"messages", readMessagesTable},
+    {"voice", readVoiceTable},
     {"radio", readRadioTable},
 };
 

@@ -16,6 +16,11 @@ void readStationTable(TableReader& table, ConfigValues& values);
 // [radio]
 void readRadioTable(TableReader& table, ConfigValues& values);
 
+// [keyer], [messages], [voice] (sending_tables.cpp)
+void readKeyerTable(TableReader& table, ConfigValues& values);
+void readMessagesTable(TableReader& table, ConfigValues& values);
+void readVoiceTable(TableReader& table, ConfigValues& values);
+
 // Reads the whole file's root table: the top-level keys, then every table of kTables; any
 // other key or table is refused.
 void readWholeFile(const TableReader::Source& root, ConfigValues& values,

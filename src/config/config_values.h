@@ -4,6 +4,7 @@
 // their command line's value or their default. Nothing here knows about TOML.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,20 @@ struct StationTable {
     std::optional<std::string> operator_; // SINGLE-OP, MULTI-OP or CHECKLOG (upper-cased)
     std::optional<std::string> assisted;  // ASSISTED or NON-ASSISTED (upper-cased)
     std::optional<std::string> name, email, club;
+};
+
+// [keyer]: which keyer sends the messages, and how.
+struct KeyerTable {
+    std::optional<std::string> kind;     // cwdaemon, radio, voice or none
+    std::optional<std::string> address;  // cwdaemon's "host:port"
+    std::optional<int> wpm;              // 10 to 50
+    std::optional<std::string> afterCommit;  // after_commit: a message sent after each commit
+};
+
+// [voice]: a recording per key, and the sound device that plays them.
+struct VoiceTable {
+    std::map<std::string, std::string> files;  // key name ("F2") to WAV file
+    std::optional<std::string> device;         // the ALSA device ("default")
 };
 
 // [radio]: the table's presence alone switches the radio on (model 2 at localhost:4532).
@@ -37,6 +52,10 @@ struct ConfigValues {
     std::optional<std::string> scpFile;
 
     StationTable station;
+    KeyerTable keyer;
+    // [messages]: key name to text; unset when the file has no such table (the defaults hold).
+    std::optional<std::map<std::string, std::string>> messages;
+    VoiceTable voice;
     RadioTable radio;
 };
 

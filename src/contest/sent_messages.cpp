@@ -84,6 +84,10 @@ std::optional<std::string> messageProblem(std::string_view keyName, std::string_
         return std::string(keyName) + " is not a function key (F2 ... F12, Shift-F1 ... Shift-F12)";
     if (messageKeyTaken(keyName))
         return std::string(keyName) + " is taken (F1, F3, F5, F7 and F10 keep their meanings)";
+    return messageFieldProblem(text);
+}
+
+std::optional<std::string> messageFieldProblem(std::string_view text) {
     std::optional<std::string> problem;
     const MessageFields none;
     walkFields(

@@ -32,6 +32,9 @@ bool messageKeyTaken(std::string_view name);
 // {nmbr}"), or nullopt when it can.
 std::optional<std::string> messageProblem(std::string_view keyName, std::string_view text);
 
+// Why a text cannot be sent ("unknown field {nmbr}"), or nullopt when every field is known.
+std::optional<std::string> messageFieldProblem(std::string_view text);
+
 // The text with every known field ({mycall} {call} {nr} {prec} {check} {section} {exch})
 // replaced by its value; anything else is kept as written.
 std::string fillMessage(std::string_view text, const MessageFields& fields);

@@ -1,5 +1,6 @@
 #include "session/config.h"
 
+#include <filesystem>
 #include <string>
 
 namespace logvane {
@@ -13,6 +14,14 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;
+    KeyerSettings& keyer = cl.run.keyer;
+    keyer.kind = file.keyer.kind.value_or(keyer.kind);
+    keyer.address = file.keyer.address.value_or(keyer.address);
+    keyer.wpm = file.keyer.wpm.value_or(keyer.wpm);
+    keyer.afterCommit = file.keyer.afterCommit.value_or(keyer.afterCommit);
+    if (file.messages) keyer.messages = *file.messages;
+    if (!file.voice.files.empty()) keyer.voice = file.voice.files;
+    keyer.soundDevice = file.voice.device.value_or(keyer.soundDevice);
     if (!cl.run.scp && file.scp) {
         cl.run.scp = *file.scp;
         cl.run.scpFile = file.scpFile.value_or("");
@@ -41,6 +50,10 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
             return cl;
         }
         values = read.values;
+        // Recordings named without a folder sit beside the file that names them.
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        for (auto& [key, file] : values.voice.files)
+            if (std::filesystem::path(file).is_relative()) file = (folder / file).string();
     }
     applyConfig(values, cl);
     return cl;

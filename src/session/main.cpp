@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
+#include "console/backends/radio_keyer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
 #include "console/backends/voice_keyer.h"
@@ -31,13 +33,23 @@ using namespace logvane;
 namespace {
 
 // The keyer the settings ask for; nullptr for none. Throws with the reason when it cannot be
-// had (an address that names no host, a recording that cannot be read).
-std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings) {
+// had (an address that names no host, a recording that cannot be read, no radio to key).
+// The radio, when there is one, keys the radio keyer and switches the voice keyer's PTT.
+std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings, Radio* radio) {
     if (settings.kind == "cwdaemon") return std::make_unique<CwdaemonKeyer>(settings.address);
-    if (settings.kind == "voice")
-        return std::make_unique<VoiceKeyer>(settings.voice, settings.soundDevice);
-    if (settings.kind == "radio")
-        throw std::runtime_error("keyer: kind \"radio\" needs a radio, and none is set");
+    if (settings.kind == "voice") {
+        std::function<void(bool)> ptt;
+        if (radio)
+            ptt = [radio](bool on) { radio->request({RadioRequestKind::SetPtt, {}, on ? 1 : 0}); };
+        return std::make_unique<VoiceKeyer>(settings.voice, settings.soundDevice, ptt);
+    }
+    if (settings.kind == "radio") {
+        if (!radio)
+            throw std::runtime_error(
+                "keyer: kind \"radio\" keys through the radio: give one with the --rig options "
+                "or a [radio] table");
+        return std::make_unique<RadioKeyer>(*radio);
+    }
     return nullptr;
 }
 
@@ -75,10 +87,20 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The radio and the keyer come before the terminal, so that a keyer that cannot be had is
+    // said on a plain screen. The keyer is declared after the radio it may use, so it stops
+    // first.
     RunOptions run = commandLine.run;
+    std::unique_ptr<HamlibRadio> radio;
     std::unique_ptr<Keyer> keyer;
     try {
-        keyer = makeKeyer(run.keyer);
+        if (commandLine.radio.enabled) {
+            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
+                commandLine.radio.model, commandLine.radio.portOrDefault(),
+                commandLine.radio.speed});
+            run.radio = radio.get();
+        }
+        keyer = makeKeyer(run.keyer, radio.get());
     } catch (const std::exception& e) {
         std::cerr << "logvane: " << e.what() << '\n';
         return 2;
@@ -99,13 +121,6 @@ int main(int argc, char** argv) {
             speaker = std::make_unique<AlsaSpeaker>(terminal);
         LinePrinter printer(commandLine.printerPath);
         ConsoleServices console(terminal, clock, *speaker, printer);
-        std::unique_ptr<HamlibRadio> radio;
-        if (commandLine.radio.enabled) {
-            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
-                commandLine.radio.model, commandLine.radio.portOrDefault(),
-                commandLine.radio.speed});
-            run.radio = radio.get();
-        }
         status = runLogvane(console, commandLine.words, run);
     } catch (const TerminalClosed& closed) {
         const char* name = sigabbrev_np(closed.signal);

@@ -73,9 +73,13 @@ TEST(VoiceKeyer, AbortStopsTheRecordingAndTheKeyerTakesTheNext) {
     ASSERT_EQ(keyer.send({"", "F2"}), std::nullopt);
     keyer.abort();
     EXPECT_FALSE(keyer.takeNews().sending);
+    // The null device may play faster than time: the next message ends, with no note.
     ASSERT_EQ(keyer.send({"", "F2"}), std::nullopt);
-    EXPECT_TRUE(keyer.takeNews().sending);
-}  // the destructor stops the thread mid-recording
+    KeyerNews news = untilIdle(keyer);
+    EXPECT_FALSE(news.sending);
+    EXPECT_TRUE(news.notes.empty());
+    ASSERT_EQ(keyer.send({"", "F2"}), std::nullopt);
+}  // the destructor stops the thread, mid-recording if it is still playing
 
 TEST(VoiceKeyer, WithoutASoundDeviceEveryMessageIsRefused) {
     testing::TempDir dir;
