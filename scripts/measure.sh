@@ -8,11 +8,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${LOGVANE_MEASURE_BUILD:-$root/build-measure}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target logvane logvane_measure logvane_resume_bench \
+cmake --build "$build" --target logvane logvane_measure logvane_measure_sending logvane_resume_bench \
     logvane_commit_bench >/dev/null
 
 echo "== the real program under a pseudo-terminal"
 "$build/tests/reliability/logvane_measure" "$build/src/logvane" "$@"
+echo
+echo "== sending: message key to first datagram, key to screen while a message goes out"
+"$build/tests/reliability/logvane_measure_sending" "$build/src/logvane"
 echo
 echo "== resume: loader against reading and parsing the file"
 "$build/bench/logvane_resume_bench" --benchmark_min_time=0.5 2>/dev/null | grep -vE "^-|^Run|^\*\*\*"

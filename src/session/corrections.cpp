@@ -173,8 +173,8 @@ bool Session::editContact(std::size_t index) {
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: only a contact that counts needs a section of the table.
     const std::size_t first = log_.firstWithCall(exchange.callsign);
-    if (first == 0 || first >= index) askForSection(console_, exchange.section, sections_,
-                                                     options_.sections == "current");
+    if (first == 0 || first >= index)
+        askForSection(console_, exchange.section, sections_, options_.sections == "current");
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);

@@ -28,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{21'000'000, 4}, EdgeCase{21'450'000, 4},
                       EdgeCase{21'450'001, -1}, EdgeCase{27'999'999, -1},
                       EdgeCase{28'000'000, 5}, EdgeCase{29'700'000, 5},
-                      EdgeCase{29'700'001, -1}, EdgeCase{145'000'000, -1}, EdgeCase{0, -1}));
+                      EdgeCase{29'700'001, -1}, EdgeCase{145'000'000, -1}, EdgeCase{0, -1}),
+    [](const ::testing::TestParamInfo<EdgeCase>& p) { return "hz_" + std::to_string(p.param.hz); });
 
 TEST(KilohertzText, OneDecimalRoundedTo100Hz) {
     EXPECT_EQ(kilohertzText(14'025'300), "14025.3");

@@ -162,7 +162,8 @@ void checkAfterChangeKill(Run& run, const std::vector<std::string>& before,
     const LogFileContents log = readLogFile(run.logPath());
     if (!log.fault.empty()) fail(run, "torn log file after the kill: " + log.fault, nullptr);
     const bool isOld = log.lines == before, isNew = log.lines == after;
-    if (!isOld && !isNew) fail(run, "the kill left a log that is neither the old nor the new", nullptr);
+    if (!isOld && !isNew)
+        fail(run, "the kill left a log that is neither the old nor the new", nullptr);
     const std::optional<Counts> state = readStateCounts(run.statePath());
     auto countsOf = [](const std::vector<std::string>& lines) {
         std::string bytes;
@@ -375,9 +376,9 @@ int main(int argc, char** argv) {
               << run.killsInTyping << " while typing, " << run.killsInStartup << " in start-up, "
               << run.killsInChange << " in an edit or a deletion; " << run.stoppedCommits
               << " between a log line and its state file; changes " << run.changesUndone
-              << " undone, " << run.changesHalfway << " finished at start-up, "
-              << run.changesDone << " done), " << lines
-              << " contacts logged, " << run.finished.size() << " seen finished, commit about "
-              << commitMicros - 500 << " us; seed " << run.seed << ": ok\n";
+              << " undone, " << run.changesHalfway << " finished at start-up, " << run.changesDone
+              << " done), " << lines << " contacts logged, " << run.finished.size()
+              << " seen finished, commit about " << commitMicros - 500 << " us; seed " << run.seed
+              << ": ok\n";
     return 0;
 }

@@ -178,8 +178,9 @@ int main(int argc, char** argv) {
         if (!log.fault.empty()) return fail("torn log: " + log.fault);
         const std::size_t expectedLines = before.size() - (deletion ? 1 : 0);
         if (log.lines.size() != expectedLines) return fail("the change lost or doubled lines");
-        if (!deletion && log.contacts[before.size() - 1 - static_cast<std::size_t>(i) * 2]
-                                 .callsign != contact.callsign)
+        if (!deletion &&
+            log.contacts[before.size() - 1 - static_cast<std::size_t>(i) * 2].callsign !=
+                contact.callsign)
             return fail("the edited line is not " + contact.callsign);
         const std::optional<Counts> state = readStateCounts(disk.path + "/TEST.DAT");
         if (!state || !(*state == recount(log.contacts, log.contacts.size())))
@@ -187,8 +188,7 @@ int main(int argc, char** argv) {
         if (access((logPath + ".EDT").c_str(), F_OK) == 0) return fail("the note was left behind");
     }
     std::cout << "full disk: " << refusedAtLog + refusedLater << " commits met a full disk ("
-              << refusedAtLog << " at the log line, " << refusedLater
-              << " after it), and " << changes
-              << " edits and deletions, each retried once space was back: ok\n";
+              << refusedAtLog << " at the log line, " << refusedLater << " after it), and "
+              << changes << " edits and deletions, each retried once space was back: ok\n";
     return 0;
 }

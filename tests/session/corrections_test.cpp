@@ -142,7 +142,9 @@ TEST(Corrections, PrinterLogPrintsTheChangedContactWithItsMark) {
     std::string keys = kNewLogSetup;
     keys += "<f3>";
     keys += kTwoContacts;
-    keys += "<up><up><ret><bs><bs>me<ret>y" "<up><del>y";
+    keys +=
+        "<up><up><ret><bs><bs>me<ret>y"
+        "<up><del>y";
     r.run("test 6", keys);
     ASSERT_EQ(r.s->printer.lines.size(), 4u) << r.dump();
     EXPECT_EQ(r.s->printer.lines[2],
@@ -169,8 +171,8 @@ TEST(Corrections, FailedWriteKeepsTheEditForTheRetryAndForTheQuit) {
     r.run("test 6", keys);
     EXPECT_TRUE(saidWhy) << r.dump();
     EXPECT_TRUE(r.ended) << r.dump();
-    EXPECT_EQ(r.dir.read("TEST"), line1("K1ABC", "ME") +
-                                      logLine("", "-0330", "0330", "0005", "B", "W1AW", "55", "EMA"));
+    EXPECT_EQ(r.dir.read("TEST"), line1("K1ABC", "ME") + logLine("", "-0330", "0330", "0005", "B",
+                                                                 "W1AW", "55", "EMA"));
     EXPECT_EQ(r.dir.read("TEST.DAT"), "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
     EXPECT_FALSE(r.dir.exists("TEST.EDT"));
 }

@@ -160,7 +160,8 @@ void checkChange(const StormDir& dir, const ContestState& state, const QsoLog& l
             recounted.sections.insert(trim(r.section()));
         }
     }
-    if (state.nextSerial != recounted.commits + 1) fail("nextSerial " + std::to_string(state.nextSerial));
+    if (state.nextSerial != recounted.commits + 1)
+        fail("nextSerial " + std::to_string(state.nextSerial));
     if (state.validQsoCount != recounted.valid ||
         state.multiplierCount != static_cast<long long>(recounted.sections.size()))
         fail("counts " + std::to_string(state.validQsoCount) + "/" +
