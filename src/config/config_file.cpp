@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -48,7 +49,7 @@ std::string upper(std::string text) {
 bool canRead(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
 
 // A value for a message, in quotes, on one line.
-std::string quoted(std::string_view text) { return "\"" + escapeControls(text) + "\""; }
+std::string inQuotes(std::string_view text) { return "\"" + escapeControls(text) + "\""; }
 
 // The key written at the start of line `line` of `text` ("mute" of "mute = yes"), for parse
 // errors, whose description names no key; empty when the line holds none.
@@ -74,7 +75,7 @@ std::string keyOnLine(std::string_view text, long line) {
 std::string describe(const ConfigProblem& problem) {
     std::string line = escapeControls(problem.file);
     if (problem.line > 0) line += " line " + std::to_string(problem.line);
-    if (!problem.key.empty()) line += ", key " + quoted(problem.key);
+    if (!problem.key.empty()) line += ", key " + inQuotes(problem.key);
     return line + ": " + escapeControls(problem.what);
 }
 
@@ -112,6 +113,13 @@ RulesInForce settleRules(const std::optional<std::string>& rules,
 }
 
 ConfigResult readConfigFile(const std::string& path) {
+    // A folder opens as a stream that reads nothing, which would pass for an empty file.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored)) {
+        ConfigResult result;
+        result.problem = ConfigProblem{path, 0, "", "is a folder, not a file"};
+        return result;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         const int error = errno;
@@ -236,7 +244,7 @@ std::optional<std::string> TableReader::choice(std::string_view key,
         else ++i;
         list += a;
     }
-    refuse(key, "takes " + list + ", not " + quoted(*value));
+    refuse(key, "takes " + list + ", not " + inQuotes(*value));
     return std::nullopt;
 }
 

@@ -55,7 +55,8 @@ std::size_t QsoLog::findSlot(std::string_view trimmedCall, std::uint32_t hash) c
 
 void QsoLog::growIndex(std::size_t wanted) {
     std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
-    while (capacity < wanted * 2) capacity *= 2;
+    // At most three quarters full: short probes, and a table small enough to stay in cache.
+    while (capacity * 3 < wanted * 4) capacity *= 2;
     if (capacity == callSlots_.size()) return;
     std::vector<CallSlot> old(capacity);
     old.swap(callSlots_);

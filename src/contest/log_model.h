@@ -108,7 +108,7 @@ public:
     const std::vector<QsoRecord>& records() const { return records_; }
 
 private:
-    // Open addressing, at most half full. A slot holds the position + 1 of the first record
+    // Open addressing, at most three quarters full. A slot holds the position + 1 of the first record
     // with a call (0: empty) and that call's hash, so a probe reads a record only on a match.
     struct CallSlot {
         std::uint32_t record = 0;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "console/one_line.h"
 #include "contest/log_model.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
@@ -83,9 +84,13 @@ std::string adifTimestamp(std::chrono::system_clock::time_point now) {
 int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostream& out,
               std::ostream& err, std::chrono::system_clock::time_point now,
               std::optional<config::ConfigPlaces> places) {
+    // Messages quote file contents and names: a control character must not reach the terminal.
+    auto say = [&err](const std::string& message) {
+        err << kProgram << ": " << escapeControls(message) << '\n';
+    };
     ExportOptions options = parseExportOptions(args);
     if (!options.error.empty()) {
-        err << options.error << '\n';
+        err << escapeControls(options.error) << '\n';
         return kExportBadInput;
     }
     if (options.help) {
@@ -96,8 +101,8 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         out << kProgram << ' ' << LOGVANE_VERSION << '\n';
         return kExportDone;
     }
-    auto refuse = [&err](const std::string& message) {
-        err << kProgram << ": " << message << '\n';
+    auto refuse = [&say](const std::string& message) {
+        say(message);
         return kExportBadInput;
     };
 
@@ -118,6 +123,10 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     // Both inputs are read and checked before anything is written.
     FileRead logFile = files.readFile(logName, /*regularOnly=*/true);
     if (!logFile) return refuse(logFile.error->message());
+    // Reading stops at a code 26; the contacts after it would be left out without a word.
+    if (std::optional<std::size_t> line = misplacedEndOfFile(logFile.bytes))
+        return refuse(logName + ": line " + std::to_string(*line) +
+                      " holds a code 26 (end of file) with more of the file after it");
     StateFileRead state = readStateFile(files, stateName);
     if (!state.items) return refuse(state.error);
 
@@ -138,8 +147,8 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     const std::string difference = claimedDifference(stateName, *state.items, log);
     // The check says all of it as findings, on standard output.
     if (options.command != ExportCommand::kCheck) {
-        for (const std::string& note : log.notes) err << kProgram << ": " << note << '\n';
-        if (!difference.empty()) err << kProgram << ": " << difference << '\n';
+        for (const std::string& note : log.notes) say(note);
+        if (!difference.empty()) say(difference);
     }
 
     std::string text;
@@ -176,13 +185,13 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         out << text;
         out.flush();
         if (!out) {
-            err << kProgram << ": standard output could not be written\n";
+            say("standard output could not be written");
             return kExportWriteFailed;
         }
         return done;
     }
-    if (std::optional<IoError> failure = replaceDurably(files, options.output, text)) {
-        err << kProgram << ": " << failure->message() << '\n';
+    if (std::optional<IoError> failure = writeOutputFile(files, options.output, text)) {
+        say(failure->message());
         return kExportWriteFailed;
     }
     return done;

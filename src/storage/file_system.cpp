@@ -349,6 +349,22 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
     return std::nullopt;
 }
 
+std::optional<IoError> writeOutputFile(FileSystem& files, const std::string& path,
+                                       std::string_view bytes) {
+    FileInfo info;
+    if (files.statPath(path, info, true) < 0 || info.type == FileInfo::Type::kRegular)
+        return replaceDurably(files, path, bytes);
+    if (info.type == FileInfo::Type::kFolder) return IoError{path, "is a folder"};
+    // Opening a FIFO waits for its reader: that is what writing to one means.
+    int fd = files.open(path, O_WRONLY, 0);
+    if (fd < 0) return ioError(path, fd);
+    long long rc = writeAll(files, fd, bytes);
+    long long closed = files.close(fd);
+    if (rc == 0) rc = closed;
+    if (rc < 0) return ioError(path, rc);
+    return std::nullopt;
+}
+
 std::optional<IoError> syncDurably(FileSystem& files, const std::string& path) {
     int fd = files.open(path, O_RDONLY | O_NONBLOCK, 0);
     if (fd < 0) return ioError(path, fd);

@@ -101,6 +101,12 @@ struct ReplaceOutcome {
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome = nullptr);
 
+// Writes an output file: a regular or a new file is replaced durably as by replaceDurably; a
+// device, a FIFO or a terminal (/dev/stdout) is written to directly, never replaced by a
+// regular file; a folder is refused. Links are followed.
+std::optional<IoError> writeOutputFile(FileSystem& files, const std::string& path,
+                                       std::string_view bytes);
+
 // The file `path` names once every symbolic link on the way is followed; it need not exist.
 // `error`, when given, gets the errno that stopped the walk (ELOOP for a circle of links).
 std::string followLinks(FileSystem& files, const std::string& path, int* error = nullptr);

@@ -1,6 +1,7 @@
 #include "storage/loader.h"
 
 #include <utility>
+#include <vector>
 
 #include "storage/log_file.h"
 #include "storage/state_file.h"
@@ -52,13 +53,15 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     // so many lines, the clock being dearer than a line), and the last one, which stays.
     constexpr std::size_t kProgressEvery = 256;
     std::size_t lineCount = 0;
+    std::vector<bool> firstOfItsCall;  // a contact that counts, kept for the scoring below
+    firstOfItsCall.reserve(file.bytes.size() / (kLogLineLength + 2) + 1);
     LogLineReader reader(file.bytes);
     for (std::string_view line; reader.next(line); ++lineCount) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
         const ParsedLogLine parsed = parseLogLine(line);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
-        log.append(parsed.record);
+        firstOfItsCall.push_back(log.append(parsed.record));
         ++state.nextSerial;
     }
     if (lineCount > 0) progress.reading(state.nextSerial - 1);
@@ -84,7 +87,7 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
         const QsoRecord& record = log.at(before + r);
         // Only a contact that counts works its section, as in the running program: a
         // duplicate does not.
-        if (log.firstWithCall(record.callsign()) != before + r) continue;
+        if (!firstOfItsCall[r - 1]) continue;
         ++valid;
         std::size_t row = sections.findSection(record.section());
         const bool newSection = row != 0 && sections.markWorked(row);

@@ -1,5 +1,8 @@
 #include "storage/log_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "storage/log_replacement.h"
 #include "storage/log_writer.h"
 
@@ -100,9 +103,18 @@ LogLineReader::LogLineReader(std::string_view bytes)
 
 bool LogLineReader::next(std::string_view& line) {
     if (start_ >= bytes_.size()) return false;
-    // Files pass through editors and tools: CR LF, LF and CR alike end a line.
-    const std::size_t end = bytes_.find_first_of("\r\n", start_);
-    if (end == std::string_view::npos) {
+    // Files pass through editors and tools: CR LF, LF and CR alike end a line. The ends are
+    // looked for within a window first (a line is short), so a file without one kind of end
+    // is never searched to its end for every line.
+    const char* const first = bytes_.data() + start_;
+    const std::size_t window = std::min<std::size_t>(bytes_.size() - start_, 256);
+    const char* stop = static_cast<const char*>(std::memchr(first, '\n', window));
+    const std::size_t crSpan = stop ? static_cast<std::size_t>(stop - first) : window;
+    if (const void* cr = std::memchr(first, '\r', crSpan)) stop = static_cast<const char*>(cr);
+    std::size_t end = stop ? static_cast<std::size_t>(stop - bytes_.data()) : start_ + window;
+    if (!stop)
+        while (end < bytes_.size() && bytes_[end] != '\r' && bytes_[end] != '\n') ++end;
+    if (end == bytes_.size()) {
         line = bytes_.substr(start_);
         start_ = bytes_.size();
         return true;

@@ -14,6 +14,10 @@ const char* const kItemNames[kItemCount] = {
     "own call",           "own precedence",   "own check",       "own section"};
 // Counts above this no longer convert to whole numbers exactly.
 constexpr double kLargestCount = 9007199254740992.0;
+// More contacts than any contest period allows.
+constexpr double kMostContacts = 10000000;
+// The own exchange's fields as set-up takes them: call, precedence, check, section.
+constexpr std::size_t kOwnWidths[4] = {10, 1, 2, 8};
 
 // `digits` significant digits, plain when they fit in as many places, else exponent form.
 std::string formatNumber(double value, int digits, char exponentLetter) {
@@ -206,6 +210,15 @@ StateFileRead readStateFile(FileSystem& files, const std::string& stateName) {
         if (ok && (i == 1 || i == 2) && !isCount(*numbers[i]))
             ok = reader.fail(
                 i, "is not a whole number of 0 or more: " + quoted(std::string(reader.token())));
+        // Beyond what a contest can reach the file is damaged, whatever it says.
+        const double most = i == 0 ? kMostContacts + 1 : kMostContacts;
+        if (ok && i < 3 && *numbers[i] > most)
+            ok = reader.fail(i, "is more than a contest can reach (" +
+                                    std::to_string(static_cast<long long>(most)) + "): " +
+                                    quoted(std::string(reader.token())));
+        if (ok && i >= 4 && texts[i - 4]->size() > kOwnWidths[i - 4])
+            ok = reader.fail(i, "is wider than its " + std::to_string(kOwnWidths[i - 4]) +
+                                    " characters: " + quoted(*texts[i - 4]));
         if (!ok) {
             result.error = reader.error();
             return result;

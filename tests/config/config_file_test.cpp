@@ -151,6 +151,11 @@ TEST(ConfigFile, AFileThatCannotBeReadIsAProblemNamingIt) {
     ASSERT_TRUE(result.problem);
     EXPECT_EQ(describe(*result.problem),
               "/nonexistent/logvane.toml: cannot read it: No such file or directory");
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "logvane.toml");
+    result = readConfigFile("logvane.toml");
+    ASSERT_TRUE(result.problem);
+    EXPECT_EQ(describe(*result.problem), "logvane.toml: is a folder, not a file");
 }
 
 TEST(ConfigFile, IsFoundInTheLogFolderThenTheUserConfigFolder) {

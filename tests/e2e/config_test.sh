@@ -20,4 +20,31 @@ status=$(e2e_wait_exit)
 e2e_tmux kill-server 2>/dev/null || true
 e2e_start --no-config TEST 6
 e2e_wait_for 24 "Press any key to continue..."
+
+# A two-line file sets up today's contest: U as the own precedence, U and NNY received.
+e2e_tmux kill-server 2>/dev/null || true
+printf 'rules = "current"\nmute = true\n' >"$E2E_WORK/logvane.toml"
+e2e_start K9OP 5
+e2e_wait_for 24 "Press any key to continue..."
+e2e_type x
+e2e_wait_for 18 "What is your Station Call Sign: _"
+e2e_answer k9op
+e2e_wait_for 19 "What is your Precedent: _"
+e2e_answer u
+e2e_wait_for 20 "What is your Check: _"
+e2e_answer 55
+e2e_wait_for 21 "What is your ARRL Section: _"
+e2e_answer il
+e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
+e2e_answer 80m
+e2e_wait_for 14 "Send: # 0001 U K9OP 55 IL"
+e2e_answer "1m w9aaa 60 nny"
+e2e_wait_for 14 "Rcvd: # 1M W9AAA 60 NNY  (Y/N) _"
+e2e_type y
+e2e_wait_for 14 "Send: # 0002 U K9OP 55 IL"
+e2e_quit
+[[ $(cat "$E2E_WORK/K9OP") == *"0001  M   W9AAA       60  NNY"* ]] ||
+    e2e_fail "the contact under today's rules: $(cat -A "$E2E_WORK/K9OP")"
+[[ $(cat "$E2E_WORK/K9OP.DAT") == '2,1,1,2,"K9OP","U","55","IL"'$'\r' ]] ||
+    e2e_fail "the state file: $(cat -A "$E2E_WORK/K9OP.DAT")"
 echo "config: ok"

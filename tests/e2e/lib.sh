@@ -2,7 +2,8 @@
 # the screen. Source it from a test script; call e2e_setup with the binary first.
 #
 #   e2e_setup /path/to/logvane      fresh temporary folder and tmux server; skips without tmux
-#   e2e_start ARGS...               runs logvane ARGS in the folder, in an 80 x 25 pane
+#   e2e_start ARGS...               runs logvane ARGS in the folder, in an 80 x 25 pane (the
+#                                   user's own logvane.toml is out of its reach)
 #   e2e_keys KEY...                 tmux send-keys names: F1, BSpace, Enter, Escape, C-a, "text"
 #   e2e_type TEXT / e2e_answer TEXT literal text / literal text then Enter
 #   e2e_wait_for ROW TEXT           waits until row ROW (1..25) contains TEXT
@@ -70,7 +71,7 @@ e2e_start() {
     rm -f "$E2E_DIR/status" "$E2E_DIR/stderr"
     LC_ALL=C.UTF-8 LANG=C.UTF-8 tmux -u -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" \
         new-session -d -s e2e -x 80 -y 25 \
-        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
+        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 XDG_CONFIG_HOME=$(printf '%q' "$E2E_DIR/xdg") ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" "$@"; }

@@ -1,9 +1,11 @@
 // Every kind of bad input is one message naming the file or option, exit status 2, and no
 // file left behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include "export_fixture.h"
 
@@ -92,6 +94,12 @@ const BadCase kBad[] = {
      "logvane-export: -o ./LOG would overwrite the log it is made from"},
     {"output over the state file", with(kGood, 7, "LOG.DAT"), kLog.c_str(), kState,
      "logvane-export: -o LOG.DAT would overwrite the log it is made from"},
+    {"escape sequences in a state item stay off the terminal", kGood, kLog.c_str(),
+     "2,1,\x1b[2J\x1b]0;owned\x07,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n",
+     "logvane-export: LOG.DAT: item 3 (valid QSO count) is not a number: "
+     "\"\\x1B[2J\\x1B]0;owned\\x07\""},
+    {"contacts after a code 26", kGood, "\x1a\r\n*3.5  +2130", kState,
+     "logvane-export: LOG: line 1 holds a code 26 (end of file) with more of the file after it"},
 };
 
 TEST(ExportBadInput, OneMessageStatusTwoAndNoFile) {
@@ -121,6 +129,36 @@ TEST(ExportBadInput, AnOutputThatCannotBeWrittenIsStatusOneAndNamed) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("logvane-export: no-such-folder/OUT: ", 0), 0u) << run.err;
     EXPECT_FALSE(dir.exists("no-such-folder"));
+}
+
+TEST(ExportOutput, ADeviceOrALinkIsWrittenThroughNotReplaced) {
+    TempDir dir;
+    dir.write("LOG", kLog);
+    dir.write("LOG.DAT", kState);
+    std::filesystem::create_directory("kept");
+    dir.write("kept/REAL.cbr", "old");
+    std::filesystem::create_symlink("kept/REAL.cbr", "LINK.cbr");
+    ASSERT_EQ(runExportWith(with(kGood, 7, "LINK.cbr")).status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK.cbr"));
+    EXPECT_EQ(dir.read("kept/REAL.cbr").rfind("START-OF-LOG: 3.0", 0), 0u);
+    // A device stays a device; a FIFO gets the text through it.
+    std::filesystem::create_symlink("/dev/null", "NULL");
+    ASSERT_EQ(runExportWith(with(kGood, 7, "NULL")).status, 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+    ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = dir.read("PIPE"); });
+    EXPECT_EQ(runExportWith(with(kGood, 7, "PIPE")).status, 0);
+    reader.join();
+    EXPECT_TRUE(std::filesystem::is_fifo("PIPE"));
+    EXPECT_EQ(received.rfind("START-OF-LOG: 3.0", 0), 0u);
+    // A log named like the old fixed temporary of the output is never touched.
+    dir.write("OUT.logvane-tmp", "NOT A TEMPORARY\r\n");
+    ASSERT_EQ(runExportWith(kGood).status, 0);
+    EXPECT_EQ(dir.read("OUT.logvane-tmp"), "NOT A TEMPORARY\r\n");
+    const auto folder = runExportWith(with(kGood, 7, "kept"));
+    EXPECT_EQ(folder.status, 1);
+    EXPECT_EQ(folder.err, "logvane-export: kept: is a folder\n");
 }
 
 TEST(ExportNames, TheNameAsLogvaneUpperCasedItIsFound) {

@@ -125,6 +125,15 @@ TEST(LogLines, SplitLikeTheFileIsRead) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitLogLines(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+
+    // Lines longer than the reader's first look for an end, with each kind of end.
+    const std::string longLine(300, 'x');
+    for (const char* end : {"\r\n", "\n", "\r"}) {
+        const std::string bytes = longLine + end + "A" + end + longLine;
+        const std::vector<std::string> expected = {longLine, "A", longLine};
+        EXPECT_EQ(splitLogLines(bytes), expected) << ::testing::PrintToString(end);
+    }
+    EXPECT_EQ(splitLogLines(longLine + longLine), std::vector<std::string>{longLine + longLine});
 }
 
 TEST(LogAppend, OverwritesAnEndOfFileMarkNearTheEnd) {

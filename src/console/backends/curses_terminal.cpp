@@ -212,6 +212,9 @@ struct CursesTerminal::State {
     }
 
     short pairFor(int fg, int bg) {
+        // ncurses draws pair 0 as white on black too (no default colours are asked for), and
+        // the attribute resets it makes after each run of cells then cost nothing.
+        if (fg == 7 && bg == 0) return 0;
         short& pair = pairs[fg][bg];
         if (pair == 0 && nextPair < COLOR_PAIRS) {
             short cf = kCursesColour[fg & 7], cb = kCursesColour[bg & 7];
