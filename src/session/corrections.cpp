@@ -211,12 +211,14 @@ void Session::deleteLastContact() {
             state_.lastLoggedBand = trim(mark.substr(1));
             break;
         }
-    saveChange(removed, serial, "DELETED");
-    // The frequency goes with its contact, or the next one sent this serial would inherit it.
+    // The frequency goes with its contact, or the next one sent this serial would inherit it;
+    // first, so that a stop between the two leaves the frequency file behind the log, never
+    // ahead of it.
     if (std::optional<IoError> error =
             updateFrequencyFile(files_, frequencyFileName(settings_.logName),
                                 static_cast<long long>(log_.size()), [](FrequencyTable&) {}))
         flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
+    saveChange(removed, serial, "DELETED");
 }
 
 void Session::saveChange(const QsoRecord& changed, const std::string& serial,

@@ -3,7 +3,10 @@
 // no finished contact is lost, no line is torn, the state file agrees with the log and the
 // resume is never refused.
 //
-//   logvane_crash_test LOGVANE [--kills N] [--seed S]
+// With --radio the program follows hamlib's dummy radio behind a rigctld on the loopback, and
+// the frequency file must never hold a contact the log does not.
+//
+//   logvane_crash_test LOGVANE [--kills N] [--seed S] [--radio]
 
 #include <signal.h>
 #include <unistd.h>
@@ -13,12 +16,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "contest_files.h"
+#include "support/rigctld.h"
 #include "operator_steps.h"
 #include "pty_program.h"
 
@@ -41,7 +46,16 @@ struct Run {
     // file (start-up finishes it), and both new.
     int changesUndone = 0, changesHalfway = 0, changesDone = 0;
 
+    std::string rigAddress;  // with --radio: where the rigctld listens
+
+    std::vector<std::string> argv() const {
+        if (rigAddress.empty()) return {binary, "--mute", "TEST", "0"};
+        return {binary, "--mute", "--rig-port", rigAddress, "TEST", "0"};
+    }
+    // The radio sits on 80 m, so the band question offers 80M and Enter takes it.
+    std::string bandKeys() const { return rigAddress.empty() ? "80m\r" : "\r"; }
     std::string logPath() const { return folder + "/TEST"; }
+    std::string frequencyPath() const { return folder + "/TEST.FRQ"; }
     std::string statePath() const { return folder + "/TEST.DAT"; }
 };
 
@@ -59,7 +73,9 @@ std::optional<Counts> noteCounts(const Run& run) {
     if (program) std::cerr << "---- screen ----\n" << program->screen().text();
     std::cerr << "---- TEST ----\n"
               << readBytes(run.logPath()) << "---- TEST.DAT ----\n"
-              << readBytes(run.statePath()) << "--------------\n";
+              << readBytes(run.statePath());
+    if (!run.rigAddress.empty()) std::cerr << "---- TEST.FRQ ----\n" << readBytes(run.frequencyPath());
+    std::cerr << "--------------\n";
     std::exit(1);
 }
 
@@ -84,6 +100,19 @@ void checkAfterKill(Run& run, const std::vector<std::string>& linesBefore) {
                 run,
                 "line " + std::to_string(i + 1) + " is not the finished contact " + run.finished[i],
                 nullptr);
+    if (!run.rigAddress.empty()) {
+        // Whole lines only, each for a contact the log holds: never ahead of the log.
+        const std::string frequencies = readBytes(run.frequencyPath());
+        std::size_t start = 0, count = 0;
+        for (std::size_t end; (end = frequencies.find("\r\n", start)) != std::string::npos;
+             start = end + 2, ++count) {
+            const long long serial = std::atoll(frequencies.substr(start, 4).c_str());
+            if (serial < 1 || serial > static_cast<long long>(log.lines.size()))
+                fail(run, "the frequency file holds contact " + std::to_string(serial) +
+                              " of a log of " + std::to_string(log.lines.size()), nullptr);
+        }
+        if (start != frequencies.size()) fail(run, "torn frequency file after the kill", nullptr);
+    }
     if (log.lines.empty() && access(run.statePath().c_str(), F_OK) != 0) return;
     const std::optional<Counts> state = readStateCounts(run.statePath());
     const std::size_t n = log.contacts.size();
@@ -225,7 +254,7 @@ void killInChange(Run& run, PtyProgram& program, ContactStream& contacts, int ch
 
 // One life of the program: start, resume, log contacts, die by SIGKILL at a chosen moment.
 void live(Run& run, ContactStream& contacts, int commitMicros) {
-    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    PtyProgram program(run.argv(), run.folder);
     const int plan = std::uniform_int_distribution<int>(0, 99)(run.random);
     const int contactsBefore = std::uniform_int_distribution<int>(0, 3)(run.random);
     auto killNow = [&] {
@@ -248,7 +277,7 @@ void live(Run& run, ContactStream& contacts, int commitMicros) {
         program.type("x");
         if (std::uniform_int_distribution<int>(0, 1)(run.random)) {
             program.waitForRow(22, "Initial Band Selection", kStepTimeout);
-            program.type("80m\r");
+            program.type(run.bandKeys());
         }
         sleepMicros(std::uniform_int_distribution<int>(0, 20000)(run.random));
         killNow();
@@ -256,7 +285,7 @@ void live(Run& run, ContactStream& contacts, int commitMicros) {
     }
 
     std::string why;
-    long long serial = reachEntryLine(program, why);
+    long long serial = reachEntryLine(program, why, run.bandKeys());
     if (serial == 0) fail(run, "resume failed: " + why, &program);
     const std::size_t lines = readLogFile(run.logPath()).lines.size();
     if (serial != static_cast<long long>(lines) + 1)
@@ -300,9 +329,9 @@ void live(Run& run, ContactStream& contacts, int commitMicros) {
 
 // The commit time on this disk, so that kills inside the commit spread over all of it.
 int measureCommitMicros(Run& run, ContactStream& contacts) {
-    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    PtyProgram program(run.argv(), run.folder);
     std::string why;
-    long long serial = reachEntryLine(program, why);
+    long long serial = reachEntryLine(program, why, run.bandKeys());
     if (serial == 0) fail(run, "first start failed: " + why, &program);
     long long total = 0;
     const int n = 5;
@@ -327,10 +356,13 @@ int measureCommitMicros(Run& run, ContactStream& contacts) {
 
 int main(int argc, char** argv) {
     Run run;
+    bool radio = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--kills" && i + 1 < argc)
             run.kills = std::atoi(argv[++i]);
+        else if (arg == "--radio")
+            radio = true;
         else if (arg == "--seed" && i + 1 < argc)
             run.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
         else
@@ -339,6 +371,19 @@ int main(int argc, char** argv) {
     if (run.binary.empty()) {
         std::cerr << "usage: logvane_crash_test LOGVANE [--kills N] [--seed S]\n";
         return 2;
+    }
+    std::optional<testing::Rigctld> rigctld;
+    if (radio) {
+        if (!testing::Rigctld::available()) {
+            std::cout << "crash: rigctld or rigctl missing; skipped\n";
+            return 77;
+        }
+        rigctld.emplace();
+        if (!rigctld->command("F 3525000") || !rigctld->command("M CW 500")) {
+            std::cerr << "crash: rigctl could not tune the dummy radio\n";
+            return 1;
+        }
+        run.rigAddress = rigctld->address();
     }
     TempFolder folder("logvane-crash");
     run.folder = folder.path();
@@ -349,9 +394,9 @@ int main(int argc, char** argv) {
     for (run.life = 1; run.life <= run.kills; ++run.life) live(run, contacts, commitMicros);
 
     // A last orderly life: resume, quit, and the log rewritten at quit still holds everything.
-    PtyProgram program({run.binary, "--mute", "TEST", "0"}, run.folder);
+    PtyProgram program(run.argv(), run.folder);
     std::string why;
-    const long long serial = reachEntryLine(program, why);
+    const long long serial = reachEntryLine(program, why, run.bandKeys());
     if (serial == 0) fail(run, "last resume failed: " + why, &program);
     checkResumed(run, program, serial);
     const std::size_t lines = readLogFile(run.logPath()).lines.size();
@@ -365,6 +410,8 @@ int main(int argc, char** argv) {
     const std::optional<int> status = program.waitExit(kStepTimeout);
     if (!status || shellStatus(*status) != 0)
         fail(run, "the quit did not end with status 0", &program);
+    if (!run.rigAddress.empty() && readBytes(run.frequencyPath()).empty())
+        fail(run, "no contact got its frequency", nullptr);
     const LogFileContents log = readLogFile(run.logPath());
     if (!log.fault.empty() || log.lines.size() != lines)
         fail(run, "the log rewritten at quit lost or tore lines", nullptr);
@@ -379,6 +426,6 @@ int main(int argc, char** argv) {
               << " undone, " << run.changesHalfway << " finished at start-up, " << run.changesDone
               << " done), " << lines << " contacts logged, " << run.finished.size()
               << " seen finished, commit about " << commitMicros - 500 << " us; seed " << run.seed
-              << ": ok\n";
+              << (run.rigAddress.empty() ? "" : "; radio connected") << ": ok\n";
     return 0;
 }

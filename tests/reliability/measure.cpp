@@ -4,7 +4,11 @@
 // calls against the file calls a commit needs, and writes and bytes to the terminal per typed
 // character and per commit (the system calls through strace, when it is installed).
 //
+// With a radio: key to screen and commit latency with no radio, with rigctld's dummy radio,
+// and with a port that takes the connection and never answers.
+//
 //   logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N] [--idle-seconds S]
+//   logvane_measure LOGVANE --radio-only     (only the radio figures)
 //   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
 
 #include <fcntl.h>
@@ -26,7 +30,12 @@
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include "contest_files.h"
+#include "support/rigctld.h"
 #include "operator_steps.h"
 #include "pty_program.h"
 
@@ -358,9 +367,16 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
 
 // The system calls a commit cannot do without: append and sync the line, write and sync a
 // new state file, rename it over the old one and sync the folder.
-double fsyncFloorMillis(const std::string& folder) {
+// With `frequency`, also the frequency file's line that a commit with a radio appends.
+double fsyncFloorMillis(const std::string& folder, bool frequency = false) {
     const std::string line(51, 'x'), state = "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
     const auto start = Clock::now();
+    if (frequency) {
+        int fd = open((folder + "/FLOOR.FRQ").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        if (write(fd, "0001,7025000,CW\r\n", 17) != 17) std::cerr << "floor write failed\n";
+        fsync(fd);
+        close(fd);
+    }
     int fd = open((folder + "/FLOOR").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (write(fd, (line + "\r\n").data(), 53) != 53) std::cerr << "floor write failed\n";
     fsync(fd);
@@ -378,8 +394,106 @@ double fsyncFloorMillis(const std::string& folder) {
 
 }  // namespace
 
+struct Latency {
+    double keyMillis = 0, commitMillis = 0, floorMillis = 0;
+};
+
+// Median key to screen (a typed character until its cell shows) and commit (Y to the next
+// entry line) over 20 contacts, the radio given by `radioArgs`.
+std::optional<Latency> measureLatency(const std::string& binary,
+                                      const std::vector<std::string>& radioArgs,
+                                      const std::string& bandKeys, bool frequency) {
+    TempFolder folder("logvane-measure-radio");
+    std::vector<std::string> args = {binary, "--mute"};
+    args.insert(args.end(), radioArgs.begin(), radioArgs.end());
+    args.insert(args.end(), {"TEST", "0"});
+    PtyProgram program(args, folder.path());
+    std::string why;
+    long long serial = reachEntryLine(program, why, bandKeys);
+    if (serial != 1) {
+        std::cerr << "no entry line: " << why << "\n";
+        return std::nullopt;
+    }
+    program.pump(Millis(300));
+    ContactStream contacts(11);
+    std::vector<double> keys, commits, floors;
+    for (int i = 0; i < 20; ++i, ++serial) {
+        const std::string typed = contacts.next().typed();
+        for (std::size_t k = 0; k + 1 < typed.size(); ++k) {
+            const VtScreen before = program.screen();
+            const auto start = Clock::now();
+            program.type(typed.substr(k, 1));
+            program.waitFor([&] { return cellsChanged(before, program.screen()) > 0; },
+                            kStepTimeout);
+            keys.push_back(millisSince(start));
+            program.pump(Millis(2));
+        }
+        program.type("\r");
+        program.waitForRow(14, "(Y/N) _", kStepTimeout);
+        program.pump(Millis(15));
+        const auto start = Clock::now();
+        program.type("y");
+        program.waitFor([&] { return atEntryLine(program, serial + 1); }, kStepTimeout);
+        commits.push_back(millisSince(start));
+        floors.push_back(fsyncFloorMillis(folder.path(), frequency));
+    }
+    return Latency{median(keys), median(commits), median(floors)};
+}
+
+// A loopback port that takes connections (the kernel's backlog) and never answers.
+int silentListener(int& port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return -1;
+    port = ntohs(address.sin_port);
+    return fd;
+}
+
+void measureRadio(const std::string& binary) {
+    auto show = [](const char* what, const std::optional<Latency>& l, const Latency* base) {
+        if (!l) return (void)std::printf("%-46s not measured\n", what);
+        char key[64] = "", commit[64] = "";
+        if (base) std::snprintf(key, sizeof key, " (%.2fx without)", l->keyMillis / base->keyMillis);
+        std::snprintf(commit, sizeof commit, "%.2fx its fsync floor %.2f ms",
+                      l->commitMillis / l->floorMillis, l->floorMillis);
+        std::printf("%-46s key to screen %.3f ms%s; commit %.2f ms, %s\n", what, l->keyMillis,
+                    key, l->commitMillis, commit);
+    };
+    const std::optional<Latency> none = measureLatency(binary, {}, "80m\r", false);
+    show("no radio", none, nullptr);
+    if (!testing::Rigctld::available()) {
+        std::printf("radio: rigctld missing, not measured\n");
+        return;
+    }
+    {
+        testing::Rigctld rigctld;
+        rigctld.command("F 3525000");
+        rigctld.command("M CW 500");
+        show("rigctld's dummy radio", measureLatency(binary, {"--rig-port", rigctld.address()}, "\r", true),
+             none ? &*none : nullptr);
+    }
+    int port = 0;
+    const int listener = silentListener(port);
+    if (listener < 0) return (void)std::printf("radio: no loopback port for the silent one\n");
+    show("a port that never answers",
+         measureLatency(binary, {"--rig-port", "127.0.0.1:" + std::to_string(port)}, "80m\r",
+                        false),
+         none ? &*none : nullptr);
+    ::close(listener);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--floor") return runFloor(argv[2]);
+    if (argc == 3 && std::string(argv[2]) == "--radio-only") {
+        measureRadio(argv[1]);
+        return 0;
+    }
     std::string binary, callsPath = "/usr/share/hamradio-files/MASTER.SCP";
     int runs = 5, idleSeconds = 60;
     for (int i = 1; i < argc; ++i) {
@@ -519,5 +633,6 @@ int main(int argc, char** argv) {
     } else {
         std::printf("system calls: not counted (needs /usr/bin/strace)\n");
     }
+    measureRadio(binary);
     return 0;
 }

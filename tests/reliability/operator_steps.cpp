@@ -27,7 +27,7 @@ std::string sendText(long long serial) {
     return text;
 }
 
-long long reachEntryLine(PtyProgram& program, std::string& why) {
+long long reachEntryLine(PtyProgram& program, std::string& why, const std::string& bandKeys) {
     if (!program.waitForRow(24, "Press any key to continue...", kStepTimeout)) {
         why = "no title screen";
         return 0;
@@ -64,7 +64,7 @@ long long reachEntryLine(PtyProgram& program, std::string& why) {
         why = "no band question";
         return 0;
     }
-    program.type("80m\r");
+    program.type(bandKeys);
     if (!program.waitForRow(14, "Send: # ", kStepTimeout) ||
         !program.waitForRow(14, "Rcvd: # _", kStepTimeout)) {
         why = "the entry line never came";

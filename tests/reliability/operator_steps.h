@@ -21,8 +21,10 @@ inline const std::string kUp = "\x1bOA", kDelete = "\x1b[3~", kBackspace = "\x7f
 std::string sendText(long long serial);
 
 // From the title screen to the entry line: a key, the four station questions when the log is
-// new, the band. Returns the serial shown on the entry line, or 0 with `why` set.
-long long reachEntryLine(PtyProgram& program, std::string& why);
+// new, the band (`bandKeys`: "\r" takes a band the radio offers). Returns the serial shown on
+// the entry line, or 0 with `why` set.
+long long reachEntryLine(PtyProgram& program, std::string& why,
+                         const std::string& bandKeys = "80m\r");
 
 struct Contact {
     std::string number, precedence, callsign, check, section;
