@@ -29,7 +29,7 @@ struct FiguresNow {
 };
 
 class ContestFigures {
-public:
+  public:
     // Adds the next contact of the log, read by the rules the export uses: its UTC stamp
     // dated after the contact above, its time mark, and its band from the latest band mark
     // (contacts before the first mark go on the band of that mark, or 3.5 MHz).
@@ -43,7 +43,7 @@ public:
     // contact like a stamp of the log.
     FiguresNow at(int minuteOfDay) const;
 
-private:
+  private:
     OperatingTally tally_;
     long long previous_ = 0;  // minutes after the start of the latest contact's stamp
     bool sessionOpen_ = true;

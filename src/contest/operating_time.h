@@ -45,7 +45,7 @@ struct OperatingTime {
 // The operating time of a log kept contact by contact, in constant time and memory for each,
 // so the running program can show it without looking at the log again.
 class OperatingTally {
-public:
+  public:
     // What one contact did to the runs.
     struct Change {
         bool endedRunAbove = false;  // a "+" inside a run ended it at the contact above
@@ -69,7 +69,7 @@ public:
     // When the 24 hours ran out by the contacts so far; -1 while they have not.
     long long limitReachedAt() const { return limitAt_; }
 
-private:
+  private:
     std::size_t contacts_ = 0;
     bool open_ = false;
     long long runFirst_ = 0, last_ = 0;

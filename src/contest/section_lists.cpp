@@ -43,9 +43,12 @@ std::string_view retiredSectionHint(std::string_view typed) {
     };
     // The Maritime section held the four Atlantic provinces; Ontario is four sections now.
     static constexpr Retired kRetired[] = {
-        {"MAR", "MAR is now NB, NL, NS or PE."},   {"GTA", "GTA is now GH."},
-        {"NT", "NT is now TER."},                  {"NWT", "NWT is now TER."},
-        {"YU/NWT", "YU/NWT is now TER."},          {"PQ", "PQ is now QC."},
+        {"MAR", "MAR is now NB or NS."},
+        {"GTA", "GTA is now GH."},
+        {"NT", "NT is now TER."},
+        {"NWT", "NWT is now TER."},
+        {"YU/NWT", "YU/NWT is now TER."},
+        {"PQ", "PQ is now QC."},
         {"ON", "ON is now ONE, ONN, ONS or GH."},
     };
     const std::size_t first = typed.find_first_not_of(' ');

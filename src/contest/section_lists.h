@@ -17,7 +17,7 @@ const SectionGroups& builtInSections();
 const SectionGroups& currentSections();
 
 // For a retired abbreviation (trimmed text, exact), what replaced it in today's list:
-// "MAR is now NB, NL, NS or PE."; empty for any other text.
+// "MAR is now NB or NS."; empty for any other text.
 std::string_view retiredSectionHint(std::string_view typed);
 
 }  // namespace logvane

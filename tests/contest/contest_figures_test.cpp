@@ -27,8 +27,8 @@ TEST(ContestFigures, RatesOverTheLastTenAndSixtyMinutes) {
         long long rate10, rate60;
     };
     // Minutes are whole stamps: "the last 10 minutes" at 2204 are 2155 to 2204.
-    for (const Case c : {Case{2155, 18, 9}, Case{2204, 18, 8}, Case{2205, 0, 8},
-                         Case{2229, 0, 8}, Case{2230, 0, 3}, Case{2300, 0, 0}}) {
+    for (const Case c : {Case{2155, 18, 9}, Case{2204, 18, 8}, Case{2205, 0, 8}, Case{2229, 0, 8},
+                         Case{2230, 0, 3}, Case{2300, 0, 0}}) {
         SCOPED_TRACE(c.now);
         const FiguresNow now = figures.at(minuteOf(c.now));
         EXPECT_EQ(now.rate10, c.rate10);

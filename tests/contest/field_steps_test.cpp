@@ -210,7 +210,7 @@ TEST(ResolveSectionCurrent, RetiredAbbreviationsNameTheirSuccessors) {
         const char* prompt;
     };
     const Case cases[] = {
-        {"MAR", "MAR is now NB, NL, NS or PE. Please enter ARRL Section: "},
+        {"MAR", "MAR is now NB or NS. Please enter ARRL Section: "},
         {"PQ", "PQ is now QC. Please enter ARRL Section: "},
         {"ON", "ON is now ONE, ONN, ONS or GH. Please enter ARRL Section: "},
         {"GTA", "GTA is now GH. Please enter ARRL Section: "},

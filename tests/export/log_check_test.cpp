@@ -64,8 +64,7 @@ TEST(LogCheck, TodaysRulesKnowTheNewLettersAndNameARetiredSection) {
     const auto run = runExportWith({"check", "LOG", "--start", "2026-11-07", "--rules", "current"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out,
-              "line 2: section \"MAR\" is not in today's section list (MAR is now NB, NL, NS or "
-              "PE)\n");
+              "line 2: section \"MAR\" is not in today's section list (MAR is now NB or NS)\n");
 }
 
 TEST(LogCheck, ACleanLogSaysNothingAndEndsWithZero) {

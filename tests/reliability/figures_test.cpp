@@ -30,10 +30,10 @@ void figuresOnATallTerminal(const std::string& binary) {
             return expect(false, "a contact: " + why, &program);
     expect(program.waitForRow(26, " Rate  last 10 min: 12/h  last 60 min: 2/h", kStepTimeout),
            "the rate after two contacts", &program);
-    expect(program.waitFor([&] { return program.screen().row(28).find(": 2") !=
-                                        std::string::npos; },
-                           kStepTimeout),
-           "the band of the two contacts does not count them", &program);
+    expect(
+        program.waitFor([&] { return program.screen().row(28).find(": 2") != std::string::npos; },
+                        kStepTimeout),
+        "the band of the two contacts does not count them", &program);
 
     // At 80 x 25 the figures are off the screen; Tab at the empty line shows them in the window.
     program.resize(25, 80);

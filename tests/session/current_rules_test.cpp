@@ -33,8 +33,8 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
     bool sawOwnRefusal = false, sawHint = false, sawPrompt = false, sawPqHint = false;
     r.watch = [&](const ScreenModel& screen) {
         sawOwnRefusal |= screen.text(19, 1, 26) == "What is your Precedent: X_";
-        sawHint |= screen.text(15, 2, 56) ==
-                   "MAR is now NB, NL, NS or PE. Please enter ARRL Section: ";
+        sawHint |= screen.text(15, 2, 48) ==
+                   "MAR is now NB or NS. Please enter ARRL Section: ";
         sawPqHint |= screen.text(15, 2, 41) == "PQ is now QC. Please enter ARRL Section: ";
         sawPrompt |= screen.text(15, 2, 60) ==
                      "Invalid Data! Please enter precedence (Q, A, B, U, M or S): ";

@@ -12,10 +12,14 @@ using testing::kNewLogSetup;
 using testing::logLine;
 
 constexpr const char* kThreeContacts =
-    "1 a k1abc 72 ct<ret>y" "2 a w2bb 12 eny<ret>y" "3 a w3cc 13 epa<ret>y";
+    "1 a k1abc 72 ct<ret>y"
+    "2 a w2bb 12 eny<ret>y"
+    "3 a w3cc 13 epa<ret>y";
 constexpr const char* kTenMinutes = "<wait 600000>";
 
-std::string trimmed(const std::string& text) { return text.substr(0, text.find_last_not_of(' ') + 1); }
+std::string trimmed(const std::string& text) {
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
 std::string row(const ContestRun& r, int number) { return trimmed(r.text(number, 1, 80)); }
 
 // A watch that keeps each new text of a row below the main screen, once it is drawn.
@@ -123,10 +127,12 @@ TEST(Figures, TabAtAnEmptyReceivedLineSwitchesTheLastFiveWindow) {
         const std::string title = boxTitle(screen);
         if (!title.empty() && (titles.empty() || titles.back() != title)) titles.push_back(title);
     };
-    r.run("TEST 0", std::string(kNewLogSetup) + "1 a k1abc 72 ct<ret>y" "<tab><tab><tab>w");
-    EXPECT_EQ(titles, (std::vector<std::string>{" Last 5 Contacts ", " Rate and Time ",
-                                                " Last 5 Contacts ", " Rate and Time ",
-                                                " Last 5 Contacts "}))
+    r.run("TEST 0", std::string(kNewLogSetup) +
+                        "1 a k1abc 72 ct<ret>y"
+                        "<tab><tab><tab>w");
+    EXPECT_EQ(titles,
+              (std::vector<std::string>{" Last 5 Contacts ", " Rate and Time ", " Last 5 Contacts ",
+                                        " Rate and Time ", " Last 5 Contacts "}))
         << r.dump();
     // Back to the contact, with the typed letter in the received line and no refusal tone.
     EXPECT_EQ(r.text(10, 9, 4), "2130");
@@ -161,7 +167,9 @@ TEST(Figures, ATerminalThatGrowsGetsTheFiguresAtOnce) {
             r.s->terminal.height = 29;
         }
     };
-    r.run("TEST 0", std::string(kNewLogSetup) + "1 a k1abc 72 ct<ret>y" "<wait 100>");
+    r.run("TEST 0", std::string(kNewLogSetup) +
+                        "1 a k1abc 72 ct<ret>y"
+                        "<wait 100>");
     ASSERT_TRUE(grown);
     EXPECT_EQ(row(r, 26), " Rate  last 10 min: 6/h  last 60 min: 1/h") << r.dump();
 }
