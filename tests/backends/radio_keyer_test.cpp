@@ -31,6 +31,7 @@ TEST(RadioKeyer, TheDummyRadioTakesTheTextAndTheMessageEndsAfterItsMorseTime) {
     if (!radioSupportBuilt() || !testing::Rigctld::available()) GTEST_SKIP() << "no rigctld";
     testing::Rigctld rigctld;
     HamlibRadio radio({2, rigctld.address(), 0});
+    radio.start();
     // Requests made before the radio answers fail, as they would at the station.
     for (int waited = 0; waited < 5000 && !radio.latest().connected; waited += 20) {
         pollfd p{radio.wakeDescriptor(), POLLIN, 0};
