@@ -1,5 +1,6 @@
 #include "pty_program.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -26,9 +27,15 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
     std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
                                             "HOME=" + cwd};
     if (const char* path = getenv("PATH")) environment.push_back(std::string("PATH=") + path);
-    // The sanitizer build's settings (the leak suppressions) reach the program too.
-    for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
-        if (const char* value = getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    // The sanitizer build's settings (the leak suppressions) reach the program too, unless the
+    // caller gives its own.
+    for (const std::string name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
+        const bool given = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
+            return e.starts_with(name + "=");
+        });
+        if (const char* value = getenv(name.c_str()); value && !given)
+            environment.push_back(name + "=" + value);
+    }
     environment.insert(environment.end(), env.begin(), env.end());
     // The child changes folder before it starts the program, so a relative path is made whole.
     std::vector<std::string> words = argv;
