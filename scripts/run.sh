@@ -5,6 +5,8 @@
 # The build's output goes to build/run-build.log and is shown only when the build fails.
 set -euo pipefail
 source "$(dirname "$0")/configure.sh"
+source "$(dirname "$0")/packages.sh"
+ensure_packages "${LOGVANE_BUILD_PACKAGES[@]}" >&2 || exit 1
 
 build=$LOGVANE_ROOT/build
 mkdir -p "$build"

@@ -4,6 +4,8 @@
 # build/test.log; the last lines say which stage failed. Exits non-zero on any failure.
 set -uo pipefail
 source "$(dirname "$0")/configure.sh"
+source "$(dirname "$0")/packages.sh"
+ensure_packages "${LOGVANE_TEST_PACKAGES[@]}" || exit 1
 
 failed=()
 stage() {
