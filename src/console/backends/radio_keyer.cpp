@@ -27,11 +27,11 @@ RadioKeyer::~RadioKeyer() {
 
 void RadioKeyer::armTimer(std::int64_t inMs) {
     if (timer_ < 0) return;
-    itimerspec spec{};
+    itimerspec due{};
     inMs = std::max<std::int64_t>(1, inMs);
-    spec.it_value.tv_sec = inMs / 1000;
-    spec.it_value.tv_nsec = (inMs % 1000) * 1000000;
-    ::timerfd_settime(timer_, 0, &spec, nullptr);
+    due.it_value.tv_sec = inMs / 1000;
+    due.it_value.tv_nsec = (inMs % 1000) * 1000000;
+    ::timerfd_settime(timer_, 0, &due, nullptr);
 }
 
 std::optional<std::string> RadioKeyer::send(const Transmission& message) {
