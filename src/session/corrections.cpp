@@ -164,12 +164,7 @@ bool Session::editContact(std::size_t index) {
     writeBlanks(console_, 14, 32, 48);
     if (line.empty() || isBlankLine(line)) return false;
 
-    const ContestRules& rules = rulesNamed(options_.rules);
-    ReceivedExchange exchange = parseExchange(line, rules);
-    repromptNumber(console_, exchange);
-    repromptPrecedence(console_, exchange, rules);
-    repromptCallsign(console_, exchange);
-    repromptCheck(console_, exchange);
+    ReceivedExchange exchange = checkedExchange(line);
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: only a contact that counts needs a section of the table.
     const std::size_t first = log_.firstWithCall(exchange.callsign);

@@ -41,6 +41,16 @@ private:
 
 }  // namespace
 
+ReceivedExchange Session::checkedExchange(const std::string& line) {
+    const ContestRules& rules = rulesNamed(options_.rules);
+    ReceivedExchange exchange = parseExchange(line, rules);
+    repromptNumber(console_, exchange);
+    repromptPrecedence(console_, exchange, rules);
+    repromptCallsign(console_, exchange);
+    repromptCheck(console_, exchange);
+    return exchange;
+}
+
 void Session::runCycle() {
     startCycle();
     for (;;) {
@@ -50,12 +60,7 @@ void Session::runCycle() {
                 do {
                     receivedEntry();
                 } while (!confirmLine());
-                const ContestRules& rules = rulesNamed(options_.rules);
-                ReceivedExchange exchange = parseExchange(receivedLine_, rules);
-                repromptNumber(console_, exchange);
-                repromptPrecedence(console_, exchange, rules);
-                repromptCallsign(console_, exchange);
-                repromptCheck(console_, exchange);
+                ReceivedExchange exchange = checkedExchange(receivedLine_);
                 commitContact(exchange);
                 committed = true;
             } catch (const ReenterExchange&) {

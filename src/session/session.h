@@ -50,6 +50,8 @@ private:
     void nextContact();
     void receivedEntry();
     bool confirmLine();
+    // The typed line read into its five fields, each missing or wrong one asked for again.
+    ReceivedExchange checkedExchange(const std::string& line);
     void commitContact(ReceivedExchange& exchange);
     void printContact(const QsoRecord& record);
     // With a radio: the frequency file is made fit for appending (a stopped write or damage

@@ -25,16 +25,7 @@ e2e_wait_for 24 "Press any key to continue..."
 e2e_tmux kill-server 2>/dev/null || true
 printf 'rules = "current"\nmute = true\n' >"$E2E_WORK/logvane.toml"
 e2e_start K9OP 5
-e2e_wait_for 24 "Press any key to continue..."
-e2e_type x
-e2e_wait_for 18 "What is your Station Call Sign: _"
-e2e_answer k9op
-e2e_wait_for 19 "What is your Precedent: _"
-e2e_answer u
-e2e_wait_for 20 "What is your Check: _"
-e2e_answer 55
-e2e_wait_for 21 "What is your ARRL Section: _"
-e2e_answer il
+e2e_station k9op u 55 il
 e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
 e2e_answer 80m
 e2e_wait_for 14 "Send: # 0001 U K9OP 55 IL"

@@ -7,16 +7,7 @@ source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
 
 e2e_start --mute TEST 6
-e2e_wait_for 24 "Press any key to continue..."
-e2e_type x
-e2e_wait_for 18 "What is your Station Call Sign: _"
-e2e_answer k9op
-e2e_wait_for 19 "What is your Precedent: _"
-e2e_answer b
-e2e_wait_for 20 "What is your Check: _"
-e2e_answer 55
-e2e_wait_for 21 "What is your ARRL Section: _"
-e2e_answer il
+e2e_station k9op b 55 il
 e2e_wait_for 22 "Initial Band Selection (Ex: 80M)"
 e2e_answer 80m
 e2e_wait_for 14 "Send: # 0001 B K9OP 55 IL"

@@ -94,6 +94,21 @@ e2e_answer() {
 
 e2e_screen() { e2e_tmux capture-pane -p -t e2e; }
 
+# From the title screen through the four set-up questions, each awaited before it is answered:
+# e2e_station CALL PRECEDENCE CHECK SECTION.
+e2e_station() {
+    e2e_wait_for 24 "Press any key to continue..."
+    e2e_type x
+    e2e_wait_for 18 "What is your Station Call Sign: _"
+    e2e_answer "$1"
+    e2e_wait_for 19 "What is your Precedent: _"
+    e2e_answer "$2"
+    e2e_wait_for 20 "What is your Check: _"
+    e2e_answer "$3"
+    e2e_wait_for 21 "What is your ARRL Section: _"
+    e2e_answer "$4"
+}
+
 # The pane with colour escapes.
 e2e_screen_colours() { e2e_tmux capture-pane -p -e -t e2e; }
 
