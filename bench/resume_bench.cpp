@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "null_platform.h"
-#include "storage/file_system.h"
 #include "session/load_progress.h"
+#include "storage/file_system.h"
 #include "storage/loader.h"
 #include "storage/log_file.h"
 
@@ -73,8 +73,8 @@ void loadPreviousLogResume(benchmark::State& run) {
         QsoLog log;
         SectionTable sections;
         sections.load();
-        auto error = loadPreviousLog(progress, realFileSystem(),
-                                     {name, name + ".DAT", true, true}, state, log, sections);
+        auto error = loadPreviousLog(progress, realFileSystem(), {name, name + ".DAT", true, true},
+                                     state, log, sections);
         benchmark::DoNotOptimize(error);
         benchmark::DoNotOptimize(log.size());
     }

@@ -1,5 +1,6 @@
 #include "config/config_file.h"
 
+#include <toml++/toml.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <toml++/toml.h>
 
 #include "config/config_tables.h"
 #include "console/one_line.h"
@@ -26,13 +25,20 @@ namespace {
 
 std::string kindName(const toml::node& node) {
     switch (node.type()) {
-        case toml::node_type::string: return "a text";
-        case toml::node_type::integer: return "a whole number";
-        case toml::node_type::floating_point: return "a number with a fraction";
-        case toml::node_type::boolean: return "true or false";
-        case toml::node_type::array: return "a list";
-        case toml::node_type::table: return "a table";
-        default: return "a date or time";
+        case toml::node_type::string:
+            return "a text";
+        case toml::node_type::integer:
+            return "a whole number";
+        case toml::node_type::floating_point:
+            return "a number with a fraction";
+        case toml::node_type::boolean:
+            return "true or false";
+        case toml::node_type::array:
+            return "a list";
+        case toml::node_type::table:
+            return "a table";
+        default:
+            return "a date or time";
     }
 }
 
@@ -124,8 +130,8 @@ ConfigResult readConfigFile(const std::string& path) {
     if (!in) {
         const int error = errno;
         ConfigResult result;
-        result.problem = ConfigProblem{path, 0, "", std::string("cannot read it: ") +
-                                                        std::strerror(error ? error : ENOENT)};
+        result.problem = ConfigProblem{
+            path, 0, "", std::string("cannot read it: ") + std::strerror(error ? error : ENOENT)};
         return result;
     }
     std::ostringstream text;
@@ -159,14 +165,13 @@ ConfigResult readConfigText(std::string_view text, const std::string& path) {
 
 namespace {
 
-const toml::node* find(const toml::table& table, std::string_view key) {
-    return table.get(key);
-}
+const toml::node* find(const toml::table& table, std::string_view key) { return table.get(key); }
 
 // The value of a key a getter was asked about (so that it is not refused as unknown); none when
 // the file lacks it or already has a problem.
 const toml::node* ask(const toml::table& table, std::string_view key,
-                      std::vector<std::string>& asked, const std::optional<ConfigProblem>& problem) {
+                      std::vector<std::string>& asked,
+                      const std::optional<ConfigProblem>& problem) {
     asked.emplace_back(key);
     return problem ? nullptr : find(table, key);
 }
@@ -240,8 +245,10 @@ std::optional<std::string> TableReader::choice(std::string_view key,
     std::string list;
     std::size_t i = 0;
     for (const char* a : allowed) {
-        if (i > 0) list += ++i == allowed.size() ? " or " : ", ";
-        else ++i;
+        if (i > 0)
+            list += ++i == allowed.size() ? " or " : ", ";
+        else
+            ++i;
         list += a;
     }
     refuse(key, "takes " + list + ", not " + inQuotes(*value));
@@ -285,8 +292,8 @@ void TableReader::table(std::string_view key, const std::function<void(TableRead
         return;
     }
     Source source{*inner};
-    TableReader reader(source, tableName_.empty() ? std::string(key)
-                                                  : tableName_ + "." + std::string(key),
+    TableReader reader(source,
+                       tableName_.empty() ? std::string(key) : tableName_ + "." + std::string(key),
                        problem_);
     read(reader);
     reader.finish();

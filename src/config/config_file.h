@@ -77,10 +77,9 @@ RulesInForce settleRules(const std::optional<std::string>& rules,
 // key's value when the file sets it with the right kind and in range, and nothing otherwise;
 // a wrong value becomes the file's problem (the first one found is kept).
 class TableReader {
-public:
+  public:
     struct Source;
-    TableReader(const Source& source, std::string tableName,
-                std::optional<ConfigProblem>& problem);
+    TableReader(const Source& source, std::string tableName, std::optional<ConfigProblem>& problem);
     TableReader(const TableReader&) = delete;
     TableReader& operator=(const TableReader&) = delete;
 
@@ -108,7 +107,7 @@ public:
     // Refuses the first key that no getter was asked about. Called when the table ends.
     void finish();
 
-private:
+  private:
     const Source& source_;
     std::string tableName_;
     std::optional<ConfigProblem>& problem_;

@@ -12,11 +12,8 @@ struct KnownTable {
 
 // Every table the file may hold; any other is refused as unknown.
 constexpr KnownTable kTables[] = {
-    {"station", readStationTable},
-    {"keyer", readKeyerTable},
-    {"messages", readMessagesTable},
-    {"voice", readVoiceTable},
-    {"radio", readRadioTable},
+    {"station", readStationTable}, {"keyer", readKeyerTable}, {"messages", readMessagesTable},
+    {"voice", readVoiceTable},     {"radio", readRadioTable},
 };
 
 }  // namespace

@@ -14,17 +14,17 @@ namespace logvane::config {
 // [station]: what the export writes in the Cabrillo header.
 struct StationTable {
     std::optional<std::vector<std::string>> operatorCalls;  // operator_calls, one call each
-    std::optional<std::string> power;     // HIGH, LOW or QRP (upper-cased)
-    std::optional<std::string> operator_; // SINGLE-OP, MULTI-OP or CHECKLOG (upper-cased)
-    std::optional<std::string> assisted;  // ASSISTED or NON-ASSISTED (upper-cased)
+    std::optional<std::string> power;                       // HIGH, LOW or QRP (upper-cased)
+    std::optional<std::string> operator_;  // SINGLE-OP, MULTI-OP or CHECKLOG (upper-cased)
+    std::optional<std::string> assisted;   // ASSISTED or NON-ASSISTED (upper-cased)
     std::optional<std::string> name, email, club;
 };
 
 // [keyer]: which keyer sends the messages, and how.
 struct KeyerTable {
-    std::optional<std::string> kind;     // cwdaemon, radio, voice or none
-    std::optional<std::string> address;  // cwdaemon's "host:port"
-    std::optional<int> wpm;              // 10 to 50
+    std::optional<std::string> kind;         // cwdaemon, radio, voice or none
+    std::optional<std::string> address;      // cwdaemon's "host:port"
+    std::optional<int> wpm;                  // 10 to 50
     std::optional<std::string> afterCommit;  // after_commit: a message sent after each commit
 };
 
@@ -48,7 +48,7 @@ struct ConfigValues {
     std::optional<std::string> sections;  // "1990" or "current"
     std::optional<bool> mute;
     std::optional<std::string> printer;
-    std::optional<bool> scp;              // scp = true, or scp = "FILE" (then also scpFile)
+    std::optional<bool> scp;  // scp = true, or scp = "FILE" (then also scpFile)
     std::optional<std::string> scpFile;
 
     StationTable station;

@@ -96,8 +96,7 @@ int ConsoleServices::msUntilTimer() {
     // Nothing else is due at a time: keys, signals and the wake descriptors end the wait.
     if (!events_.enabled(Event::Timer)) return -1;
     std::int64_t left = timerDueMs_ - clock_.monotonicMs();
-    return static_cast<int>(
-        std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
+    return static_cast<int>(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
 }
 
 bool ConsoleServices::pumpTerminal(int timeoutMs) {

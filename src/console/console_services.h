@@ -17,7 +17,7 @@
 namespace logvane {
 
 class ConsoleServices {
-public:
+  public:
     ConsoleServices(Terminal& terminal, Clock& clock, Speaker& speaker, Printer& printer);
 
     // Screen. Rows 1..25 (the main screen) and, on a taller terminal, the rows below it up to
@@ -109,7 +109,7 @@ public:
     // message can tell them from the keys typed after it appeared.
     void takeWaitingKeys();
 
-private:
+  private:
     // Reads one key from the terminal: an enabled event key becomes pending, any other key
     // joins the type-ahead. Returns false when the time ran out.
     bool pumpTerminal(int timeoutMs);
@@ -139,7 +139,7 @@ private:
 
 // Saves the cursor; puts it back, with colour 7 on 0, when the scope ends.
 class CursorGuard {
-public:
+  public:
     explicit CursorGuard(ConsoleServices& console)
         : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()) {}
     ~CursorGuard() {
@@ -149,7 +149,7 @@ public:
     CursorGuard(const CursorGuard&) = delete;
     CursorGuard& operator=(const CursorGuard&) = delete;
 
-private:
+  private:
     ConsoleServices& console_;
     int row_;
     int column_;
@@ -158,10 +158,13 @@ private:
 // Saves the cursor and the colours and puts all three back when the scope ends: for drawing
 // that news causes in the middle of any field, whatever its colour.
 class DrawGuard {
-public:
+  public:
     explicit DrawGuard(ConsoleServices& console)
-        : console_(console), row_(console.cursorRow()), column_(console.cursorColumn()),
-          foreground_(console.foreground()), background_(console.screen().background) {}
+        : console_(console),
+          row_(console.cursorRow()),
+          column_(console.cursorColumn()),
+          foreground_(console.foreground()),
+          background_(console.screen().background) {}
     ~DrawGuard() {
         console_.locate(row_, column_);
         console_.setColor(foreground_, background_);
@@ -169,7 +172,7 @@ public:
     DrawGuard(const DrawGuard&) = delete;
     DrawGuard& operator=(const DrawGuard&) = delete;
 
-private:
+  private:
     ConsoleServices& console_;
     int row_, column_, foreground_, background_;
 };
@@ -177,21 +180,21 @@ private:
 // For a handler's own question: keys typed before it appeared belong to the interrupted work,
 // so the question reads only what is typed after, and the earlier keys wait for the work.
 class TypeAheadAside {
-public:
+  public:
     explicit TypeAheadAside(ConsoleServices& console)
         : console_(console), earlier_(console.takeTypeAhead()) {}
     ~TypeAheadAside() { console_.restoreTypeAhead(std::move(earlier_)); }
     TypeAheadAside(const TypeAheadAside&) = delete;
     TypeAheadAside& operator=(const TypeAheadAside&) = delete;
 
-private:
+  private:
     ConsoleServices& console_;
     std::deque<Key> earlier_;
 };
 
 // Holds an event for the scope: it stays pending and is delivered after release.
 class EventHold {
-public:
+  public:
     EventHold(ConsoleServices& console, Event event) : events_(console.events()), event_(event) {
         events_.hold(event_);
     }
@@ -199,7 +202,7 @@ public:
     EventHold(const EventHold&) = delete;
     EventHold& operator=(const EventHold&) = delete;
 
-private:
+  private:
     EventDispatcher& events_;
     Event event_;
 };

@@ -5,12 +5,18 @@ namespace logvane {
 std::optional<Event> eventForKey(Key key) {
     if (!key.isExtended()) return std::nullopt;
     switch (key.scan) {
-        case scan::F1: return Event::F1;
-        case scan::F3: return Event::F3;
-        case scan::F5: return Event::F5;
-        case scan::F7: return Event::F7;
-        case scan::F10: return Event::F10;
-        default: return std::nullopt;
+        case scan::F1:
+            return Event::F1;
+        case scan::F3:
+            return Event::F3;
+        case scan::F5:
+            return Event::F5;
+        case scan::F7:
+            return Event::F7;
+        case scan::F10:
+            return Event::F10;
+        default:
+            return std::nullopt;
     }
 }
 

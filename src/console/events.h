@@ -27,7 +27,7 @@ struct ProgramExit {
 std::optional<Event> eventForKey(Key key);
 
 class EventDispatcher {
-public:
+  public:
     // Installs the handler of an event. An `exclusive` handler (the re-enter key) is delivered
     // only while no other handler runs, so that it never abandons a handler half done.
     void setHandler(Event event, std::function<void()> handler, bool exclusive = false);
@@ -50,7 +50,7 @@ public:
     // Exceptions from handlers pass through with all flags restored.
     void deliver();
 
-private:
+  private:
     struct Slot {
         std::function<void()> handler;
         bool exclusive = false;

@@ -43,8 +43,8 @@ struct ScriptWait {
 using ScriptItem = std::variant<Key, ScriptWait>;
 
 // Parses the key notation: plain characters stand for themselves; names in angle brackets
-// are <ret> <esc> <bs> <del> <tab> <ctrl-a> <f1>..<f12> <s-f1>..<s-f12> <up> <down> <left> <right> <home>
-// <end> <pgup> <pgdn> <ins> <lt> (a literal "<"), <code N> (character code N), <scan N>
+// are <ret> <esc> <bs> <del> <tab> <ctrl-a> <f1>..<f12> <s-f1>..<s-f12> <up> <down> <left> <right>
+// <home> <end> <pgup> <pgdn> <ins> <lt> (a literal "<"), <code N> (character code N), <scan N>
 // (extended key N) and <wait N> (N milliseconds). Returns nullopt, with the reason in
 // *error when given, for an unknown or unterminated name.
 std::optional<std::vector<ScriptItem>> parseKeyNotation(std::string_view text,

@@ -22,7 +22,7 @@ struct KeyerNews {
 };
 
 class Keyer {
-public:
+  public:
     virtual ~Keyer() = default;
     // Starts a message and returns at once; one still going out is aborted first. A message
     // that cannot go out at all (no sound device, no recording for the key) is refused: the

@@ -23,7 +23,7 @@ struct IoError {
 };
 
 class Terminal {
-public:
+  public:
     virtual ~Terminal() = default;
     // Brings the real screen up to date with the model (cells, colours, cursor).
     virtual void present(const ScreenModel& screen) = 0;
@@ -48,7 +48,7 @@ struct LocalDateTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalDateTime localNow() = 0;
     // Milliseconds from an arbitrary start; never goes back, unaffected by midnight.
@@ -56,7 +56,7 @@ public:
 };
 
 class Speaker {
-public:
+  public:
     virtual ~Speaker() = default;
     // Plays the notes of a tone string and returns when they have sounded.
     virtual void play(std::string_view toneString, const std::vector<Note>& notes) = 0;
@@ -70,7 +70,7 @@ public:
 };
 
 class Printer {
-public:
+  public:
     virtual ~Printer() = default;
     // Sends one line (the line end is added by the printer); an error when it cannot take it.
     virtual std::optional<IoError> printLine(std::string_view line) = 0;

@@ -22,8 +22,8 @@ struct RadioReading {
     bool attempted = false;
     // The radio answered within the last 3 seconds.
     bool connected = false;
-    std::int64_t frequencyHz = 0;  // the last frequency read; 0 before the first answer
-    std::string mode;              // the library's mode name ("CW", "USB", "FM"); may be empty
+    std::int64_t frequencyHz = 0;     // the last frequency read; 0 before the first answer
+    std::string mode;                 // the library's mode name ("CW", "USB", "FM"); may be empty
     std::uint64_t requestsDone = 0;   // highest ticket carried out or failed
     std::uint64_t failedRequest = 0;  // ticket of the last request that failed; 0 for none
     std::string requestError;         // why that request failed
@@ -45,7 +45,7 @@ struct RadioRequest {
 };
 
 class Radio {
-public:
+  public:
     virtual ~Radio() = default;
     // The latest reading, copied; never waits for the radio. Drains the wake descriptor.
     virtual RadioReading latest() = 0;

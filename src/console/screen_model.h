@@ -23,7 +23,7 @@ struct Cell {
 };
 
 class ScreenModel {
-public:
+  public:
     ScreenModel() { clear(); }
 
     // Blanks every cell in colour 7 on 0 and puts the cursor at row 1, column 1.
@@ -52,7 +52,7 @@ public:
     // Counts every change, so a backend can tell whether anything is new.
     std::uint64_t version = 0;
 
-private:
+  private:
     std::vector<std::array<Cell, kScreenColumns>> cells_ =
         std::vector<std::array<Cell, kScreenColumns>>(kScreenRows);
 };

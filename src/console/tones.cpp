@@ -9,14 +9,22 @@ constexpr double kWholeNoteMs = 2000.0;
 
 double frequencyOf(char letter) {
     switch (letter) {
-        case 'C': return 1047;
-        case 'D': return 1175;
-        case 'E': return 1319;
-        case 'F': return 1397;
-        case 'G': return 1568;
-        case 'A': return 1760;
-        case 'B': return 1976;
-        default: return 0;
+        case 'C':
+            return 1047;
+        case 'D':
+            return 1175;
+        case 'E':
+            return 1319;
+        case 'F':
+            return 1397;
+        case 'G':
+            return 1568;
+        case 'A':
+            return 1760;
+        case 'B':
+            return 1976;
+        default:
+            return 0;
     }
 }
 

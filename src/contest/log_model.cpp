@@ -112,8 +112,7 @@ void QsoLog::rebuildCallIndex() {
     // Each record indexed again in log order, so every call names its first record.
     std::fill(callSlots_.begin(), callSlots_.end(), CallSlot{});
     distinctCalls_ = 0;
-    for (std::size_t position = 1; position <= records_.size(); ++position)
-        indexRecord(position);
+    for (std::size_t position = 1; position <= records_.size(); ++position) indexRecord(position);
 }
 
 void QsoLog::applyOffMark() {
@@ -122,9 +121,7 @@ void QsoLog::applyOffMark() {
     last.setTimeMark("-" + std::string(last.utcTime()));
 }
 
-
 void SectionTable::load() { loadFrom(builtInSections()); }
-
 
 namespace {
 
@@ -155,9 +152,9 @@ void SectionTable::loadFrom(const SectionGroups& groups) {
 std::size_t SectionTable::findSection(std::string_view text) const {
     const std::optional<std::uint64_t> wanted = packedKey(trimView(text));
     if (!wanted) return 0;
-    auto found = std::lower_bound(
-        keys_.begin(), keys_.end(), *wanted,
-        [](const auto& entry, std::uint64_t key) { return entry.first < key; });
+    auto found =
+        std::lower_bound(keys_.begin(), keys_.end(), *wanted,
+                         [](const auto& entry, std::uint64_t key) { return entry.first < key; });
     return found != keys_.end() && found->first == *wanted ? found->second : 0;
 }
 

@@ -31,7 +31,7 @@ std::string formatSerial(long long number);
 // long log costs its fields and little more. The setters keep each field at exactly its width;
 // the getters are views into the record, valid while it lives and is not changed.
 class QsoRecord {
-public:
+  public:
     static constexpr std::size_t kBandMarkWidth = 4, kTimeMarkWidth = 5, kUtcTimeWidth = 4,
                                  kNumberWidth = 4, kPrecedenceWidth = 1, kCallsignWidth = 10,
                                  kCheckWidth = 2, kSectionWidth = 6;
@@ -58,7 +58,7 @@ public:
 
     friend bool operator==(const QsoRecord&, const QsoRecord&) = default;
 
-private:
+  private:
     static constexpr std::size_t kBandMarkAt = 0, kTimeMarkAt = kBandMarkAt + kBandMarkWidth,
                                  kUtcTimeAt = kTimeMarkAt + kTimeMarkWidth,
                                  kNumberAt = kUtcTimeAt + kUtcTimeWidth,
@@ -86,7 +86,7 @@ static_assert(sizeof(QsoRecord) == 36, "a record is its fields and nothing else"
 // an index of the trimmed call signs, held as record numbers into the log itself, so that the
 // duplicate answer costs the same for any size without a second copy of every call.
 class QsoLog {
-public:
+  public:
     // Number of records.
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
@@ -107,9 +107,10 @@ public:
     void removeLast();
     const std::vector<QsoRecord>& records() const { return records_; }
 
-private:
-    // Open addressing, at most three quarters full. A slot holds the position + 1 of the first record
-    // with a call (0: empty) and that call's hash, so a probe reads a record only on a match.
+  private:
+    // Open addressing, at most three quarters full. A slot holds the position + 1 of the first
+    // record with a call (0: empty) and that call's hash, so a probe reads a record only on a
+    // match.
     struct CallSlot {
         std::uint32_t record = 0;
         std::uint32_t hash = 0;
@@ -130,14 +131,14 @@ private:
 inline void applyOffMark(QsoLog& log) { log.applyOffMark(); }
 
 struct SectionEntry {
-    std::string callArea;  // 2 characters: "1 " .. "0 ", "VE"
-    std::string abbrev;    // 6 characters, blank-padded
+    std::string callArea;     // 2 characters: "1 " .. "0 ", "VE"
+    std::string abbrev;       // 6 characters, blank-padded
     std::int16_t worked = 0;  // 0 needed, -1 worked
 };
 
 // The multiplier sections, indexed from 1, in their fixed sequence.
 class SectionTable {
-public:
+  public:
     // Fills the table from the built-in list; every section needed.
     void load();
     // Fills it from (call area, abbreviations) groups, for other section lists.
@@ -151,7 +152,7 @@ public:
     // Every section needed again, as before any contact.
     void markAllNeeded();
 
-private:
+  private:
     std::vector<SectionEntry> rows_;
     // Each trimmed abbreviation packed into a number, with its first row, sorted: a lookup
     // for every contact of a long log is then a few comparisons of numbers.

@@ -7,7 +7,8 @@ const ContestRules& rulesNamed(std::string_view name) {
 }
 
 bool isPrecedenceOf(const ContestRules& rules, std::string_view precedence) {
-    return precedence.size() == 1 && rules.precedences.find(precedence[0]) != std::string_view::npos;
+    return precedence.size() == 1 &&
+           rules.precedences.find(precedence[0]) != std::string_view::npos;
 }
 
 }  // namespace logvane

@@ -20,7 +20,8 @@ std::optional<std::string> fieldValue(std::string_view name, const MessageFields
     if (name == "prec") return f.prec;
     if (name == "check") return f.check;
     if (name == "section") return f.section;
-    if (name == "exch") return f.nr + " " + f.prec + " " + f.mycall + " " + f.check + " " + f.section;
+    if (name == "exch")
+        return f.nr + " " + f.prec + " " + f.mycall + " " + f.check + " " + f.section;
     return std::nullopt;
 }
 
@@ -56,8 +57,8 @@ const MessageTexts& defaultMessages() {
 }
 
 std::optional<Key> messageKey(std::string_view name) {
-    constexpr std::array<int, 12> plain{scan::F1, scan::F2, scan::F3, scan::F4,
-                                        scan::F5, scan::F6, scan::F7, scan::F8,
+    constexpr std::array<int, 12> plain{scan::F1, scan::F2,  scan::F3,  scan::F4,
+                                        scan::F5, scan::F6,  scan::F7,  scan::F8,
                                         scan::F9, scan::F10, scan::F11, scan::F12};
     bool shifted = name.substr(0, 6) == "Shift-";
     if (shifted) name.remove_prefix(6);

@@ -16,9 +16,9 @@ struct CabrilloEntry {
     // CATEGORY-OPERATOR, -ASSISTED, -POWER and -STATION (left out when empty), and OPERATORS
     // (the own call when empty).
     CabrilloCategory category{"SINGLE-OP", "NON-ASSISTED", "HIGH", "", "", ""};
-    std::string name, email, club;       // left out when empty
-    std::vector<std::string> soapbox;    // one SOAPBOX: line each
-    std::string createdBy;               // program name and version
+    std::string name, email, club;     // left out when empty
+    std::vector<std::string> soapbox;  // one SOAPBOX: line each
+    std::string createdBy;             // program name and version
 };
 
 // One QSO: line without its line end: "QSO:", frequency in kHz (contactKhz), mode, date, time,

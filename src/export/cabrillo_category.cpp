@@ -17,7 +17,7 @@ CabrilloCategory deriveCategory(std::string_view ownPrecedence, std::string_view
     category.operator_ = "SINGLE-OP";
     category.assisted = "NON-ASSISTED";
     const std::string precedence(ownPrecedence);
-    const std::string powerGiven = !choices.power             ? std::string()
+    const std::string powerGiven = !choices.power                ? std::string()
                                    : choices.powerSource.empty() ? "--power " + *choices.power
                                                                  : choices.powerSource;
     auto refuse = [&](const std::string& why) {
@@ -38,8 +38,8 @@ CabrilloCategory deriveCategory(std::string_view ownPrecedence, std::string_view
         if (precedence != f.precedence) continue;
         fixed = true;
         if (choices.power && *choices.power != f.power)
-            return refuse(powerGiven + " contradicts the log's own precedence " + precedence + " (" + f.what +
-                          ", CATEGORY-POWER: " + f.power + ")");
+            return refuse(powerGiven + " contradicts the log's own precedence " + precedence +
+                          " (" + f.what + ", CATEGORY-POWER: " + f.power + ")");
         category.power = f.power;
     }
     if (!fixed) {
@@ -49,8 +49,8 @@ CabrilloCategory deriveCategory(std::string_view ownPrecedence, std::string_view
                 return refuse("the log's own precedence " + precedence +
                               " needs --power HIGH or LOW (or power in [station])");
             if (precedence != "S" && *choices.power == "QRP")
-                return refuse(powerGiven + " does not fit the own precedence " +
-                              precedence + "; it takes HIGH or LOW (a QRP station is Q)");
+                return refuse(powerGiven + " does not fit the own precedence " + precedence +
+                              "; it takes HIGH or LOW (a QRP station is Q)");
         }
         category.power = choices.power.value_or("HIGH");
         if (precedence == "U") category.assisted = "ASSISTED";
@@ -58,8 +58,9 @@ CabrilloCategory deriveCategory(std::string_view ownPrecedence, std::string_view
             category.operator_ = "MULTI-OP";
             category.assisted = "ASSISTED";
             if (choices.operatorCalls.empty())
-                return refuse("the log's own precedence M needs --operator-calls with every "
-                              "operator's call (or operator_calls in [station])");
+                return refuse(
+                    "the log's own precedence M needs --operator-calls with every "
+                    "operator's call (or operator_calls in [station])");
         }
         if (precedence == "S") category.station = "SCHOOL";
     }

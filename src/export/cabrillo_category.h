@@ -11,9 +11,9 @@ namespace logvane {
 
 // What the operator said; an empty optional was not said.
 struct CategoryChoices {
-    std::optional<std::string> power;     // HIGH, LOW or QRP
-    std::optional<std::string> operator_; // SINGLE-OP, MULTI-OP or CHECKLOG
-    std::optional<std::string> assisted;  // ASSISTED or NON-ASSISTED
+    std::optional<std::string> power;      // HIGH, LOW or QRP
+    std::optional<std::string> operator_;  // SINGLE-OP, MULTI-OP or CHECKLOG
+    std::optional<std::string> assisted;   // ASSISTED or NON-ASSISTED
     std::vector<std::string> operatorCalls;
     // How the power was given, for a refusal ("power = \"LOW\" in FILE"); empty: --power.
     std::string powerSource;

@@ -36,10 +36,10 @@ void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFi
         return;
     }
     if (read.damagedLines + read.beyondLog > 0 || read.unfinishedLine)
-        log.notes.push_back(path + ": " +
-                            std::to_string(read.damagedLines + read.beyondLog +
-                                           (read.unfinishedLine ? 1 : 0)) +
-                            " damaged line(s) skipped; those contacts get their band edge");
+        log.notes.push_back(
+            path + ": " +
+            std::to_string(read.damagedLines + read.beyondLog + (read.unfinishedLine ? 1 : 0)) +
+            " damaged line(s) skipped; those contacts get their band edge");
     for (ExportContact& contact : log.contacts) {
         const auto found = read.frequencies.find(contact.serial);
         if (found == read.frequencies.end()) continue;

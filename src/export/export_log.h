@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "contest/log_model.h"
 #include "contest/contest_period.h"
+#include "contest/log_model.h"
 #include "storage/frequency_file.h"
 #include "storage/state_file.h"
 
@@ -19,7 +19,7 @@ struct ExportContact {
     int band = 1;  // index in kBandTable
     PlacedTime when;
     bool duplicate = false;
-    bool sectionKnown = false;  // the section is in the chosen table
+    bool sectionKnown = false;     // the section is in the chosen table
     std::int64_t frequencyHz = 0;  // from the frequency file; 0: unknown, the band edge is used
 };
 

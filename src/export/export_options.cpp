@@ -10,9 +10,8 @@
 namespace logvane {
 namespace {
 
-constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--operator-calls",
-                                         "--assisted", "--name", "--email",
-                                         "--club", "--soapbox"};
+constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--operator-calls", "--assisted",
+                                         "--name",  "--email",    "--club",           "--soapbox"};
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
     return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return value == a; });
@@ -150,8 +149,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     std::optional<Date> date = parseIsoDate(*start);
     if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
     o.start = *date;
-    if (takesMode && o.mode.empty())
-        return fail(command + " needs --mode CW or --mode PH");
+    if (takesMode && o.mode.empty()) return fail(command + " needs --mode CW or --mode PH");
     return o;
 }
 

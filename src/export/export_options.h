@@ -17,16 +17,16 @@ struct ExportOptions {
     ExportCommand command = ExportCommand::kCabrillo;
     std::string dataFile;
     Date start{};
-    std::string mode;                    // "CW" or "PH"; cabrillo and adif only
+    std::string mode;                 // "CW" or "PH"; cabrillo and adif only
     CategoryChoices categoryChoices;  // cabrillo: the category given; the rest follows
-    std::string name, email, club;           // empty: not given
+    std::string name, email, club;    // empty: not given
     std::vector<std::string> soapbox;
     std::string rules = "1990";     // the rules in force: "1990" or "current"
     std::string sections = "1990";  // the section list: follows the rules unless given
     bool rulesGiven = false, sectionsGiven = false;
     std::string configPath;  // --config FILE; empty: the file is looked for
     bool noConfig = false;   // --no-config
-    std::string output;  // empty: standard output
+    std::string output;      // empty: standard output
     // One line for stderr naming the option or argument at fault; empty when accepted.
     std::string error;
 };

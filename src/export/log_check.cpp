@@ -60,11 +60,12 @@ std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rule
         if (!isCheckToken(check)) find("check " + quoted(check) + " is not two digits");
         if (!contact.sectionKnown) {
             const std::string section = trim(r.section());
-            std::string what = "section " + quoted(section) + " is not in " + listName +
-                               " section list";
+            std::string what =
+                "section " + quoted(section) + " is not in " + listName + " section list";
             if (rules.name == kRulesCurrent.name) {
                 const std::string_view hint = retiredSectionHint(section);
-                if (!hint.empty()) what += " (" + std::string(hint.substr(0, hint.size() - 1)) + ")";
+                if (!hint.empty())
+                    what += " (" + std::string(hint.substr(0, hint.size() - 1)) + ")";
             }
             find(what);
         }

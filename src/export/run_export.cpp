@@ -32,8 +32,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string applyStationConfig(ExportOptions& options,
-                               std::optional<config::ConfigPlaces> places) {
+std::string applyStationConfig(ExportOptions& options, std::optional<config::ConfigPlaces> places) {
     if (options.noConfig && !options.configPath.empty())
         return "--config and --no-config cannot both be given";
     if (!places) places = config::placesFromEnvironment();
@@ -64,7 +63,8 @@ std::string applyStationConfig(ExportOptions& options,
     if (choices.operatorCalls.empty() && station.operatorCalls)
         choices.operatorCalls = *station.operatorCalls;
     for (auto [mine, theirs] : {std::pair{&options.name, &station.name},
-                                {&options.email, &station.email}, {&options.club, &station.club}})
+                                {&options.email, &station.email},
+                                {&options.club, &station.club}})
         if (mine->empty() && *theirs) *mine = **theirs;
     return {};
 }
@@ -139,8 +139,8 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     }
 
     const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    ExportLog log = buildExportLog(logName, lines, *state.items,
-                                   sectionTableFor(options.sections), options.start);
+    ExportLog log = buildExportLog(logName, lines, *state.items, sectionTableFor(options.sections),
+                                   options.start);
     const std::string frequencyName = frequencyFileName(logName);
     applyFrequencies(log, frequencyName,
                      readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));

@@ -26,10 +26,10 @@ std::string lastFiveLine(const QsoRecord& record, long long serial) {
         std::string_view text;
     };
     const std::string serialText = formatSerial(serial);
-    const Field fields[] = {{3, 4, record.bandMark()}, {9, 4, record.utcTime()},
-                            {15, 4, serialText},       {21, 4, record.rcvdNumber()},
-                            {27, 2, record.precedence()},{31, 10, record.callsign()},
-                            {43, 2, record.check()},   {47, 6, record.section()}};
+    const Field fields[] = {{3, 4, record.bandMark()},    {9, 4, record.utcTime()},
+                            {15, 4, serialText},          {21, 4, record.rcvdNumber()},
+                            {27, 2, record.precedence()}, {31, 10, record.callsign()},
+                            {43, 2, record.check()},      {47, 6, record.section()}};
     std::string line(kLineWidth, ' ');
     for (const Field& field : fields)
         line.replace(static_cast<std::size_t>(field.column - kLeft - 1), field.width,

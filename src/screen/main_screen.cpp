@@ -4,8 +4,8 @@
 #include <string>
 
 #include "console/messages.h"
-#include "screen/box.h"
 #include "contest/log_model.h"
+#include "screen/box.h"
 
 namespace logvane {
 namespace {

@@ -1,20 +1,20 @@
 // The QSO entry cycle: send line, received line, confirmation, field steps, commit.
 #include "console/line_editor.h"
 #include "console/messages.h"
+#include "contest/exchange_parser.h"
+#include "contest/field_steps.h"
+#include "contest/scoring.h"
 #include "screen/check_partial_row.h"
 #include "screen/last_five.h"
 #include "screen/main_screen.h"
 #include "screen/printer_state.h"
 #include "screen/section_grid.h"
-#include "contest/exchange_parser.h"
-#include "contest/field_steps.h"
-#include "contest/scoring.h"
 #include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/frequency_file.h"
 #include "storage/loader.h"
-#include "storage/log_replacement.h"
 #include "storage/log_file.h"
+#include "storage/log_replacement.h"
 #include "storage/log_writer.h"
 #include "storage/printer_log.h"
 #include "storage/state_file.h"
@@ -26,7 +26,7 @@ constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 
 // Enables an event for a scope; disables it again however the scope ends.
 class EnabledKey {
-public:
+  public:
     EnabledKey(ConsoleServices& console, Event event) : console_(console), event_(event) {
         console_.enableKey(event_);
     }
@@ -34,7 +34,7 @@ public:
     EnabledKey(const EnabledKey&) = delete;
     EnabledKey& operator=(const EnabledKey&) = delete;
 
-private:
+  private:
     ConsoleServices& console_;
     Event event_;
 };
@@ -78,9 +78,8 @@ void Session::startCycle() {
                       settings_.stateFound};
     // A change to the log stopped before its state file followed is finished first.
     if (settings_.logFound && settings_.stateFound)
-        persist([&] {
-            return settleLogReplacement(files_, settings_.logName, settings_.stateName);
-        });
+        persist(
+            [&] { return settleLogReplacement(files_, settings_.logName, settings_.stateName); });
     ScreenLoadProgress progress(console_);
     LogAgreement agreement;
     if (std::optional<std::string> error =
@@ -125,8 +124,8 @@ void Session::askToRecount(const LogAgreement& agreement) {
     // Which of the two is wrong cannot be known; the operator decides, nothing is guessed.
     const std::string counted = formatSingle(agreement.stateNextSerial - 1);
     const std::string message = settings_.stateName + " counts " + counted + " contacts, but " +
-                                settings_.logName + " holds " +
-                                std::to_string(agreement.logLines) + " lines.";
+                                settings_.logName + " holds " + std::to_string(agreement.logLines) +
+                                " lines.";
     console_.locate(23, 1);
     console_.beep();
     console_.write(message.substr(0, 80));
@@ -319,16 +318,18 @@ void Session::recordFrequency(long long serial, const std::optional<RadioFrequen
     const std::optional<IoError> error =
         appendFrequency(files_, frequencyFileName(settings_.logName), serial,
                         ContactFrequency{frequency->hz, frequency->mode});
-    if (error) flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
+    if (error)
+        flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
 }
 
 void Session::persist(const std::function<std::optional<IoError>()>& write) {
     for (;;) {
         std::optional<IoError> error = write();
         if (!error) return;
-        const Key key = showWriteProblem("Cannot write " + error->message(),
-                                         quitting_ ? "Press a key to try again, F10 to leave unsaved"
-                                                   : "Press a key to try again, F10 to quit");
+        const Key key =
+            showWriteProblem("Cannot write " + error->message(),
+                             quitting_ ? "Press a key to try again, F10 to leave unsaved"
+                                       : "Press a key to try again, F10 to quit");
         if (key == Key::extended(scan::F10)) {
             if (quitting_) leaveWithoutSaving();
             quitDialogue();

@@ -7,7 +7,7 @@
 namespace logvane {
 
 class ScreenLoadProgress : public LoadProgress {
-public:
+  public:
     explicit ScreenLoadProgress(ConsoleServices& console) : console_(console) {}
     void startReading(const std::string& logName) override;
     void startScoring() override;
@@ -16,7 +16,7 @@ public:
     void reading(long long serial) override;
     void scoring(long long record) override;
 
-private:
+  private:
     ConsoleServices& console_;
 };
 

@@ -96,9 +96,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<Keyer> keyer;
     try {
         if (commandLine.radio.enabled) {
-            radio = std::make_unique<HamlibRadio>(HamlibRadio::Settings{
-                commandLine.radio.model, commandLine.radio.portOrDefault(),
-                commandLine.radio.speed});
+            radio = std::make_unique<HamlibRadio>(
+                HamlibRadio::Settings{commandLine.radio.model, commandLine.radio.portOrDefault(),
+                                      commandLine.radio.speed});
             run.radio = radio.get();
         }
         keyer = makeKeyer(run.keyer, radio.get());

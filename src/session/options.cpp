@@ -126,7 +126,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
         } else if (name == "--rig-model" || name == "--rig-speed") {
             const bool model = name == "--rig-model";
             std::optional<std::string> text = takeValue();
-            if (!text) return fail(name + (model ? " needs a hamlib model number" : " needs a speed in baud"));
+            if (!text)
+                return fail(name +
+                            (model ? " needs a hamlib model number" : " needs a speed in baud"));
             std::optional<int> number = positiveNumber(*text);
             if (!number)
                 return fail(name + " takes a positive whole number, not \"" + *text + "\"");

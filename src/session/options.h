@@ -13,10 +13,10 @@ namespace logvane {
 // enabled.
 struct RadioSettings {
     bool enabled = false;
-    int model = 2;         // 2: "NET rigctl", a rigctld over the network
+    int model = 2;  // 2: "NET rigctl", a rigctld over the network
     bool modelGiven = false;
-    std::string port;      // serial device, or HOST:PORT for model 2; empty: the default
-    int speed = 0;         // serial speed in baud; 0: the model's own
+    std::string port;  // serial device, or HOST:PORT for model 2; empty: the default
+    int speed = 0;     // serial speed in baud; 0: the model's own
     // The port to open: `port`, or localhost:4532 for model 2 when none was given.
     std::string portOrDefault() const;
 };
@@ -25,20 +25,20 @@ struct CommandLine {
     RunOptions run;
     RadioSettings radio;
     bool help = false, version = false, mute = false;
-    std::string printerPath;  // empty: the log's own printer file
-    std::string rules;        // --rules as given; empty when not given (run.rules is in force)
+    std::string printerPath;     // empty: the log's own printer file
+    std::string rules;           // --rules as given; empty when not given (run.rules is in force)
     bool sectionsGiven = false;  // --sections was given: it wins over --rules
-    std::string configPath;   // --config FILE; empty: the file is looked for
-    bool noConfig = false;    // --no-config: no file is read
-    std::string words;        // the operator's words joined by single blanks, case kept
-    std::string error;        // one line for stderr when the arguments are refused
+    std::string configPath;      // --config FILE; empty: the file is looked for
+    bool noConfig = false;       // --no-config: no file is read
+    std::string words;           // the operator's words joined by single blanks, case kept
+    std::string error;           // one line for stderr when the arguments are refused
 };
 
 // Parses the arguments after the program name. Options come first and keep their case; "--"
 // or the first argument that does not begin with "-" ends them. "-h" is "--help", "-v" and
-// "-V" are "--version"; any other "-" and a letter is refused ("-5" is a word, the offset). An option's value is the
-// next argument or the text after "=". An unknown option or a missing or bad value sets
-// `error` and leaves the rest unparsed.
+// "-V" are "--version"; any other "-" and a letter is refused ("-5" is a word, the offset). An
+// option's value is the next argument or the text after "=". An unknown option or a missing or bad
+// value sets `error` and leaves the rest unparsed.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // Usage and options, several lines, for --help.

@@ -20,7 +20,7 @@ struct RadioFrequency {
 };
 
 class RadioFollower {
-public:
+  public:
     // Installs the step source, the wake descriptor and the Radio event's handler (not yet
     // enabled).
     RadioFollower(ConsoleServices& console, Radio& radio, ContestState& state);
@@ -36,7 +36,7 @@ public:
     // The frequency and mode of the radio now, or nullopt when it is not answering.
     std::optional<RadioFrequency> frequencyNow() const;
 
-private:
+  private:
     void takeNews();
     void followBand();
 

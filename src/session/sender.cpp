@@ -28,8 +28,8 @@ std::string keyNameOf(Key key) {
 
 }  // namespace
 
-MessageSender::MessageSender(ConsoleServices& console, Keyer& keyer,
-                             const KeyerSettings& settings, std::function<MessageFields()> fields)
+MessageSender::MessageSender(ConsoleServices& console, Keyer& keyer, const KeyerSettings& settings,
+                             std::function<MessageFields()> fields)
     : console_(console),
       keyer_(keyer),
       settings_(settings),

@@ -19,14 +19,14 @@ struct KeyerSettings {
     std::string kind = "none";  // "cwdaemon", "radio", "voice" or "none"
     std::string address = "localhost:6789";
     int wpm = 28;
-    std::string afterCommit;                // sent after every commit when not empty
-    std::optional<MessageTexts> messages;   // the [messages] table; the defaults without one
+    std::string afterCommit;                   // sent after every commit when not empty
+    std::optional<MessageTexts> messages;      // the [messages] table; the defaults without one
     std::map<std::string, std::string> voice;  // key name to recording file
-    std::string soundDevice = "default";    // the ALSA device recordings play on
+    std::string soundDevice = "default";       // the ALSA device recordings play on
 };
 
 class MessageSender {
-public:
+  public:
     static constexpr int kSlowest = 10, kFastest = 50, kSpeedStep = 2;
 
     // `fields` gives the values of the message fields at the moment a key is pressed.
@@ -43,7 +43,7 @@ public:
     bool sending() const { return sending_; }
     int wpm() const { return wpm_; }
 
-private:
+  private:
     bool takeKey(Key key);
     void sendText(const std::string& keyName, const std::string& text);
     void onNews();

@@ -7,17 +7,17 @@
 #include <string>
 
 #include "console/console_services.h"
-#include "screen/clock.h"
+#include "console/line_editor.h"
 #include "contest/check_partial.h"
 #include "contest/contest_figures.h"
 #include "contest/log_model.h"
+#include "screen/clock.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
-#include "storage/log_replacement.h"
-#include "console/line_editor.h"
 #include "storage/loader.h"
+#include "storage/log_replacement.h"
 #include "storage/log_writer.h"
 
 namespace logvane {
@@ -25,13 +25,13 @@ namespace logvane {
 class FileSystem;
 
 class Session {
-public:
+  public:
     Session(ConsoleServices& console, FileSystem& files, const RunOptions& options);
 
     // From the title screen to the end of the program (throws ProgramExit).
     [[noreturn]] void run(std::string_view commandLineText);
 
-private:
+  private:
     // Set-up: own exchange for a new log, handlers, section table, initial band.
     void stationSetup();
     void installHandlers();
@@ -111,9 +111,9 @@ private:
     std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
     ContestFigures figures_;
-    bool mainScreenUp_ = false;    // the figures are drawn only on the main screen
+    bool mainScreenUp_ = false;     // the figures are drawn only on the main screen
     bool figuresInWindow_ = false;  // the last-five window shows the figures
-    int figuresRows_ = 0;          // the screen's rows when the figures were last drawn
+    int figuresRows_ = 0;           // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
     std::optional<RadioFollower> radio_;
@@ -128,7 +128,7 @@ private:
     std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
     // A replacement of the log and state file that has not finished (a write failed).
     std::optional<LogReplacement> pendingReplacement_;
-    int exitStatus_ = 0;             // of a confirmed quit: 1 once something asked for failed
+    int exitStatus_ = 0;  // of a confirmed quit: 1 once something asked for failed
 };
 
 }  // namespace logvane

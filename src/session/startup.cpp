@@ -216,7 +216,8 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
         for (const std::string& own : {settings.logName, settings.stateName})
             if (namesSameFile(files, *printer, own))
                 refuseStart(console, ("--printer " + *printer + " is the file " + own +
-                                      ". Returning to DOS.").substr(0, 80));
+                                      ". Returning to DOS.")
+                                         .substr(0, 80));
     }
     return settings;
 }

@@ -2,8 +2,8 @@
 // The program's entry: title screen, log name and UTC offset, which files exist, and the
 // decision between a new log, a resumed log and the refusal.
 
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

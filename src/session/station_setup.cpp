@@ -1,10 +1,10 @@
 // Station set-up and the initial band.
 #include "console/line_editor.h"
 #include "console/messages.h"
-#include "screen/band_change.h"
-#include "screen/printer_state.h"
 #include "contest/rules.h"
 #include "contest/section_lists.h"
+#include "screen/band_change.h"
+#include "screen/printer_state.h"
 #include "session/session.h"
 #include "storage/file_system.h"
 #include "storage/state_file.h"
@@ -70,7 +70,8 @@ void Session::installHandlers() {
         showFigures();
     });
     console_.onKey(Event::F3, [this] { togglePrinterLog(console_, state_); });
-    console_.onKey(Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
+    console_.onKey(
+        Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
     // A terminal that gained rows below the main screen gets the figures at once.
     console_.addStepSource([this] {
         if (mainScreenUp_ && console_.screenRows() != figuresRows_) showFigures();

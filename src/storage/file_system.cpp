@@ -195,14 +195,22 @@ void cutBack(FileSystem& files, const std::string& path, long long oldLength) {
 
 std::string describeFileType(FileInfo::Type type) {
     switch (type) {
-        case FileInfo::Type::kRegular: return "a regular file";
-        case FileInfo::Type::kFolder: return "a folder";
-        case FileInfo::Type::kFifo: return "a named pipe (FIFO)";
-        case FileInfo::Type::kCharDevice: return "a character device";
-        case FileInfo::Type::kBlockDevice: return "a block device";
-        case FileInfo::Type::kSocket: return "a socket";
-        case FileInfo::Type::kLink: return "a symbolic link";
-        case FileInfo::Type::kOther: break;
+        case FileInfo::Type::kRegular:
+            return "a regular file";
+        case FileInfo::Type::kFolder:
+            return "a folder";
+        case FileInfo::Type::kFifo:
+            return "a named pipe (FIFO)";
+        case FileInfo::Type::kCharDevice:
+            return "a character device";
+        case FileInfo::Type::kBlockDevice:
+            return "a block device";
+        case FileInfo::Type::kSocket:
+            return "a socket";
+        case FileInfo::Type::kLink:
+            return "a symbolic link";
+        case FileInfo::Type::kOther:
+            break;
     }
     return "not a regular file";
 }
@@ -233,9 +241,10 @@ FileRead FileSystem::readFile(const std::string& path, bool regularOnly) {
         FileInfo info;
         int rc = statFd(fd, info);
         if (rc < 0 || info.type != FileInfo::Type::kRegular) {
-            result.error = rc < 0 ? ioError(path, rc)
-                                  : IoError{path, "is " + describeFileType(info.type) +
-                                                      ", not a regular file"};
+            result.error =
+                rc < 0
+                    ? ioError(path, rc)
+                    : IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
             close(fd);
             return result;
         }
@@ -303,8 +312,8 @@ void removeLeftoverTemporaries(FileSystem& files, const std::string& path) {
     const std::string folder = folderOf(target);
     for (const std::string& name : files.listFolder(folder)) {
         if (!isTemporaryFor(name, target)) continue;
-        const std::string leftover = target.find('/') == std::string::npos ? name
-                                                                            : folder + "/" + name;
+        const std::string leftover =
+            target.find('/') == std::string::npos ? name : folder + "/" + name;
         FileInfo info;
         // Only the regular files this program makes; never what a link points to.
         if (files.statPath(leftover, info, false) == 0 && info.type == FileInfo::Type::kRegular)

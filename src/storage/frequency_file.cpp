@@ -41,8 +41,8 @@ std::string frequencyLine(long long serial, const ContactFrequency& frequency) {
     return start + cleanMode(frequency.mode) + "\r\n";
 }
 
-std::optional<IoError> appendFrequency(FileSystem& files, const std::string& path,
-                                       long long serial, const ContactFrequency& frequency) {
+std::optional<IoError> appendFrequency(FileSystem& files, const std::string& path, long long serial,
+                                       const ContactFrequency& frequency) {
     return appendDurably(files, path, frequencyLine(serial, frequency));
 }
 
@@ -109,13 +109,11 @@ std::optional<IoError> updateFrequencyFile(FileSystem& files, const std::string&
                                            long long contactCount,
                                            const std::function<void(FrequencyTable&)>& change) {
     // Read without a bound: a deletion moves later serials down into the new count.
-    FrequencyFileRead read =
-        readFrequencyFile(files, path, std::numeric_limits<long long>::max());
+    FrequencyFileRead read = readFrequencyFile(files, path, std::numeric_limits<long long>::max());
     if (read.error) return read.error;
     change(read.frequencies);
-    std::erase_if(read.frequencies, [contactCount](const auto& entry) {
-        return entry.first > contactCount;
-    });
+    std::erase_if(read.frequencies,
+                  [contactCount](const auto& entry) { return entry.first > contactCount; });
     if (read.missing && read.frequencies.empty()) return std::nullopt;
     return rewriteFrequencyFile(files, path, read.frequencies);
 }

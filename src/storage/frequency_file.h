@@ -33,16 +33,16 @@ std::string frequencyFileName(const std::string& logName);
 std::string frequencyLine(long long serial, const ContactFrequency& frequency);
 
 // Appends the line of one contact durably (see appendDurably).
-std::optional<IoError> appendFrequency(FileSystem& files, const std::string& path,
-                                       long long serial, const ContactFrequency& frequency);
+std::optional<IoError> appendFrequency(FileSystem& files, const std::string& path, long long serial,
+                                       const ContactFrequency& frequency);
 
 struct FrequencyFileRead {
     FrequencyTable frequencies;
-    bool missing = false;           // no file: nothing to say
-    std::optional<IoError> error;   // the file exists and could not be read
-    long long damagedLines = 0;     // lines that are not serial,Hz,mode (a later line wins)
-    long long beyondLog = 0;        // lines for serials the log does not have
-    bool unfinishedLine = false;    // the last line lacks its line end (a stopped write)
+    bool missing = false;          // no file: nothing to say
+    std::optional<IoError> error;  // the file exists and could not be read
+    long long damagedLines = 0;    // lines that are not serial,Hz,mode (a later line wins)
+    long long beyondLog = 0;       // lines for serials the log does not have
+    bool unfinishedLine = false;   // the last line lacks its line end (a stopped write)
     // True when appending to the file as it is would give a well-formed file.
     bool clean() const { return !error && damagedLines == 0 && beyondLog == 0 && !unfinishedLine; }
 };

@@ -18,7 +18,7 @@ struct LoadInputs {
 
 // What the loader reports while it reads a log, for whoever shows it; it draws nothing itself.
 class LoadProgress {
-public:
+  public:
     virtual ~LoadProgress() = default;
     // Reading of `logName` begins.
     virtual void startReading(const std::string& logName) = 0;

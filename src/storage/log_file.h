@@ -27,9 +27,10 @@ bool lastLineIsOpen(std::string_view bytes);
 // so the rest of the file would be lost. Nothing when there is none.
 std::optional<std::size_t> misplacedEndOfFile(std::string_view bytes);
 
-// One append by a LogFileWriter that knows the file as it is now: appends the record's line and CR LF to `logName`, synced before it returns. A code 26 in the
-// last 128 bytes is overwritten (the file is then replaced whole); a last line without its end
-// is ended first so that the new line stays a line of its own. On failure the file is as it was.
+// One append by a LogFileWriter that knows the file as it is now: appends the record's line and CR
+// LF to `logName`, synced before it returns. A code 26 in the last 128 bytes is overwritten (the
+// file is then replaced whole); a last line without its end is ended first so that the new line
+// stays a line of its own. On failure the file is as it was.
 std::optional<IoError> appendLogLine(FileSystem& files, const std::string& logName,
                                      const QsoRecord& record);
 
@@ -57,12 +58,12 @@ std::vector<std::string_view> splitLogLineViews(std::string_view bytes);
 
 // The same lines again, one at a time, for a reader that keeps none of them.
 class LogLineReader {
-public:
+  public:
     explicit LogLineReader(std::string_view bytes);
     // The next line as a view into the bytes; false after the last.
     bool next(std::string_view& line);
 
-private:
+  private:
     std::string_view bytes_;
     std::size_t start_ = 0;
 };

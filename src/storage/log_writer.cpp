@@ -30,8 +30,8 @@ std::optional<IoError> readRange(FileSystem& files, const std::string& path, lon
     bytes.resize(size);
     std::size_t got = 0;
     while (got < size) {
-        long long n = files.readAt(fd, bytes.data() + got, size - got,
-                                   from + static_cast<long long>(got));
+        long long n =
+            files.readAt(fd, bytes.data() + got, size - got, from + static_cast<long long>(got));
         if (n < 0) {
             files.close(fd);
             return failure(path, n);
@@ -103,7 +103,8 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         return Result{};
     }
     if (!exists_) return changed("was made by another program after this one started");
-    if (!now.sameFileAs(known_)) return changed("was replaced by another file since the last contact");
+    if (!now.sameFileAs(known_))
+        return changed("was replaced by another file since the last contact");
     if (now.type != FileInfo::Type::kRegular)
         return changed("is now " + describeFileType(now.type) + ", not a regular file");
 
@@ -115,17 +116,17 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         // Only the append that failed may have left bytes there, and only its own.
         const long long extra = length - length_;
         if (!pendingBytes_ || extra > static_cast<long long>(pendingBytes_->size()))
-            return changed("is longer than this program left it: " + sizeText(length) +
-                           ", not " + sizeText(length_));
+            return changed("is longer than this program left it: " + sizeText(length) + ", not " +
+                           sizeText(length_));
         std::string written;
-        if (std::optional<IoError> error = readRange(files_, logName_, length_,
-                                                     static_cast<std::size_t>(extra), written))
+        if (std::optional<IoError> error =
+                readRange(files_, logName_, length_, static_cast<std::size_t>(extra), written))
             return Result{error};
         if (written != pendingBytes_->substr(0, written.size()))
             return changed("was written to by another program since the last contact");
         if (written.size() == pendingBytes_->size()) return finishSyncs();
-        std::optional<IoError> error =
-            appendDurably(files_, logName_, std::string_view(*pendingBytes_).substr(written.size()));
+        std::optional<IoError> error = appendDurably(
+            files_, logName_, std::string_view(*pendingBytes_).substr(written.size()));
         if (error) return Result{error};
         length_ += static_cast<long long>(pendingBytes_->size());
         pendingBytes_.reset();
@@ -135,12 +136,12 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
     // A fresh append: look at how the file ends.
     const long long tailStart = std::max(0LL, length - static_cast<long long>(kEndOfFileWindow));
     std::string tail;
-    if (std::optional<IoError> error = readRange(files_, logName_, tailStart,
-                                                 static_cast<std::size_t>(length - tailStart), tail))
+    if (std::optional<IoError> error = readRange(
+            files_, logName_, tailStart, static_cast<std::size_t>(length - tailStart), tail))
         return Result{error};
     const std::size_t mark = tail.find(kEndOfFile);
-    const std::string_view kept = mark == std::string::npos ? std::string_view(tail)
-                                                            : std::string_view(tail).substr(0, mark);
+    const std::string_view kept =
+        mark == std::string::npos ? std::string_view(tail) : std::string_view(tail).substr(0, mark);
     std::string bytes = lastLineIsOpen(kept) ? std::string(kLineEnd) + line : line;
     if (mark == std::string::npos) {
         pendingBytes_ = bytes;

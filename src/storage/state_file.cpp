@@ -214,8 +214,8 @@ StateFileRead readStateFile(FileSystem& files, const std::string& stateName) {
         const double most = i == 0 ? kMostContacts + 1 : kMostContacts;
         if (ok && i < 3 && *numbers[i] > most)
             ok = reader.fail(i, "is more than a contest can reach (" +
-                                    std::to_string(static_cast<long long>(most)) + "): " +
-                                    quoted(std::string(reader.token())));
+                                    std::to_string(static_cast<long long>(most)) +
+                                    "): " + quoted(std::string(reader.token())));
         if (ok && i >= 4 && texts[i - 4]->size() > kOwnWidths[i - 4])
             ok = reader.fail(i, "is wider than its " + std::to_string(kOwnWidths[i - 4]) +
                                     " characters: " + quoted(*texts[i - 4]));

@@ -1,7 +1,8 @@
 // The cwdaemon keyer against a real daemon on the loopback, through a relay that records
 // every datagram the keyer sends.
-#include <gtest/gtest.h>
+#include "console/backends/cwdaemon_keyer.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "console/backends/cwdaemon_keyer.h"
 #include "support/cwdaemon.h"
 
 namespace logvane {
@@ -48,7 +48,9 @@ TEST(CwdaemonKeyer, SendsSpeedTextAndEchoAndLearnsWhenTheMessageEnded) {
     KeyerNews news = untilIdle(keyer);
     EXPECT_FALSE(news.sending);
     EXPECT_TRUE(news.notes.empty());  // the echo came, not the time limit
-    EXPECT_EQ(relay.sent(), (Datagrams{"\x1b" "240", "TEST", "\x1bh1"}));
+    EXPECT_EQ(relay.sent(), (Datagrams{"\x1b"
+                                       "240",
+                                       "TEST", "\x1bh1"}));
 
     // Esc: the abort goes out at once and the keyer is idle at once.
     ASSERT_EQ(keyer.send({"PARIS PARIS PARIS", "F4"}), std::nullopt);
@@ -61,9 +63,15 @@ TEST(CwdaemonKeyer, SendsSpeedTextAndEchoAndLearnsWhenTheMessageEnded) {
     news = untilIdle(keyer);
     EXPECT_FALSE(news.sending);
     EXPECT_TRUE(news.notes.empty());
-    EXPECT_EQ(relay.sent(),
-              (Datagrams{"\x1b" "240", "TEST", "\x1bh1", "PARIS PARIS PARIS", "\x1bh2", "\x1b" "4",
-                         "CQ CQ CQ", "\x1bh3", "\x1b" "4", "E", "\x1bh4"}));
+    EXPECT_EQ(relay.sent(), (Datagrams{"\x1b"
+                                       "240",
+                                       "TEST", "\x1bh1", "PARIS PARIS PARIS", "\x1bh2",
+                                       "\x1b"
+                                       "4",
+                                       "CQ CQ CQ", "\x1bh3",
+                                       "\x1b"
+                                       "4",
+                                       "E", "\x1bh4"}));
 }
 
 TEST(CwdaemonKeyer, WithoutADaemonTheMessageEndsWithANoteAndNothingWaits) {

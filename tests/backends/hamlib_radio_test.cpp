@@ -1,17 +1,16 @@
 // The real radio back end against hamlib's dummy radio behind a rigctld on the loopback.
 #include "console/backends/hamlib_radio.h"
 
-#include <gtest/gtest.h>
-
-#include <chrono>
-#include <functional>
-#include <thread>
-
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 #include "support/rigctld.h"
 
@@ -62,7 +61,8 @@ TEST(HamlibRadio, FollowsTheDummyRadioLosesItAndFindsItAgain) {
     EXPECT_TRUE(eventually(radio, 3, [](const RadioReading& r) { return !r.connected; }));
     EXPECT_EQ(radio.latest().frequencyHz, 7025000);  // the last known one stays
     const std::uint64_t lost = radio.request({RadioRequestKind::SetPtt, "", 0});
-    EXPECT_TRUE(eventually(radio, 3, [&](const RadioReading& r) { return r.requestsDone >= lost; }));
+    EXPECT_TRUE(
+        eventually(radio, 3, [&](const RadioReading& r) { return r.requestsDone >= lost; }));
     EXPECT_EQ(radio.latest().failedRequest, lost);
 
     rigctld.start();

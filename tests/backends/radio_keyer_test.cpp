@@ -3,7 +3,6 @@
 #include "console/backends/radio_keyer.h"
 
 #include <gtest/gtest.h>
-
 #include <poll.h>
 
 #include "console/backends/hamlib_radio.h"

@@ -38,15 +38,23 @@ MutedRun runMuted(const std::string& keys) {
 }
 
 TEST(MutedRun, EachRefusalFlashesAndNoticesDoNot) {
-    const std::string setUp = "x" "k9op<ret>b<ret>55<ret>il<ret>" "80m<ret>";
+    const std::string setUp =
+        "x"
+        "k9op<ret>b<ret>55<ret>il<ret>"
+        "80m<ret>";
     const std::string quit = "<f10>y<ret>q";
     // A clean contest: F1's flash message and the quit question are notices.
     const MutedRun clean = runMuted(setUp + "k1abc<f1><wait 600> 1 a 11 ct<ret>y" + quit);
     EXPECT_EQ(clean.status, 0);
     EXPECT_EQ(clean.flashes, 0);
     // Three refusals: Backspace on an empty line, a band too short, a section not in the table.
-    const MutedRun refused = runMuted("x" "k9op<ret>b<ret>55<ret>il<ret>" "8<ret>80m<ret>" +
-                                      std::string("<bs>1 a k1abc 11 xx<ret>y" "ct<ret>") + quit);
+    const MutedRun refused = runMuted(
+        "x"
+        "k9op<ret>b<ret>55<ret>il<ret>"
+        "8<ret>80m<ret>" +
+        std::string("<bs>1 a k1abc 11 xx<ret>y"
+                    "ct<ret>") +
+        quit);
     EXPECT_EQ(refused.status, 0);
     EXPECT_EQ(refused.flashes, 3);
 }

@@ -1,6 +1,7 @@
 // Voice messages: WAV files made here, played through ALSA's null device.
-#include <gtest/gtest.h>
+#include "console/backends/voice_keyer.h"
 
+#include <gtest/gtest.h>
 #include <poll.h>
 
 #include <cmath>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "console/backends/voice_keyer.h"
 #include "support/test_platform.h"
 
 namespace logvane {

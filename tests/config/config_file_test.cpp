@@ -90,12 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"mute = true\nmute = false\n",
                 "st/logvane.toml line 2, key \"mute\": not valid TOML: "},
         // A typo is never ignored, at the top or in a table.
-        BadFile{"mute = true\n\nmuted = true\n", "st/logvane.toml line 3, key \"muted\": unknown key"},
+        BadFile{"mute = true\n\nmuted = true\n",
+                "st/logvane.toml line 3, key \"muted\": unknown key"},
         BadFile{"[station]\npower = \"LOW\"\nclub_name = \"X\"\n",
                 "st/logvane.toml line 3, key \"station.club_name\": unknown key"},
         BadFile{"rules = \"1990\"\n[statoin]\nname = \"X\"\n",
                 "st/logvane.toml line 2, key \"statoin\": unknown table"},
-        BadFile{"[station.extra]\n", "st/logvane.toml line 1, key \"station.extra\": unknown table"},
+        BadFile{"[station.extra]\n",
+                "st/logvane.toml line 1, key \"station.extra\": unknown table"},
         // Values of the wrong kind or outside their set.
         BadFile{"mute = \"yes\"\n",
                 "st/logvane.toml line 1, key \"mute\": expected true or false, not a text"},
@@ -126,7 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "999999999"},
         BadFile{"[radio]\nport = \"\"\n",
                 "st/logvane.toml line 2, key \"radio.port\": needs a serial device or HOST:PORT"},
-        BadFile{"[radio]\nbaud = 9600\n", "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
+        BadFile{"[radio]\nbaud = 9600\n",
+                "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
         // A header value is one line of the Cabrillo file: a line break would forge a tag.
         BadFile{"[station]\nname = \"Pat\\nCATEGORY-POWER: QRP\"\n",
                 "st/logvane.toml line 2, key \"station.name\": a value is one line, without "

@@ -1,7 +1,8 @@
+#include "console/events.h"
+
 #include <gtest/gtest.h>
 
 #include "console/console_services.h"
-#include "console/events.h"
 #include "console/line_editor.h"
 #include "support/test_platform.h"
 
@@ -76,7 +77,8 @@ TEST(EventDispatcher, HeldEventWaitsForRelease) {
 TEST(EventDispatcher, ExclusiveEventWaitsUntilNoHandlerRunsAndFlagsSurviveTheThrow) {
     EventDispatcher events;
     bool reentered = false;
-    events.setHandler(Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
+    events.setHandler(
+        Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
     events.setHandler(Event::F10, [&] {
         events.raise(Event::F7);
         events.deliver();  // not delivered while the quit handler runs

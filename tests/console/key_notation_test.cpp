@@ -8,11 +8,11 @@ namespace {
 TEST(KeyNotation, ParsesCharactersNamesAndWaits) {
     auto items = parseKeyNotation("1 A<ret><f10><wait 500><lt><code 200><scan 72><ctrl-a>");
     ASSERT_TRUE(items);
-    std::vector<ScriptItem> expected = {
-        Key::character('1'),          Key::character(' '),          Key::character('A'),
-        Key::character(13),           Key::extended(scan::F10),     ScriptWait{500},
-        Key::character('<'),          Key::character(200),          Key::extended(scan::Up),
-        Key::character(keycode::CtrlA)};
+    std::vector<ScriptItem> expected = {Key::character('1'),      Key::character(' '),
+                                        Key::character('A'),      Key::character(13),
+                                        Key::extended(scan::F10), ScriptWait{500},
+                                        Key::character('<'),      Key::character(200),
+                                        Key::extended(scan::Up),  Key::character(keycode::CtrlA)};
     EXPECT_EQ(*items, expected);
 }
 

@@ -1,6 +1,7 @@
+#include "console/line_editor.h"
+
 #include <gtest/gtest.h>
 
-#include "console/line_editor.h"
 #include "support/test_platform.h"
 
 namespace logvane {
@@ -13,8 +14,8 @@ struct EditCase {
     const char* keys;
     int maxLength;
     std::string before;
-    std::string after;              // the caller's variable afterwards
-    std::string screen;             // row 10 from column 5
+    std::string after;   // the caller's variable afterwards
+    std::string screen;  // row 10 from column 5
     std::vector<std::string> tones;
 };
 
@@ -44,7 +45,12 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"backspace_first_refused", "<bs>x<ret>", 4, "", "X", "X ", {"L64FD"}},
         EditCase{"backspace_after_two", "ab<bs><ret>", 4, "", "A", "A  ", {}},
         EditCase{"braces_ignored_silently", "{|}~z<ret>", 4, "", "Z", "Z ", {}},
-        EditCase{"never_accepted_keys", "<del><tab><up><f1><code 200>q<ret>", 4, "", "Q", "Q ",
+        EditCase{"never_accepted_keys",
+                 "<del><tab><up><f1><code 200>q<ret>",
+                 4,
+                 "",
+                 "Q",
+                 "Q ",
                  {"L64EA", "L64EA", "L64EA", "L64EA", "L64EA"}},
         EditCase{"brackets_underscore_blank", "[_ ]<ret>", 4, "", "[_ ]", "[_ ] ", {}}),
     [](const ::testing::TestParamInfo<EditCase>& p) { return p.param.name; });
@@ -62,7 +68,8 @@ TEST(LineEditor, CheckRequestRunsOnTextAtNextPollAndWaitsForFirstCharacter) {
     ScriptedConsole s("<f1><f1>w<wait 10>1aw<f1><ret>");
     bool requested = true;  // a request from before the field started is dropped
     std::vector<std::string> checked;
-    CheckRequest check{&requested, [&](const std::string& text) { checked.push_back(text); }, {}, {}};
+    CheckRequest check{
+        &requested, [&](const std::string& text) { checked.push_back(text); }, {}, {}};
     s.console.onKey(Event::F1, [&] { requested = true; });
     s.console.enableKey(Event::F1);
     s.console.locate(14, 40);
@@ -143,7 +150,8 @@ TEST(LineEditor, OtherKeysGoToTheCallerWhoMayEndTheEdit) {
     editField(s.console, result, 30, &check);
     EXPECT_EQ(offered, (std::vector<std::string>{"<pgup>", "<up>K", "<down>K", "<up>K1"}));
     // Only the two refused keys sounded; the ended edit leaves its target as Esc does.
-    EXPECT_EQ(s.speaker.tones, (std::vector<std::string>{tones::kNeverAccepted, tones::kNeverAccepted}));
+    EXPECT_EQ(s.speaker.tones,
+              (std::vector<std::string>{tones::kNeverAccepted, tones::kNeverAccepted}));
     EXPECT_EQ(result, "kept");
     EXPECT_EQ(s.text(14, 40, 3), "K1 ");
 }

@@ -44,8 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The place in the token says "number", where a lone "12" would become the check.
         JoinedCase{"two_digit_number_stays_number", "12A K1ABC 72 CT", "12", "A", "K1ABC", "72",
                    "CT"},
-        JoinedCase{"two_digit_number_of_all_four", "12Q72CT K1ABC", "12", "Q", "K1ABC", "72",
-                   "CT"},
+        JoinedCase{"two_digit_number_of_all_four", "12Q72CT K1ABC", "12", "Q", "K1ABC", "72", "CT"},
         // Pieces go, as if typed apart, to the fields still unfilled.
         JoinedCase{"number_filled_piece_becomes_check", "7 12A K1ABC CT", "7", "A", "K1ABC", "12",
                    "CT"},
@@ -85,25 +84,37 @@ TEST_P(PrecedencesByRules, FollowTheRulesInForce) {
     EXPECT_EQ(fields(parseExchange(c.line, kRulesCurrent)), c.underCurrent);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PrecedencesByRules,
-    ::testing::Values(
-        RulesCase{"apart_u", "123 U K9OP 72 IL", {"123", M, "K9OP", "72", "IL"},
-                  {"123", "U", "K9OP", "72", "IL"}},
-        RulesCase{"joined_number_u", "123U K9OP 72 IL", {M, M, "K9OP", "72", "IL"},
-                  {"123", "U", "K9OP", "72", "IL"}},
-        RulesCase{"joined_u_check_section", "72 K9OP U72IL", {M, M, "K9OP", "72", M},
-                  {"72", "U", "K9OP", "72", "IL"}},
-        RulesCase{"all_four_m", "W9XX 5M01NNY", {M, M, "W9XX", M, M},
-                  {"5", "M", "W9XX", "01", "NNY"}},
-        RulesCase{"apart_s", "4 S K9SC 99 ONE", {"4", M, "K9SC", "99", "ONE"},
-                  {"4", "S", "K9SC", "99", "ONE"}},
-        // The 1990 letters stay precedences under today's rules.
-        RulesCase{"old_letters", "7 Q W1AW 55 CT", {"7", "Q", "W1AW", "55", "CT"},
-                  {"7", "Q", "W1AW", "55", "CT"}},
-        RulesCase{"other_letter", "123X K9OP 72 IL", {M, M, "K9OP", "72", "IL"},
-                  {M, M, "K9OP", "72", "IL"}}),
-    [](const ::testing::TestParamInfo<RulesCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, PrecedencesByRules,
+                         ::testing::Values(RulesCase{"apart_u",
+                                                     "123 U K9OP 72 IL",
+                                                     {"123", M, "K9OP", "72", "IL"},
+                                                     {"123", "U", "K9OP", "72", "IL"}},
+                                           RulesCase{"joined_number_u",
+                                                     "123U K9OP 72 IL",
+                                                     {M, M, "K9OP", "72", "IL"},
+                                                     {"123", "U", "K9OP", "72", "IL"}},
+                                           RulesCase{"joined_u_check_section",
+                                                     "72 K9OP U72IL",
+                                                     {M, M, "K9OP", "72", M},
+                                                     {"72", "U", "K9OP", "72", "IL"}},
+                                           RulesCase{"all_four_m",
+                                                     "W9XX 5M01NNY",
+                                                     {M, M, "W9XX", M, M},
+                                                     {"5", "M", "W9XX", "01", "NNY"}},
+                                           RulesCase{"apart_s",
+                                                     "4 S K9SC 99 ONE",
+                                                     {"4", M, "K9SC", "99", "ONE"},
+                                                     {"4", "S", "K9SC", "99", "ONE"}},
+                                           // The 1990 letters stay precedences under today's rules.
+                                           RulesCase{"old_letters",
+                                                     "7 Q W1AW 55 CT",
+                                                     {"7", "Q", "W1AW", "55", "CT"},
+                                                     {"7", "Q", "W1AW", "55", "CT"}},
+                                           RulesCase{"other_letter",
+                                                     "123X K9OP 72 IL",
+                                                     {M, M, "K9OP", "72", "IL"},
+                                                     {M, M, "K9OP", "72", "IL"}}),
+                         [](const ::testing::TestParamInfo<RulesCase>& p) { return p.param.name; });
 
 TEST(PrecedenceTokens, AreExactlyOneLetterOfTheRules) {
     for (const char* p : {"A", "B", "Q"}) {
@@ -114,7 +125,8 @@ TEST(PrecedenceTokens, AreExactlyOneLetterOfTheRules) {
         EXPECT_FALSE(isPrecedenceToken(p, kRules1990)) << p;
         EXPECT_TRUE(isPrecedenceToken(p, kRulesCurrent)) << p;
     }
-    for (const char* p : {"", "u", "UM", "C", " A"}) EXPECT_FALSE(isPrecedenceToken(p, kRulesCurrent)) << p;
+    for (const char* p : {"", "u", "UM", "C", " A"})
+        EXPECT_FALSE(isPrecedenceToken(p, kRulesCurrent)) << p;
     EXPECT_EQ(&rulesNamed("current"), &kRulesCurrent);
     EXPECT_EQ(&rulesNamed("1990"), &kRules1990);
 }

@@ -22,12 +22,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{2'000'001, -1}, EdgeCase{3'499'999, -1}, EdgeCase{3'500'000, 1},
                       EdgeCase{4'000'000, 1}, EdgeCase{4'000'001, -1}, EdgeCase{6'999'999, -1},
                       EdgeCase{7'000'000, 2}, EdgeCase{7'300'000, 2}, EdgeCase{7'300'001, -1},
-                      EdgeCase{10'125'000, -1}, EdgeCase{13'999'999, -1},
-                      EdgeCase{14'000'000, 3}, EdgeCase{14'350'000, 3},
-                      EdgeCase{14'350'001, -1}, EdgeCase{20'999'999, -1},
-                      EdgeCase{21'000'000, 4}, EdgeCase{21'450'000, 4},
-                      EdgeCase{21'450'001, -1}, EdgeCase{27'999'999, -1},
-                      EdgeCase{28'000'000, 5}, EdgeCase{29'700'000, 5},
+                      EdgeCase{10'125'000, -1}, EdgeCase{13'999'999, -1}, EdgeCase{14'000'000, 3},
+                      EdgeCase{14'350'000, 3}, EdgeCase{14'350'001, -1}, EdgeCase{20'999'999, -1},
+                      EdgeCase{21'000'000, 4}, EdgeCase{21'450'000, 4}, EdgeCase{21'450'001, -1},
+                      EdgeCase{27'999'999, -1}, EdgeCase{28'000'000, 5}, EdgeCase{29'700'000, 5},
                       EdgeCase{29'700'001, -1}, EdgeCase{145'000'000, -1}, EdgeCase{0, -1}),
     [](const ::testing::TestParamInfo<EdgeCase>& p) { return "hz_" + std::to_string(p.param.hz); });
 

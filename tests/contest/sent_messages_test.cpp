@@ -1,7 +1,8 @@
+#include "contest/sent_messages.h"
+
 #include <gtest/gtest.h>
 
 #include "console/morse.h"
-#include "contest/sent_messages.h"
 
 namespace logvane {
 namespace {
@@ -18,15 +19,15 @@ TEST(SentMessages, FieldsAreFilled) {
         {"K1ABC", "", "{call} {nr} {prec} {mycall} {check} {section}", "K1ABC 7 B K9OP 55 IL"},
         {"K1ABC", "", "{call} {exch}", "K1ABC 7 B K9OP 55 IL"},
         {"123 A K1ABC 72 CT", "W1AW", "TU {call}", "TU K1ABC"},
-        {"", "W1AW      ", "TU {call}", "TU W1AW"},           // empty line: the last contact
-        {"   ", "W1AW", "{call}?", "W1AW?"},                  // blanks count as nothing typed
-        {"", "", "{call} TU", " TU"},                         // no line, no contact yet
-        {"123 A", "W1AW", "{call}", ""},                      // a line without a call
-        {"123A 72CT K1ABC", "", "{call}", "K1ABC"},           // joined tokens
+        {"", "W1AW      ", "TU {call}", "TU W1AW"},  // empty line: the last contact
+        {"   ", "W1AW", "{call}?", "W1AW?"},         // blanks count as nothing typed
+        {"", "", "{call} TU", " TU"},                // no line, no contact yet
+        {"123 A", "W1AW", "{call}", ""},             // a line without a call
+        {"123A 72CT K1ABC", "", "{call}", "K1ABC"},  // joined tokens
         {"12A72CT K1ABC", "", "{call}", "K1ABC"},
         {"K1ABC/7", "", "{call}", "K1ABC/7"},
         {"", "", "CQ SS {mycall} {mycall} SS", "CQ SS K9OP K9OP SS"},
-        {"", "", "{nmbr} {call", "{nmbr} {call"},              // unknown and unclosed stay
+        {"", "", "{nmbr} {call", "{nmbr} {call"},  // unknown and unclosed stay
     };
     for (const Case& c : cases) {
         MessageFields f = kFields;
@@ -50,7 +51,8 @@ TEST(SentMessages, KeysAndFieldsAreChecked) {
     for (const char* bad : {"F13", "F0", "F02", "f2", "Shift-F", "G2", "Shift-F13"})
         EXPECT_TRUE(messageProblem(bad, "X")) << bad;
     EXPECT_EQ(messageProblem("F4", "{call} {serial}"), "unknown field {serial}");
-    for (const auto& [name, text] : defaultMessages()) EXPECT_EQ(messageProblem(name, text), std::nullopt);
+    for (const auto& [name, text] : defaultMessages())
+        EXPECT_EQ(messageProblem(name, text), std::nullopt);
 }
 
 TEST(SentMessages, KeyNamesGiveTheirKeys) {

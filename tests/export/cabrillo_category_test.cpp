@@ -50,9 +50,9 @@ std::string categoryLines(const std::string& file) {
 
 std::string expect(const char* op, const char* assisted, const char* power,
                    const char* station = nullptr, const char* operators = "K9OP") {
-    std::string lines = std::string("CATEGORY-OPERATOR: ") + op + "\nCATEGORY-ASSISTED: " +
-                        assisted + "\nCATEGORY-BAND: ALL\nCATEGORY-MODE: CW\nCATEGORY-POWER: " +
-                        power + "\n";
+    std::string lines = std::string("CATEGORY-OPERATOR: ") + op +
+                        "\nCATEGORY-ASSISTED: " + assisted +
+                        "\nCATEGORY-BAND: ALL\nCATEGORY-MODE: CW\nCATEGORY-POWER: " + power + "\n";
     if (station) lines += std::string("CATEGORY-STATION: ") + station + "\n";
     return lines + "CATEGORY-TRANSMITTER: ONE\nOPERATORS: " + operators + "\n";
 }
@@ -72,9 +72,9 @@ class CabrilloCategoryHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(CabrilloCategoryHeader, FollowsTheOwnPrecedence) {
     const HeaderCase& c = GetParam();
     TempDir dir;
-    const auto run = exportWith(dir, c.precedence, c.config,
-                                {"cabrillo", "LOG", "--start", "2026-11-07", "--mode", "CW"},
-                                c.options);
+    const auto run =
+        exportWith(dir, c.precedence, c.config,
+                   {"cabrillo", "LOG", "--start", "2026-11-07", "--mode", "CW"}, c.options);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(categoryLines(run.out), c.header);
 }
@@ -86,23 +86,37 @@ INSTANTIATE_TEST_SUITE_P(
         HeaderCase{"A", "A", {}, "", expect("SINGLE-OP", "NON-ASSISTED", "LOW")},
         HeaderCase{"B", "B", {"--power", "high"}, "", expect("SINGLE-OP", "NON-ASSISTED", "HIGH")},
         HeaderCase{"U", "U", {"--power", "LOW"}, "", expect("SINGLE-OP", "ASSISTED", "LOW")},
-        HeaderCase{"M", "M", {"--power", "HIGH", "--operator-calls", "k9op  w9xx"}, "",
+        HeaderCase{"M",
+                   "M",
+                   {"--power", "HIGH", "--operator-calls", "k9op  w9xx"},
+                   "",
                    expect("MULTI-OP", "ASSISTED", "HIGH", nullptr, "K9OP W9XX")},
-        HeaderCase{"S", "S", {"--power=LOW"}, "",
-                   expect("SINGLE-OP", "NON-ASSISTED", "LOW", "SCHOOL")},
-        HeaderCase{"S_with_choices", "S",
+        HeaderCase{
+            "S", "S", {"--power=LOW"}, "", expect("SINGLE-OP", "NON-ASSISTED", "LOW", "SCHOOL")},
+        HeaderCase{"S_with_choices",
+                   "S",
                    {"--power=QRP", "--operator=MULTI-OP", "--assisted=ASSISTED",
                     "--operator-calls=K9OP W9XX"},
-                   "", expect("MULTI-OP", "ASSISTED", "QRP", "SCHOOL", "K9OP W9XX")},
+                   "",
+                   expect("MULTI-OP", "ASSISTED", "QRP", "SCHOOL", "K9OP W9XX")},
         // A guest operator at a single-op station names himself.
-        HeaderCase{"B_guest_operator", "B", {"--operator-calls", "W9XX"}, "",
+        HeaderCase{"B_guest_operator",
+                   "B",
+                   {"--operator-calls", "W9XX"},
+                   "",
                    expect("SINGLE-OP", "NON-ASSISTED", "HIGH", nullptr, "W9XX")},
         // The 1990 set-up took any letter: such a log keeps the old header.
         HeaderCase{"other_letter", "X", {}, "", expect("SINGLE-OP", "NON-ASSISTED", "HIGH")},
         // The station's category set once, in the config file; the command line wins.
-        HeaderCase{"config_M", "M", {}, "[station]\npower = \"low\"\noperator_calls = [\"K9OP\", \"N9YY\"]\n",
+        HeaderCase{"config_M",
+                   "M",
+                   {},
+                   "[station]\npower = \"low\"\noperator_calls = [\"K9OP\", \"N9YY\"]\n",
                    expect("MULTI-OP", "ASSISTED", "LOW", nullptr, "K9OP N9YY")},
-        HeaderCase{"config_overridden", "U", {"--power", "HIGH"}, "[station]\npower = \"LOW\"\n",
+        HeaderCase{"config_overridden",
+                   "U",
+                   {"--power", "HIGH"},
+                   "[station]\npower = \"LOW\"\n",
                    expect("SINGLE-OP", "ASSISTED", "HIGH")}),
     [](const ::testing::TestParamInfo<HeaderCase>& p) { return p.param.name; });
 
@@ -132,27 +146,51 @@ TEST_P(CabrilloCategoryRefusal, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CabrilloCategoryRefusal,
     ::testing::Values(
-        RefusalCase{"A_high", "A", {"--power", "HIGH"}, "",
+        RefusalCase{"A_high",
+                    "A",
+                    {"--power", "HIGH"},
+                    "",
                     "--power HIGH contradicts the log's own precedence A (single operator, low "
                     "power, CATEGORY-POWER: LOW)"},
-        RefusalCase{"Q_low", "Q", {"--power", "LOW"}, "",
+        RefusalCase{"Q_low",
+                    "Q",
+                    {"--power", "LOW"},
+                    "",
                     "--power LOW contradicts the log's own precedence Q (single operator, QRP, "
                     "CATEGORY-POWER: QRP)"},
-        RefusalCase{"B_from_config", "B", {}, "[station]\npower = \"QRP\"\n",
+        RefusalCase{"B_from_config",
+                    "B",
+                    {},
+                    "[station]\npower = \"QRP\"\n",
                     "power = \"QRP\" in ./logvane.toml contradicts the log's own precedence B "
                     "(single operator, high power, CATEGORY-POWER: HIGH)"},
-        RefusalCase{"U_without_power", "U", {}, "",
+        RefusalCase{"U_without_power",
+                    "U",
+                    {},
+                    "",
                     "the log's own precedence U needs --power HIGH or LOW (or power in "
                     "[station])"},
-        RefusalCase{"U_qrp", "U", {"--power", "QRP"}, "",
+        RefusalCase{"U_qrp",
+                    "U",
+                    {"--power", "QRP"},
+                    "",
                     "--power QRP does not fit the own precedence U; it takes HIGH or LOW (a QRP "
                     "station is Q)"},
-        RefusalCase{"M_without_operators", "M", {"--power", "LOW"}, "",
+        RefusalCase{"M_without_operators",
+                    "M",
+                    {"--power", "LOW"},
+                    "",
                     "the log's own precedence M needs --operator-calls with every operator's "
                     "call (or operator_calls in [station])"},
-        RefusalCase{"bad_config", "B", {}, "[station]\npowr = \"LOW\"\n",
+        RefusalCase{"bad_config",
+                    "B",
+                    {},
+                    "[station]\npowr = \"LOW\"\n",
                     "./logvane.toml line 2, key \"station.powr\": unknown key"},
-        RefusalCase{"config_and_no_config", "B", {"--config", "x.toml", "--no-config"}, "",
+        RefusalCase{"config_and_no_config",
+                    "B",
+                    {"--config", "x.toml", "--no-config"},
+                    "",
                     "--config and --no-config cannot both be given"}),
     [](const ::testing::TestParamInfo<RefusalCase>& p) { return p.param.name; });
 

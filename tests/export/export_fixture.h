@@ -9,8 +9,8 @@
 
 #include "export/run_export.h"
 #include "storage/log_file.h"
-#include "support/test_platform.h"
 #include "support/records.h"
+#include "support/test_platform.h"
 
 namespace logvane::testing {
 

@@ -1,9 +1,8 @@
 // Runs from the "+" and "-" marks, the off periods between them, and the operating time
 // against the 24-hour limit.
-#include "export/summary.h"
-
 #include <gtest/gtest.h>
 
+#include "export/summary.h"
 #include "export_fixture.h"
 
 namespace logvane {

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     if (e.number != notFoundMarker)
         fuzz::require(e.number.size() <= 4, "a number is kept in at most four digits");
     const ReceivedExchange today = parseExchange(fuzz::asText(data, size), kRulesCurrent);
-    fuzz::require(today.precedence == notFoundMarker || isPrecedenceOf(kRulesCurrent, today.precedence),
-                  "under today's rules precedence is the marker or one of Q A B U M S");
+    fuzz::require(
+        today.precedence == notFoundMarker || isPrecedenceOf(kRulesCurrent, today.precedence),
+        "under today's rules precedence is the marker or one of Q A B U M S");
     return 0;
 }

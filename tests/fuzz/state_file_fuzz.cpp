@@ -13,7 +13,7 @@ namespace {
 
 // One read-only regular file in memory; the reader needs no more than open, fstat, pread and close.
 class OneFile : public FileSystem {
-public:
+  public:
     OneFile(std::string name, std::string_view bytes) : name_(std::move(name)), bytes_(bytes) {}
     int open(const std::string& path, int flags, int) override {
         if (path != name_) return -ENOENT;
@@ -49,7 +49,7 @@ public:
     std::vector<std::string> listFolder(const std::string&) override { return {name_}; }
     unsigned creationMask() override { return 022; }
 
-private:
+  private:
     std::string name_;
     std::string_view bytes_;
 };

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     for (const Note& n : notes) {
         fuzz::require(n.frequencyHz >= 1047 && n.frequencyHz <= 1976, "a note has a note's pitch");
         const double length = n.soundMs + n.silentMs;
-        fuzz::require(std::isfinite(length) && length >= 2000.0 / 64 - 1e-9 &&
-                          length <= 2000.0 + 1e-9,
-                      "a note lasts between 1/64 and a whole note");
+        fuzz::require(
+            std::isfinite(length) && length >= 2000.0 / 64 - 1e-9 && length <= 2000.0 + 1e-9,
+            "a note lasts between 1/64 and a whole note");
     }
     return 0;
 }

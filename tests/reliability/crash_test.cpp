@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "contest_files.h"
-#include "support/rigctld.h"
 #include "operator_steps.h"
 #include "pty_program.h"
+#include "support/rigctld.h"
 
 using namespace logvane;
 
@@ -74,7 +74,8 @@ std::optional<Counts> noteCounts(const Run& run) {
     std::cerr << "---- TEST ----\n"
               << readBytes(run.logPath()) << "---- TEST.DAT ----\n"
               << readBytes(run.statePath());
-    if (!run.rigAddress.empty()) std::cerr << "---- TEST.FRQ ----\n" << readBytes(run.frequencyPath());
+    if (!run.rigAddress.empty())
+        std::cerr << "---- TEST.FRQ ----\n" << readBytes(run.frequencyPath());
     std::cerr << "--------------\n";
     std::exit(1);
 }
@@ -108,8 +109,10 @@ void checkAfterKill(Run& run, const std::vector<std::string>& linesBefore) {
              start = end + 2, ++count) {
             const long long serial = std::atoll(frequencies.substr(start, 4).c_str());
             if (serial < 1 || serial > static_cast<long long>(log.lines.size()))
-                fail(run, "the frequency file holds contact " + std::to_string(serial) +
-                              " of a log of " + std::to_string(log.lines.size()), nullptr);
+                fail(run,
+                     "the frequency file holds contact " + std::to_string(serial) +
+                         " of a log of " + std::to_string(log.lines.size()),
+                     nullptr);
         }
         if (start != frequencies.size()) fail(run, "torn frequency file after the kill", nullptr);
     }

@@ -11,33 +11,32 @@
 //   logvane_measure LOGVANE --radio-only     (only the radio figures)
 //   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <csignal>
-#include <cstring>
-#include <filesystem>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include "contest_files.h"
-#include "support/rigctld.h"
 #include "operator_steps.h"
 #include "pty_program.h"
+#include "support/rigctld.h"
 
 using namespace logvane;
 using Clock = std::chrono::steady_clock;
@@ -200,7 +199,8 @@ Floor measureFloor(const std::string& log, int runs) {
         close(out[1]);
         char text[128] = {};
         std::size_t got = 0;
-        for (ssize_t n; got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+        for (ssize_t n;
+             got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
             got += static_cast<std::size_t>(n);
         close(out[0]);
         int status = 0;
@@ -308,9 +308,11 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
         _exit(127);
     }
     // strace is attached once it has written its first line (the wait the program is in).
-    program.waitFor([&] { return std::filesystem::exists(tracePath) &&
-                                 std::filesystem::file_size(tracePath) > 0; },
-                    Millis(5000));
+    program.waitFor(
+        [&] {
+            return std::filesystem::exists(tracePath) && std::filesystem::file_size(tracePath) > 0;
+        },
+        Millis(5000));
     program.pump(Millis(200));
     ContactStream stream(11);
     std::string typed;
@@ -459,11 +461,12 @@ void measureRadio(const std::string& binary) {
     auto show = [](const char* what, const std::optional<Latency>& l, const Latency* base) {
         if (!l) return (void)std::printf("%-46s not measured\n", what);
         char key[64] = "", commit[64] = "";
-        if (base) std::snprintf(key, sizeof key, " (%.2fx without)", l->keyMillis / base->keyMillis);
+        if (base)
+            std::snprintf(key, sizeof key, " (%.2fx without)", l->keyMillis / base->keyMillis);
         std::snprintf(commit, sizeof commit, "%.2fx its fsync floor %.2f ms",
                       l->commitMillis / l->floorMillis, l->floorMillis);
-        std::printf("%-46s key to screen %.3f ms%s; commit %.2f ms, %s\n", what, l->keyMillis,
-                    key, l->commitMillis, commit);
+        std::printf("%-46s key to screen %.3f ms%s; commit %.2f ms, %s\n", what, l->keyMillis, key,
+                    l->commitMillis, commit);
     };
     const std::optional<Latency> none = measureLatency(binary, {}, "80m\r", false);
     show("no radio", none, nullptr);
@@ -475,16 +478,17 @@ void measureRadio(const std::string& binary) {
         testing::Rigctld rigctld;
         rigctld.command("F 3525000");
         rigctld.command("M CW 500");
-        show("rigctld's dummy radio", measureLatency(binary, {"--rig-port", rigctld.address()}, "\r", true),
+        show("rigctld's dummy radio",
+             measureLatency(binary, {"--rig-port", rigctld.address()}, "\r", true),
              none ? &*none : nullptr);
     }
     int port = 0;
     const int listener = silentListener(port);
     if (listener < 0) return (void)std::printf("radio: no loopback port for the silent one\n");
-    show("a port that never answers",
-         measureLatency(binary, {"--rig-port", "127.0.0.1:" + std::to_string(port)}, "80m\r",
-                        false),
-         none ? &*none : nullptr);
+    show(
+        "a port that never answers",
+        measureLatency(binary, {"--rig-port", "127.0.0.1:" + std::to_string(port)}, "80m\r", false),
+        none ? &*none : nullptr);
     ::close(listener);
 }
 

@@ -52,21 +52,25 @@ std::vector<double> keyToScreen(PtyProgram& program, int pairs) {
     for (int i = 0; i < pairs; ++i) {
         auto start = Clock::now();
         program.type("k");
-        if (!program.waitFor([&] { return program.screen().row(14).find("Rcvd: # K_") != std::string::npos; },
-                             kStepTimeout))
+        if (!program.waitFor(
+                [&] { return program.screen().row(14).find("Rcvd: # K_") != std::string::npos; },
+                kStepTimeout))
             break;
         times.push_back(millisSince(start));
         start = Clock::now();
         program.type(kBackspace);
-        if (!program.waitFor([&] { return program.screen().row(14).find("Rcvd: # _") != std::string::npos; },
-                             kStepTimeout))
+        if (!program.waitFor(
+                [&] { return program.screen().row(14).find("Rcvd: # _") != std::string::npos; },
+                kStepTimeout))
             break;
         times.push_back(millisSince(start));
     }
     return times;
 }
 
-bool transmitting(const PtyProgram& program) { return program.screen().row(1).substr(55, 2) == "TX"; }
+bool transmitting(const PtyProgram& program) {
+    return program.screen().row(1).substr(55, 2) == "TX";
+}
 
 }  // namespace
 }  // namespace logvane
@@ -135,16 +139,20 @@ int main(int argc, char** argv) {
     const double sendingFor = millisSince(sendingStart);
     program.type(kEsc);
 
-    std::printf("message key to first datagram: median %.3f ms, worst %.3f ms (%zu keys); goal "
-                "under 2 ms: %s\n",
-                median(firstDatagram), worst(firstDatagram), firstDatagram.size(),
-                worst(firstDatagram) < 2 ? "met" : median(firstDatagram) < 2 ? "median met" : "missed");
+    std::printf(
+        "message key to first datagram: median %.3f ms, worst %.3f ms (%zu keys); goal "
+        "under 2 ms: %s\n",
+        median(firstDatagram), worst(firstDatagram), firstDatagram.size(),
+        worst(firstDatagram) < 2    ? "met"
+        : median(firstDatagram) < 2 ? "median met"
+                                    : "missed");
     std::printf("key to screen idle: median %.3f ms (%zu keys)\n", median(idle), idle.size());
-    std::printf("key to screen while sending: median %.3f ms (%zu keys in %.0f ms, TX on "
-                "throughout: %s); %.2fx idle, goal within 1.1x: %s\n",
-                median(sending), sending.size(), sendingFor, stillSending ? "yes" : "no",
-                median(sending) / std::max(1e-9, median(idle)),
-                median(sending) <= 1.1 * median(idle) ? "met" : "missed");
+    std::printf(
+        "key to screen while sending: median %.3f ms (%zu keys in %.0f ms, TX on "
+        "throughout: %s); %.2fx idle, goal within 1.1x: %s\n",
+        median(sending), sending.size(), sendingFor, stillSending ? "yes" : "no",
+        median(sending) / std::max(1e-9, median(idle)),
+        median(sending) <= 1.1 * median(idle) ? "met" : "missed");
     ::close(listener);
     return firstDatagram.empty() || idle.empty() || sending.empty() ? 1 : 0;
 }

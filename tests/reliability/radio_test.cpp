@@ -63,23 +63,29 @@ void followTheDummyRadio(const std::string& binary) {
         program.type(answer);
     }
     // The band question offers the radio's band, typed in its field.
-    if (!held(program.waitFor([&] { return rowHas(program, 22, "Initial Band") && rowHas(program, 22, "   20M_"); },
-                                kStepTimeout),
-                "the band question does not offer 20M", &program))
+    if (!held(program.waitFor(
+                  [&] {
+                      return rowHas(program, 22, "Initial Band") && rowHas(program, 22, "   20M_");
+                  },
+                  kStepTimeout),
+              "the band question does not offer 20M", &program))
         return;
     program.type("\r");
     if (!held(program.waitForRow(14, "Rcvd: # _", kStepTimeout), "no entry line", &program)) return;
-    expect(program.waitFor([&] { return radioCells(program) == "14025.0 CW         "; }, kStepTimeout),
-           "row 1 does not show 14025.0 CW", &program);
+    expect(
+        program.waitFor([&] { return radioCells(program) == "14025.0 CW         "; }, kStepTimeout),
+        "row 1 does not show 14025.0 CW", &program);
     expect(rowHas(program, 11, "20M"), "the panel does not show 20M", &program);
 
     // Another client turns the dial to 40 m: the screen follows, with the band change.
     expect(rigctld.command("F 7025000"), "rigctl could not move the radio");
-    expect(program.waitFor([&] { return radioCells(program).starts_with("7025.0 CW"); }, Millis(3000)),
-           "row 1 did not follow the radio to 7025.0", &program);
+    expect(
+        program.waitFor([&] { return radioCells(program).starts_with("7025.0 CW"); }, Millis(3000)),
+        "row 1 did not follow the radio to 7025.0", &program);
     expect(program.waitForRow(13, "Active Band is now 40M", Millis(3000)),
            "no band change message for 40M", &program);
-    expect(program.waitForRow(11, "40M", Millis(3000)), "the panel did not change to 40M", &program);
+    expect(program.waitForRow(11, "40M", Millis(3000)), "the panel did not change to 40M",
+           &program);
     if (!logContact(program, "123 a k1abc 72 ct", 1)) return;
     expect(fileText(folder.path() + "/TEST").starts_with("*7    +"),
            "the contact after the move has no *7 band mark");
@@ -88,7 +94,8 @@ void followTheDummyRadio(const std::string& binary) {
 
     // 145 MHz is no contest band: shown, and nothing else changes.
     expect(rigctld.command("F 145000000"), "rigctl could not move the radio");
-    expect(program.waitFor([&] { return radioCells(program).starts_with("145000.0 CW"); }, Millis(3000)),
+    expect(program.waitFor([&] { return radioCells(program).starts_with("145000.0 CW"); },
+                           Millis(3000)),
            "row 1 did not show 145000.0", &program);
     program.pump(Millis(500));
     expect(rowHas(program, 11, "40M") && !rowHas(program, 13, "Active Band"),
@@ -96,8 +103,9 @@ void followTheDummyRadio(const std::string& binary) {
 
     // The radio goes away: said within 3 s, and typing goes on as before.
     rigctld.stop();
-    expect(program.waitFor([&] { return radioCells(program).starts_with("no radio"); }, Millis(3000)),
-           "no \"no radio\" within 3 s of rigctld ending", &program);
+    expect(
+        program.waitFor([&] { return radioCells(program).starts_with("no radio"); }, Millis(3000)),
+        "no \"no radio\" within 3 s of rigctld ending", &program);
     logContact(program, "124 a w1aw 22 ema", 2);
     expect(fileText(folder.path() + "/TEST.FRQ") == "0001,7025000,CW\r\n",
            "a contact without a radio got a frequency");
@@ -113,7 +121,8 @@ void followTheDummyRadio(const std::string& binary) {
     expect(program.waitForRow(15, "Data saved in file:", kStepTimeout), "no summary", &program);
     program.type("q");
     const std::optional<int> status = program.waitExit(kStepTimeout);
-    expect(status && shellStatus(*status) == 0, "the quit did not end the program with 0", &program);
+    expect(status && shellStatus(*status) == 0, "the quit did not end the program with 0",
+           &program);
     expect(fileText(folder.path() + "/TEST.FRQ") == "0001,7025000,CW\r\n",
            "the quit did not keep the frequency file");
 }
@@ -130,7 +139,8 @@ int main(int argc, char** argv) {
         return 77;
     }
     // A build without hamlib refuses the radio options before it touches the terminal.
-    const std::string probe = std::string(argv[1]) + " --rig --no-config </dev/null >/dev/null 2>&1";
+    const std::string probe =
+        std::string(argv[1]) + " --rig --no-config </dev/null >/dev/null 2>&1";
     if (WEXITSTATUS(std::system(probe.c_str())) == 2) {
         std::cout << "radio: the program was built without radio support; skipped\n";
         return 77;

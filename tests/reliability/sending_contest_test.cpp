@@ -54,7 +54,9 @@ int main(int argc, char** argv) {
     if (serial != 1) return 1;
 
     const std::vector<std::string> calls = {"K1ABC", "W1AW", "N0AX"};
-    std::vector<std::string> wanted = {"\x1b" "250"};
+    std::vector<std::string> wanted = {
+        "\x1b"
+        "250"};
     int echo = 0;
     auto echoed = [&] { wanted.push_back("\x1bh" + std::to_string(++echo)); };
     for (std::size_t i = 0; i < calls.size(); ++i) {
@@ -71,7 +73,9 @@ int main(int argc, char** argv) {
                    "Esc put TX out", &program);
             wanted.push_back("CQ SS K9OP K9OP SS");
             echoed();
-            wanted.push_back("\x1b" "4");
+            wanted.push_back(
+                "\x1b"
+                "4");
         }
         program.type(calls[i]);
         program.type(kF4);

@@ -69,7 +69,8 @@ void expectTwoContactsKept(const std::string& folder, const std::string& how) {
 void expectTerminalGivenBack(const PtyProgram& program, const std::string& name) {
     expect(sameSettings(program.settings(), freshSettings()),
            name + " left the terminal out of its normal mode");
-    expect(!program.screen().alternateScreen(), name + " left the terminal in the program's screen");
+    expect(!program.screen().alternateScreen(),
+           name + " left the terminal in the program's screen");
 }
 
 void endingSignal(const std::string& binary, int number, const char* name) {
@@ -142,9 +143,9 @@ void resize(const std::string& binary) {
     const int bellsBefore = program.screen().bells();
     program.type(" 05 ct\r");
     program.type("\x1b[21~y\r");  // F10, y, Enter
-    expect(program.waitFor([&] { return program.screen().bells() >= bellsBefore + 10; },
-                           kStepTimeout),
-           "keys typed under the notice did not each ring the bell", &program);
+    expect(
+        program.waitFor([&] { return program.screen().bells() >= bellsBefore + 10; }, kStepTimeout),
+        "keys typed under the notice did not each ring the bell", &program);
     program.resize(25, 80);
     expect(program.waitFor([&] { return steadyText(program.screen()) == before; }, kStepTimeout),
            "the screen at 80 x 25 again is not the one before", &program);
@@ -183,8 +184,7 @@ void shortTerminal(const std::string& binary) {
     TempFolder other("logvane-short-start");
     PtyProgram program({binary, "--mute", "TEST", "0"}, other.path(), 24, 80);
     if (!midEntry(program, why)) return expect(false, "started at 80 x 24: " + why, &program);
-    expect(program.screen().row(24) == legend, "started at 80 x 24: no legend on row 24",
-           &program);
+    expect(program.screen().row(24) == legend, "started at 80 x 24: no legend on row 24", &program);
 }
 
 // Muted, a refusal is not silent and invisible: the screen flashes, no bell rings.

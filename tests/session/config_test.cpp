@@ -67,24 +67,21 @@ TEST_P(RulesAndSections, SettleInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RulesAndSections,
-    ::testing::Values(RulesCase{"", {}, "1990", "1990"},
-                      RulesCase{"", {"--rules", "current"}, "current", "current"},
-                      RulesCase{"", {"--rules=1990", "--sections=current"}, "1990", "current"},
-                      RulesCase{"", {"--sections=1990", "--rules=current"}, "current", "1990"},
-                      RulesCase{"rules = \"current\"\n", {}, "current", "current"},
-                      RulesCase{"rules = \"current\"\nsections = \"1990\"\n", {}, "current",
-                                "1990"},
-                      RulesCase{"sections = \"1990\"\n", {"--rules", "current"}, "current",
-                                "current"},
-                      RulesCase{"rules = \"current\"\n", {"--sections", "1990"}, "current",
-                                "1990"}));
+    ::testing::Values(
+        RulesCase{"", {}, "1990", "1990"},
+        RulesCase{"", {"--rules", "current"}, "current", "current"},
+        RulesCase{"", {"--rules=1990", "--sections=current"}, "1990", "current"},
+        RulesCase{"", {"--sections=1990", "--rules=current"}, "current", "1990"},
+        RulesCase{"rules = \"current\"\n", {}, "current", "current"},
+        RulesCase{"rules = \"current\"\nsections = \"1990\"\n", {}, "current", "1990"},
+        RulesCase{"sections = \"1990\"\n", {"--rules", "current"}, "current", "current"},
+        RulesCase{"rules = \"current\"\n", {"--sections", "1990"}, "current", "1990"}));
 
 TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     TempDir dir;
     dir.write("logvane.toml", "[rig]\nmodel = 2\n");
-    EXPECT_EQ(startIn(dir, {"LOG"}).error,
-              "logvane: " + dir.path().string() +
-                  "/logvane.toml line 1, key \"rig\": unknown table");
+    EXPECT_EQ(startIn(dir, {"LOG"}).error, "logvane: " + dir.path().string() +
+                                               "/logvane.toml line 1, key \"rig\": unknown table");
     // --config names a file in place of the search; a missing one is refused.
     dir.write("good.toml", "mute = true\n");
     CommandLine named = startIn(dir, {"--config", dir.path().string() + "/good.toml"});
@@ -97,7 +94,6 @@ TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     EXPECT_NE(startIn(dir, {"--config"}).error.find("--config needs a file name"),
               std::string::npos);
 }
-
 
 struct RadioConfigCase {
     std::string file;
@@ -128,15 +124,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RadioConfigCase{"mute = true\n", {}, false, 2, "localhost:4532", 0},
         RadioConfigCase{"[radio]\n", {}, true, 2, "localhost:4532", 0},
-        RadioConfigCase{"[radio]\nmodel = 3073\nport = \"/dev/ttyUSB0\"\nspeed = 19200\n", {},
-                        true, 3073, "/dev/ttyUSB0", 19200},
         RadioConfigCase{"[radio]\nmodel = 3073\nport = \"/dev/ttyUSB0\"\nspeed = 19200\n",
-                        {"--rig-model", "2", "--rig-port", "10.0.0.5:4532"}, true, 2,
-                        "10.0.0.5:4532", 19200},
-        RadioConfigCase{"[radio]\nport = \"127.0.0.1:4600\"\n", {"--rig"}, true, 2,
-                        "127.0.0.1:4600", 0},
-        RadioConfigCase{"[radio]\nmodel = 1\n", {"--no-config"}, false, 2, "localhost:4532",
-                        0}));
+                        {},
+                        true,
+                        3073,
+                        "/dev/ttyUSB0",
+                        19200},
+        RadioConfigCase{"[radio]\nmodel = 3073\nport = \"/dev/ttyUSB0\"\nspeed = 19200\n",
+                        {"--rig-model", "2", "--rig-port", "10.0.0.5:4532"},
+                        true,
+                        2,
+                        "10.0.0.5:4532",
+                        19200},
+        RadioConfigCase{
+            "[radio]\nport = \"127.0.0.1:4600\"\n", {"--rig"}, true, 2, "127.0.0.1:4600", 0},
+        RadioConfigCase{"[radio]\nmodel = 1\n", {"--no-config"}, false, 2, "localhost:4532", 0}));
 
 }  // namespace
 }  // namespace logvane

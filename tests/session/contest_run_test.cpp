@@ -14,27 +14,35 @@ TEST(ContestRun, NewLogFromSetUpToSummary) {
     bool sawDupe = false, sawNeeded = false, sawFieldPrompt = false, sawSectionPrompt = false;
     std::string keys = kNewLogSetup;
     // 1: precedence missing, asked for on row 15.
-    keys += "123 k1abc 72 ct<ret>y" "a<ret>";
+    keys +=
+        "123 k1abc 72 ct<ret>y"
+        "a<ret>";
     // F7 at the confirmation: the next key is swallowed and the entry starts again.
     keys += "w1aw 1 a 01 ee<ret><f7>z";
     // 2: a section that is not in the table, asked for at the commit.
-    keys += "5 b w1aw 01 xx<ret>y" "ema<ret>";
+    keys +=
+        "5 b w1aw 01 xx<ret>y"
+        "ema<ret>";
     // A No at the confirmation, then F7 during a field step.
-    keys += "n0ax 3 q 99 nh<ret>n" "9 q n0ax nh<ret>y<f7>";
+    keys +=
+        "n0ax 3 q 99 nh<ret>n"
+        "9 q n0ax nh<ret>y<f7>";
     // 3: complete at once.
     keys += "9 q n0ax 99 nh<ret>y";
     // F1 on a logged call alone, then 4: the duplicate on the same call.
     keys += "k1abc<f1><wait 600> 7 b 12 ct<ret>y";
     // F1 on a new call, then Esc leaves the line empty.
     keys += "w9xyz<f1><wait 600><esc>";
-    keys += "<f10>y<ret>" "q";
+    keys +=
+        "<f10>y<ret>"
+        "q";
 
     std::vector<std::string> sendLines;
     r.watch = [&](const ScreenModel& screen) {
         sawDupe |= screen.text(13, 32, 4) == "DUPE";
         sawNeeded |= screen.text(13, 31, 6) == "NEEDED";
-        sawFieldPrompt |= screen.text(15, 2, 59) ==
-                          "Invalid Data! Please enter precedent (must be A, B, or Q): ";
+        sawFieldPrompt |=
+            screen.text(15, 2, 59) == "Invalid Data! Please enter precedent (must be A, B, or Q): ";
         sawSectionPrompt |= screen.text(15, 2, 41) == "Invalid Data! Please enter ARRL Section: ";
         std::string send = screen.text(14, 2, 25);
         if (send.substr(0, 8) == "Send: # " && (sendLines.empty() || sendLines.back() != send))
@@ -47,10 +55,10 @@ TEST(ContestRun, NewLogFromSetUpToSummary) {
     EXPECT_TRUE(sawNeeded);
     EXPECT_TRUE(sawFieldPrompt);
     EXPECT_TRUE(sawSectionPrompt);
-    EXPECT_EQ(sendLines, (std::vector<std::string>{
-                             "Send: # 0001 B K9OP 55 IL", "Send: # 0002 B K9OP 55 IL",
-                             "Send: # 0003 B K9OP 55 IL", "Send: # 0004 B K9OP 55 IL",
-                             "Send: # 0005 B K9OP 55 IL"}));
+    EXPECT_EQ(sendLines,
+              (std::vector<std::string>{"Send: # 0001 B K9OP 55 IL", "Send: # 0002 B K9OP 55 IL",
+                                        "Send: # 0003 B K9OP 55 IL", "Send: # 0004 B K9OP 55 IL",
+                                        "Send: # 0005 B K9OP 55 IL"}));
 
     const std::string l1 = logLine("*3.5", "+0330", "0330", "0123", "A", "K1ABC", "72", "CT");
     const std::string l2 = logLine("", "", "0330", "0005", "B", "W1AW", "01", "EMA");

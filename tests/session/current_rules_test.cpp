@@ -16,25 +16,34 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
     r.options.sections = "current";
     std::string keys = "x";
     // Own precedence: "X" is refused with a tone and asked again on the same row.
-    keys += "k9op<ret>x<ret>u<ret>55<ret>il<ret>" "80m<ret>";
+    keys +=
+        "k9op<ret>x<ret>u<ret>55<ret>il<ret>"
+        "80m<ret>";
     keys += "1 u w9aaa 60 nny<ret>y";
     keys += "2m k9mm 70mn<ret>y";
     keys += "3 s ve2sc 80qc<ret>y";
     keys += "4a ve3aa 81 one<ret>y";
     keys += "5 b ve3bb 82 gh<ret>y";
-    keys += "6 q ve1cc 83 mar<ret>y" "nb<ret>";
+    keys +=
+        "6 q ve1cc 83 mar<ret>y"
+        "nb<ret>";
     keys += "w0xx 7U84TER<ret>y";
-    keys += "8 w0yy 11 co<ret>y" "x<ret>m<ret>";
+    keys +=
+        "8 w0yy 11 co<ret>y"
+        "x<ret>m<ret>";
     // A correction of the last contact reads its line by the same rules; QC was worked
     // already, so CO goes and with it one multiplier.
-    keys += "<up><ret><bs><bs>pq<ret>" "qc<ret>y";
-    keys += "<f10>y<ret>" "q";
+    keys +=
+        "<up><ret><bs><bs>pq<ret>"
+        "qc<ret>y";
+    keys +=
+        "<f10>y<ret>"
+        "q";
 
     bool sawOwnRefusal = false, sawHint = false, sawPrompt = false, sawPqHint = false;
     r.watch = [&](const ScreenModel& screen) {
         sawOwnRefusal |= screen.text(19, 1, 26) == "What is your Precedent: X_";
-        sawHint |= screen.text(15, 2, 48) ==
-                   "MAR is now NB or NS. Please enter ARRL Section: ";
+        sawHint |= screen.text(15, 2, 48) == "MAR is now NB or NS. Please enter ARRL Section: ";
         sawPqHint |= screen.text(15, 2, 41) == "PQ is now QC. Please enter ARRL Section: ";
         sawPrompt |= screen.text(15, 2, 60) ==
                      "Invalid Data! Please enter precedence (Q, A, B, U, M or S): ";
@@ -63,9 +72,16 @@ TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
 // Under the 1990 rules the set-up takes any letter, as it always did, and U is no precedence.
 TEST(CurrentRules, The1990RulesKeepTheOldBehaviour) {
     ContestRun r;
-    std::string keys = "x" "k9op<ret>x<ret>55<ret>il<ret>" "80m<ret>";
-    keys += "1 u w9aaa 60 il<ret>y" "b<ret>";
-    keys += "<f10>y<ret>" "q";
+    std::string keys =
+        "x"
+        "k9op<ret>x<ret>55<ret>il<ret>"
+        "80m<ret>";
+    keys +=
+        "1 u w9aaa 60 il<ret>y"
+        "b<ret>";
+    keys +=
+        "<f10>y<ret>"
+        "q";
     r.run("test 6", keys);
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_EQ(r.dir.read("TEST"),

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "screen/check_partial_row.h"
 #include "run_fixture.h"
+#include "screen/check_partial_row.h"
 #include "session/options.h"
 #include "storage/faulty_file_system.h"
 

@@ -18,8 +18,8 @@ using testing::logLine;
 
 const std::string kK1abc = logLine("*3.5", "+0330", "0330", "0001", "A", "K1ABC", "11", "CT");
 const std::string kW1aw = logLine("", "", "0330", "0002", "B", "W1AW", "22", "EMA");
-const std::string kTwoContacts = std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y<bs>" +
-                                 "2 b w1aw 22 ema<ret>y<bs>";
+const std::string kTwoContacts =
+    std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y<bs>" + "2 b w1aw 22 ema<ret>y<bs>";
 
 bool confirming(const ScreenModel& screen) {
     return screen.rowText(14).find("(Y/N) _") != std::string::npos;
@@ -60,7 +60,8 @@ TEST(ChangedLog, ADeletedOrReplacedLogIsSaidAndWrittenAgainFromMemory) {
     const std::vector<Case> cases = {
         {"deleted", [](const testing::TempDir&) { std::filesystem::remove("TEST"); },
          "TEST was deleted by another program since the last contact"},
-        {"replaced", [](const testing::TempDir& dir) {
+        {"replaced",
+         [](const testing::TempDir& dir) {
              dir.write("OTHER", "FOREIGN\r\n");
              std::filesystem::rename("OTHER", "TEST");
          },
@@ -75,8 +76,8 @@ TEST(ChangedLog, ADeletedOrReplacedLogIsSaidAndWrittenAgainFromMemory) {
             bool changed = false;
             std::string offer, foreign;
             r.watch = [&](const ScreenModel& screen) {
-                if (!changed && confirming(screen) && screen.rowText(14).find("W1AW") !=
-                                                          std::string::npos) {
+                if (!changed && confirming(screen) &&
+                    screen.rowText(14).find("W1AW") != std::string::npos) {
                     c.change(r.dir);
                     foreign = r.dir.read("TEST");
                     changed = true;
@@ -118,7 +119,9 @@ TEST(Resume, ALogWithLfLineEndsKeepsEveryContactThroughTheQuit) {
     ContestRun r;
     r.dir.write("TEST", fiveContacts(true));
     r.dir.write("TEST.DAT", "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
-    r.run("TEST 6", "x80m<ret>" "<f10>y<ret>q");
+    r.run("TEST 6",
+          "x80m<ret>"
+          "<f10>y<ret>q");
     ASSERT_TRUE(r.ended) << r.dump();
     const std::string after = r.dir.read("TEST");
     ASSERT_EQ(splitLogLines(after).size(), 5u);
@@ -145,8 +148,8 @@ TEST(Resume, FilesThatDisagreeAreSaidAndRecountedOnlyWhenAsked) {
             r.run("TEST 6", std::string("x80m<ret>") + (recount ? "y" : "n") + "<f10>y<ret>q");
             const std::string counted = state[0] == '3' ? "2" : "8";
             EXPECT_EQ(question,
-                      fixedWidth("TEST.DAT counts " + counted + " contacts, but TEST holds 5 lines.",
-                                 80) +
+                      fixedWidth(
+                          "TEST.DAT counts " + counted + " contacts, but TEST holds 5 lines.", 80) +
                           "|" +
                           fixedWidth("Press Y to recount the state from the log's lines, any "
                                      "other key to leave",

@@ -174,15 +174,18 @@ INSTANTIATE_TEST_SUITE_P(
         RadioCase{{"--rig", "K9OP", "5"}, true, 2, "localhost:4532", 0},
         RadioCase{{"--rig-port=127.0.0.1:4599", "K9OP", "5"}, true, 2, "127.0.0.1:4599", 0},
         // A serial radio has no network default: hamlib's own port for the model is used.
-        RadioCase{{"--rig-model", "3073", "--rig-speed", "19200", "K9OP", "5"}, true, 3073, "", 19200},
-        RadioCase{{"--rig-model=1035", "--rig-port", "/dev/ttyUSB0", "K9OP", "5"}, true, 1035,
-                  "/dev/ttyUSB0", 0}));
+        RadioCase{
+            {"--rig-model", "3073", "--rig-speed", "19200", "K9OP", "5"}, true, 3073, "", 19200},
+        RadioCase{{"--rig-model=1035", "--rig-port", "/dev/ttyUSB0", "K9OP", "5"},
+                  true,
+                  1035,
+                  "/dev/ttyUSB0",
+                  0}));
 
 TEST(HelpText, NamesEveryOption) {
     std::string help = helpText();
-    for (const char* option :
-         {"--help", "--version", "--mute", "--printer", "--sections", "--scp", "--rig",
-          "--rig-model", "--rig-port", "--rig-speed", "--"})
+    for (const char* option : {"--help", "--version", "--mute", "--printer", "--sections", "--scp",
+                               "--rig", "--rig-model", "--rig-port", "--rig-speed", "--"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     EXPECT_NE(versionText().find("2.0"), std::string::npos);
 }

@@ -12,9 +12,9 @@ using testing::logLine;
 TEST(PrinterLog, OffAtEveryStartAndF3AtTheConfirmationDecidesTheContact) {
     ContestRun r;
     std::string keys = kNewLogSetup;
-    keys += "1 a k1abc 11 ct<ret><f3>y";        // switched on while (Y/N) waits: printed
-    keys += "2 b k1abc 22 ct<ret>y";            // a duplicate is printed too
-    keys += "<f3>3 q w1aw 33 ema<ret>y";        // switched off again: not printed
+    keys += "1 a k1abc 11 ct<ret><f3>y";  // switched on while (Y/N) waits: printed
+    keys += "2 b k1abc 22 ct<ret>y";      // a duplicate is printed too
+    keys += "<f3>3 q w1aw 33 ema<ret>y";  // switched off again: not printed
     r.run("TEST 6", keys);
     ASSERT_EQ(r.commits.size(), 3u);
     const auto& printed = r.s->printer.lines;
@@ -41,7 +41,10 @@ TEST(PrinterLog, APrinterThatCannotTakeALineIsReportedStaysOnAndPrintsNothingTwi
             r.s->printer.failWith.reset();
         }
     };
-    r.run("TEST 6", std::string(kNewLogSetup) + "<f3>" "1 a k1abc 11 ct<ret>y" "2 a w1aw 22 ema<ret>y");
+    r.run("TEST 6", std::string(kNewLogSetup) +
+                        "<f3>"
+                        "1 a k1abc 11 ct<ret>y"
+                        "2 a w1aw 22 ema<ret>y");
     EXPECT_TRUE(flashed);
     ASSERT_EQ(r.commits.size(), 2u);
     ASSERT_EQ(r.s->printer.lines.size(), 1u);
@@ -55,7 +58,9 @@ TEST(BandChange, F5WhileTypingKeepsTheLineAndMarksTheNextRecord) {
     r.watch = [&](const ScreenModel& screen) {
         message |= screen.text(13, 23, 22) == "Active Band is now 40M";
     };
-    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1<f5>abc 11 ct<ret>y" "2 a w1aw 22 ema<ret>y");
+    r.run("TEST 6", std::string(kNewLogSetup) +
+                        "1 a k1<f5>abc 11 ct<ret>y"
+                        "2 a w1aw 22 ema<ret>y");
     EXPECT_TRUE(message);
     ASSERT_EQ(r.commits.size(), 2u);
     EXPECT_EQ(r.commits[0].log, logLine("*7", "+0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
@@ -65,9 +70,11 @@ TEST(BandChange, F5WhileTypingKeepsTheLineAndMarksTheNextRecord) {
 
 TEST(BandChange, SixPressesComeBackWithoutABandMark) {
     ContestRun r;
-    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "<f5><wait 600><f5><wait 600><f5><wait 600>"
-                                                "<f5><wait 600><f5><wait 600><f5><wait 600>"
-                                                "2 a w1aw 22 ema<ret>y");
+    r.run("TEST 6", std::string(kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y"
+                        "<f5><wait 600><f5><wait 600><f5><wait 600>"
+                        "<f5><wait 600><f5><wait 600><f5><wait 600>"
+                        "2 a w1aw 22 ema<ret>y");
     ASSERT_EQ(r.commits.size(), 2u);
     EXPECT_EQ(r.commits[1].log.substr(53, 4), "    ");
     EXPECT_EQ(r.text(11, 75, 3), "80M");
@@ -111,19 +118,20 @@ TEST(DupeCheck, F1AnswersForTheCallOnTheLineAndOnlyWhileTheLineIsTyped) {
     r.watch = [&](const ScreenModel& screen) {
         for (const char* word : {"DUPE", "NEEDED"}) {
             const std::string row = screen.rowText(13);
-            if (row.find(word) != std::string::npos &&
-                (flashes.empty() || flashes.back() != word))
+            if (row.find(word) != std::string::npos && (flashes.empty() || flashes.back() != word))
                 flashes.push_back(word);
         }
-        if (screen.rowText(13).find_first_not_of(' ') == std::string::npos &&
-            !flashes.empty() && flashes.back() != "-")
+        if (screen.rowText(13).find_first_not_of(' ') == std::string::npos && !flashes.empty() &&
+            flashes.back() != "-")
             flashes.push_back("-");
     };
     std::string keys = testing::kNewLogSetup;
     keys += "1 a k1abc 11 ct<ret>y";
-    keys += "2 a k1abc<f1><wait 600><esc>";  // the call after the number: a dupe
+    keys += "2 a k1abc<f1><wait 600><esc>";        // the call after the number: a dupe
     keys += "q w1aw 22<ret>y<f1><ret><wait 600>";  // F1 at the number prompt: a refused key
-    keys += "5<ret>" "ema<ret>";
+    keys +=
+        "5<ret>"
+        "ema<ret>";
     r.run("TEST 6", keys);
     ASSERT_EQ(r.commits.size(), 2u);
     EXPECT_EQ(flashes, (std::vector<std::string>{"DUPE", "-"}));

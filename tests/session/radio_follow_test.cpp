@@ -18,7 +18,10 @@ using testing::ScriptedRadio;
 
 // The keys of a new log's set-up for K9OP B 55 IL, the band question left to `band`.
 std::string setupThenBand(const std::string& band) {
-    return std::string("x" "k9op<ret>b<ret>55<ret>il<ret>") + band;
+    return std::string(
+               "x"
+               "k9op<ret>b<ret>55<ret>il<ret>") +
+           band;
 }
 
 struct RadioRun : ContestRun {
@@ -65,9 +68,12 @@ TEST(RadioFollow, TheBandFollowsTheRadioAndEachContactKeepsItsFrequency) {
     RadioRun r;
     r.startOn(14'025'300, "CW", {{1, 7'025'000, "CW"}, {2, 145'000'000, "FM"}});
     // The band question offers the radio's band; Enter takes it.
-    r.run("TEST 6", setupThenBand("<ret>") + "1 a k1abc 11 ct<ret>y" "<wait 100>"
-                                             "2 a w1aw 22 ema<ret>y" "<wait 100>"
-                                             "3 a n2bb 33 wny<ret>y");
+    r.run("TEST 6", setupThenBand("<ret>") +
+                        "1 a k1abc 11 ct<ret>y"
+                        "<wait 100>"
+                        "2 a w1aw 22 ema<ret>y"
+                        "<wait 100>"
+                        "3 a n2bb 33 wny<ret>y");
     EXPECT_EQ(r.bandQuestion, "20M_ ");
     ASSERT_EQ(r.commits.size(), 3u) << r.dump();
     EXPECT_EQ(r.commits[0].log, logLine("*14", "+0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
@@ -91,7 +97,9 @@ TEST(RadioFollow, OnAContestBandRowOneIsGreyAndTheCellsAreBlankedFirst) {
     RadioRun r;
     r.startOn(145'000'000, "FM", {{1, 3'525'000, "CW"}});
     // Off the contest bands at start: the question is as it always was.
-    r.run("TEST 6", setupThenBand("80m<ret>") + "1 a k1abc 11 ct<ret>y" "<wait 100>");
+    r.run("TEST 6", setupThenBand("80m<ret>") +
+                        "1 a k1abc 11 ct<ret>y"
+                        "<wait 100>");
     EXPECT_EQ(r.bandQuestion, "_    ");
     EXPECT_EQ(r.text(1, 12, 19), "3525.0 CW          ");
     EXPECT_EQ(r.colour(1, 12), 7);
@@ -102,9 +110,11 @@ TEST(RadioFollow, F5WorksAndTheRadiosNextBandChangeOverridesIt) {
     // A move within 20 m changes nothing; 15 m does.
     r.startOn(14'025'000, "CW", {{1, 14'030'000, "CW"}, {2, 21'025'000, "CW"}});
     // The offered 20M erased and 80M typed in its place; F5 then moves to 40M.
-    r.run("TEST 6", setupThenBand("<bs><bs><bs>80m<ret>") + "<f5>1 a k1abc 11 ct<ret>y"
-                                                           "2 a w1aw 22 ema<ret>y" "<wait 100>"
-                                                           "3 a n2bb 33 wny<ret>y");
+    r.run("TEST 6", setupThenBand("<bs><bs><bs>80m<ret>") +
+                        "<f5>1 a k1abc 11 ct<ret>y"
+                        "2 a w1aw 22 ema<ret>y"
+                        "<wait 100>"
+                        "3 a n2bb 33 wny<ret>y");
     ASSERT_EQ(r.commits.size(), 3u) << r.dump();
     EXPECT_TRUE(r.announced40);
     EXPECT_EQ(r.commits[0].log.substr(0, 4), "*7  ");
@@ -119,11 +129,14 @@ TEST(RadioFollow, AMoveDuringACommitTakesEffectAfterIt) {
         radio.tuneAt(0, 14'025'000, "CW");
         // Y answered: the commit's first step boundary sees the move, before the record is made.
         radio.onRead = [&r, &radio] {
-            if (r.commits.empty() && r.s->screen().rowText(14).find("(Y/N)  Y") != std::string::npos)
+            if (r.commits.empty() &&
+                r.s->screen().rowText(14).find("(Y/N)  Y") != std::string::npos)
                 radio.tune(7'030'000, "CW");
         };
     };
-    r.run("TEST 6", setupThenBand("<ret>") + "1 a k1abc 11 ct<ret>y" "2 a w1aw 22 ema<ret>y");
+    r.run("TEST 6", setupThenBand("<ret>") +
+                        "1 a k1abc 11 ct<ret>y"
+                        "2 a w1aw 22 ema<ret>y");
     ASSERT_EQ(r.commits.size(), 2u) << r.dump();
     EXPECT_EQ(r.commits[0].log.substr(0, 4), "*14 ");
     EXPECT_EQ(r.commits[1].log.substr(53, 4), "*7  ");
@@ -151,7 +164,9 @@ TEST(RadioFollow, AResumeCleansACutFrequencyFileBeforeAppending) {
     ASSERT_EQ(r.commits.size(), 1u);
     // A write stopped part way, and a line for a contact the log never got.
     r.dir.write("TEST.FRQ", r.dir.read("TEST.FRQ") + "0009,7025000,CW\r\n0002,70");
-    r.run("TEST 6", "x<ret>" "2 a w1aw 22 ema<ret>y");
+    r.run("TEST 6",
+          "x<ret>"
+          "2 a w1aw 22 ema<ret>y");
     ASSERT_EQ(r.commits.size(), 1u) << r.dump();
     EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,7025000,CW\r\n0002,7025000,CW\r\n");
 }
@@ -163,8 +178,10 @@ TEST(RadioFollow, ADeletedContactTakesItsFrequencyWithIt) {
     r.watch = [&](const ScreenModel& screen) {
         deleted |= screen.text(15, 2, 28) == "Delete contact 0002? (Y/N) _";
     };
-    r.run("TEST 6", setupThenBand("<ret>") + "1 a k1abc 11 ct<ret>y" "2 a w1aw 22 ema<ret>y"
-                                             "<up><del>y");
+    r.run("TEST 6", setupThenBand("<ret>") +
+                        "1 a k1abc 11 ct<ret>y"
+                        "2 a w1aw 22 ema<ret>y"
+                        "<up><del>y");
     ASSERT_TRUE(deleted) << r.dump();
     EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,7025000,CW\r\n");
 }

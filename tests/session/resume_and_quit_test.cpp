@@ -13,7 +13,6 @@ using testing::ContestRun;
 using testing::kNewLogSetup;
 using testing::logLine;
 
-
 std::size_t lineCount(const std::string& bytes) { return splitLogLines(bytes).size(); }
 
 TEST(Resume, HundredTwentyContactsPlusThreeAreRewrittenAsOneHundredTwentyThree) {
@@ -25,8 +24,13 @@ TEST(Resume, HundredTwentyContactsPlusThreeAreRewrittenAsOneHundredTwentyThree) 
     r.dir.write("TEST", old);
     r.dir.write("TEST.DAT", "121,2,120,480,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
     std::string keys = "x80m<ret>";
-    keys += "1 a k1new 11 ema<ret>y" "2 a k2new 11 ema<ret>y" "3 a w1aa 11 nh<ret>y";
-    keys += "<f10>y<ret>" "q";
+    keys +=
+        "1 a k1new 11 ema<ret>y"
+        "2 a k2new 11 ema<ret>y"
+        "3 a w1aa 11 nh<ret>y";
+    keys +=
+        "<f10>y<ret>"
+        "q";
     std::vector<std::string> sends;
     r.watch = [&](const ScreenModel& screen) {
         std::string send = screen.text(14, 2, 12);
@@ -63,8 +67,8 @@ TEST(Resume, StateFileWithoutLogRestoresTheExchangeAndStartsAtOne) {
 
 TEST(Resume, EmptyBlankAndInvaliLinesLoadWithoutStopping) {
     ContestRun r;
-    r.dir.write("TEST", "\r\n" + logLine("*7", "+0100", "0100", "0001", "A", "K1ABC", "72",
-                                         "Invali"));
+    r.dir.write("TEST",
+                "\r\n" + logLine("*7", "+0100", "0100", "0001", "A", "K1ABC", "72", "Invali"));
     r.dir.write("TEST.DAT", "3,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
     r.run("TEST 6", "x40m<ret>");
     EXPECT_EQ(r.text(14, 2, 12), "Send: # 0003");
@@ -136,7 +140,10 @@ TEST(WriteFailure, CommitShowsTheFileAndReasonAndRetriesOnAKey) {
         }
     };
     files.failEvery("write", ENOSPC);
-    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "r" "<f10>y<ret>q");
+    r.run("TEST 6", std::string(kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y"
+                        "r"
+                        "<f10>y<ret>q");
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_TRUE(shown);
     ASSERT_EQ(r.commits.size(), 1u);
@@ -154,10 +161,14 @@ TEST(WriteFailure, QuitFromAFailedCommitSavesEverythingOnceTheDiskIsBack) {
         if (screen.text(13, 20, 15) == "Are you SURE???") files.heal();
     };
     files.failEvery("open", EACCES);
-    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "<f10>y<ret>" "q");
+    r.run("TEST 6", std::string(kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y"
+                        "<f10>y<ret>"
+                        "q");
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_GE(shown, 1);
-    EXPECT_EQ(r.dir.read("TEST"), logLine("*3.5", "-0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
+    EXPECT_EQ(r.dir.read("TEST"),
+              logLine("*3.5", "-0330", "0330", "0001", "A", "K1ABC", "11", "CT"));
     EXPECT_EQ(r.dir.read("TEST.DAT"), "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
 }
 
@@ -173,7 +184,12 @@ TEST(WriteFailure, FailedQuitRewriteLeavesTheOldFilesAndCanLeaveUnsaved) {
         offered |= screen.text(15, 2, 46) == "Press a key to try again, F10 to leave unsaved";
     };
     files.failEvery("rename", EIO);
-    r.run("TEST 6", "x80m<ret>" "<f10>y<ret>" "r" "<f10>" "q");
+    r.run("TEST 6",
+          "x80m<ret>"
+          "<f10>y<ret>"
+          "r"
+          "<f10>"
+          "q");
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_TRUE(offered);
     EXPECT_EQ(r.dir.read("TEST"), logBefore);
@@ -192,21 +208,28 @@ TEST(Crash, AtEveryFileCallOfACommitTheResumeAgreesWithTheLog) {
         files.crashAtCall(call);
         bool crashed = false;
         try {
-            r.run("TEST 6", "x80m<ret>" "2 b w1aw 22 ema<ret>y" "<f10>y<ret>" "q");
+            r.run("TEST 6",
+                  "x80m<ret>"
+                  "2 b w1aw 22 ema<ret>y"
+                  "<f10>y<ret>"
+                  "q");
         } catch (const SimulatedCrash&) {
             crashed = true;
         }
         r.options.files = nullptr;
         const std::string afterCrash = r.dir.read("TEST") + r.dir.read("TEST.DAT");
-        r.run("TEST 6", "x80m<ret>" "<f10>y<ret>q");
+        r.run("TEST 6",
+              "x80m<ret>"
+              "<f10>y<ret>q");
         ASSERT_TRUE(r.ended) << "call " << call;
         const std::string log = r.dir.read("TEST");
         const std::size_t n = lineCount(log);
         ASSERT_TRUE(n == 1 || n == 2) << "call " << call;
-        const std::string expected =
-            n == 1 ? "2,1,1,2," : "3,2,2,8,";
-        EXPECT_EQ(r.dir.read("TEST.DAT"), expected + std::string("\"K9OP\",\"B\",\"55\",\"IL\"\r\n"))
-            << "call " << call << " after the crash:\n" << afterCrash << r.dump();
+        const std::string expected = n == 1 ? "2,1,1,2," : "3,2,2,8,";
+        EXPECT_EQ(r.dir.read("TEST.DAT"),
+                  expected + std::string("\"K9OP\",\"B\",\"55\",\"IL\"\r\n"))
+            << "call " << call << " after the crash:\n"
+            << afterCrash << r.dump();
         if (!crashed) break;  // the calls of the commit are all behind us
     }
 }
@@ -219,19 +242,21 @@ TEST(Crash, DuringTheFirstCommitOfANewLogTheResumeIsNeverRefused) {
         files.crashAtCall(call);
         bool crashed = false;
         try {
-            r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" "<f10>y<ret>q");
+            r.run("TEST 6", std::string(kNewLogSetup) +
+                                "1 a k1abc 11 ct<ret>y"
+                                "<f10>y<ret>q");
         } catch (const SimulatedCrash&) {
             crashed = true;
         }
         r.options.files = nullptr;
         const std::string afterCrash = r.dir.read("TEST") + "|" + r.dir.read("TEST.DAT");
         const bool resumable = r.dir.exists("TEST.DAT");
-        r.run("TEST 6", resumable ? "x80m<ret><f10>y<ret>q"
-                                  : std::string(kNewLogSetup) + "<f10>y<ret>q");
+        r.run("TEST 6",
+              resumable ? "x80m<ret><f10>y<ret>q" : std::string(kNewLogSetup) + "<f10>y<ret>q");
         ASSERT_TRUE(r.ended) << "call " << call << " after the crash: " << afterCrash << r.dump();
         const std::size_t n = lineCount(r.dir.read("TEST"));
-        EXPECT_EQ(r.dir.read("TEST.DAT"),
-                  std::string(n == 0 ? "1,0,0,0," : "2,1,1,2,") + "\"K9OP\",\"B\",\"55\",\"IL\"\r\n")
+        EXPECT_EQ(r.dir.read("TEST.DAT"), std::string(n == 0 ? "1,0,0,0," : "2,1,1,2,") +
+                                              "\"K9OP\",\"B\",\"55\",\"IL\"\r\n")
             << "call " << call << " after the crash: " << afterCrash;
         if (!crashed) break;
     }

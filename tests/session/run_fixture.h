@@ -59,7 +59,8 @@ struct ContestRun {
     std::string dump() const {
         std::string out = "\n";
         for (int row = 1; row <= kScreenRows; ++row)
-            out += (row < 10 ? " " : "") + std::to_string(row) + "|" + s->screen().rowText(row) + "|\n";
+            out += (row < 10 ? " " : "") + std::to_string(row) + "|" + s->screen().rowText(row) +
+                   "|\n";
         return out;
     }
     int colour(int row, int column) const { return s->colour(row, column); }
@@ -77,6 +78,9 @@ inline std::string logLine(const std::string& band, const std::string& timeMark,
 }
 
 // The keys of a new log's set-up for K9OP B 55 IL on 80 m, after the title screen.
-inline const char* kNewLogSetup = "x" "k9op<ret>b<ret>55<ret>il<ret>" "80m<ret>";
+inline const char* kNewLogSetup =
+    "x"
+    "k9op<ret>b<ret>55<ret>il<ret>"
+    "80m<ret>";
 
 }  // namespace logvane::testing

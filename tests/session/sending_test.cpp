@@ -47,8 +47,8 @@ TEST(Sending, MessagesAreFilledAndEscStopsThemWithoutTouchingTheLine) {
                         "<f2>k1abc<f4><esc> 123 a 72 ct<ret>y"  // a contact, Esc mid-message
                         "<f4>");                                // the line is empty again
     EXPECT_EQ(r.keyer->actions,
-              (Actions{"speed 28", "send CQ SS K9OP K9OP SS", "send K1ABC 1 B K9OP 55 IL",
-                       "abort", "send TU K9OP", "send K1ABC 2 B K9OP 55 IL"}));
+              (Actions{"speed 28", "send CQ SS K9OP K9OP SS", "send K1ABC 1 B K9OP 55 IL", "abort",
+                       "send TU K9OP", "send K1ABC 2 B K9OP 55 IL"}));
     ASSERT_EQ(r.commits.size(), 1u);
     EXPECT_NE(r.commits[0].log.find("0123  A   K1ABC       72  CT"), std::string::npos)
         << r.commits[0].log;

@@ -61,15 +61,14 @@ TEST(ShortTerminal, ResizeBetween24And25RowsMovesTheLegendAndKeepsTheEntry) {
             shownAt25 = rows(screen, 1, 25);
         }
     };
-    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" + "2 b w1" +
-                        "<wait 100>" + "aw<wait 100>" + " 22 ema<ret>y");
+    r.run("TEST 6", std::string(kNewLogSetup) + "1 a k1abc 11 ct<ret>y" + "2 b w1" + "<wait 100>" +
+                        "aw<wait 100>" + " 22 ema<ret>y");
     ASSERT_EQ(r.commits.size(), 2u) << r.dump();
     ASSERT_FALSE(shownAt24.empty()) << r.dump();
     ASSERT_FALSE(shownAt25.empty()) << r.dump();
     const std::string blank = kBlank + "\n";
     EXPECT_NE(shownAt24.find("\n" + kLegend + "\n" + blank), std::string::npos) << shownAt24;
-    EXPECT_NE(shownAt25.find("\n" + kBar + "\n" + kLegend + "\n"), std::string::npos)
-        << shownAt25;
+    EXPECT_NE(shownAt25.find("\n" + kBar + "\n" + kLegend + "\n"), std::string::npos) << shownAt25;
     // Rows 1 to 23 did not move; on row 14 the half-typed entry goes on (a key came between).
     EXPECT_EQ(shownAt24.substr(0, 13 * 81), shownAt25.substr(0, 13 * 81));
     EXPECT_EQ(shownAt24.substr(14 * 81, 9 * 81), shownAt25.substr(14 * 81, 9 * 81));

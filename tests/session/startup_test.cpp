@@ -224,9 +224,9 @@ TEST(Startup, APrinterPathThatIsTheLogOrItsStateFileIsRefused) {
         const char* printer;
         const char* own;  // the file it is; nullptr when it is none of them
     };
-    for (const Case& c : {Case{"TEST", "TEST"}, Case{"./TEST.DAT", "TEST.DAT"},
-                          Case{"LINK", "TEST"}, Case{"TEST.PRN", nullptr},
-                          Case{"/dev/null", nullptr}}) {
+    for (const Case& c :
+         {Case{"TEST", "TEST"}, Case{"./TEST.DAT", "TEST.DAT"}, Case{"LINK", "TEST"},
+          Case{"TEST.PRN", nullptr}, Case{"/dev/null", nullptr}}) {
         SCOPED_TRACE(c.printer);
         ScriptedConsole s(c.own ? "xq" : "x");
         s.printer.chosen = c.printer;

@@ -16,20 +16,30 @@ TEST(StationSetup, FourQuestionsBuildTheOwnExchangeInCapitals) {
                    screen.text(20, 1, 20) == "What is your Check: " &&
                    screen.text(21, 1, 27) == "What is your ARRL Section: ";
     };
-    r.run("TEST 6", "x" "test<ret>a<ret>88<ret>stx<ret>" "80m<ret>");
+    r.run("TEST 6",
+          "x"
+          "test<ret>a<ret>88<ret>stx<ret>"
+          "80m<ret>");
     EXPECT_TRUE(prompts);
     EXPECT_EQ(r.text(14, 2, 26), "Send: # 0001 A TEST 88 STX");
 }
 
 TEST(StationSetup, AnEmptyCheckLeavesTwoBlanksInARow) {
     ContestRun r;
-    r.run("TEST 6", "x" "k9op<ret>b<ret><ret>il<ret>" "80m<ret>");
+    r.run("TEST 6",
+          "x"
+          "k9op<ret>b<ret><ret>il<ret>"
+          "80m<ret>");
     EXPECT_EQ(r.text(14, 2, 24), "Send: # 0001 B K9OP  IL ");
 }
 
 TEST(StationSetup, ADoubleQuoteIsRefusedBecauseTheStateFileCannotHoldIt) {
     ContestRun r;
-    r.run("TEST 6", "x" "k9\"op<ret>b<ret>55<ret>i\"l<ret>" "80m<ret>" "<f10>y<ret>q");
+    r.run("TEST 6",
+          "x"
+          "k9\"op<ret>b<ret>55<ret>i\"l<ret>"
+          "80m<ret>"
+          "<f10>y<ret>q");
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
     EXPECT_EQ(std::count(r.s->speaker.tones.begin(), r.s->speaker.tones.end(), "L64EA"), 2);
@@ -56,23 +66,22 @@ TEST_P(InitialBand, AcceptsOnlyTheSixBandNames) {
     };
     r.run("TEST 6", std::string("x") + c.answers);
     EXPECT_TRUE(question);
-    EXPECT_EQ(r.text(11, 78 - static_cast<int>(c.bandName.size()), c.bandName.size()),
-              c.bandName);
+    EXPECT_EQ(r.text(11, 78 - static_cast<int>(c.bandName.size()), c.bandName.size()), c.bandName);
     std::vector<std::string> tones = r.s->speaker.tones;
     EXPECT_EQ(tones, c.tones);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InitialBand,
-    ::testing::Values(BandCase{"lower_case", "80m<ret>", "80M", {}},
-                      BandCase{"leading_blank", " 80M<ret>", "80M", {}},
-                      BandCase{"too_short_then_good", "6M<ret>40m<ret>", "40M", {"L64AD"}},
-                      BandCase{"empty_first_answer", "<ret>20m<ret>", "20M", {"L64AD"}},
-                      BandCase{"unknown_bands", "30M<ret>160<ret>15m<ret>", "15M",
-                               {"L16g", "L16g"}},
-                      BandCase{"refused_text_stays_on_empty_enter", "30M<ret><ret>10M<ret>",
-                               "10M", {"L16g", "L16g"}},
-                      BandCase{"fills_four_characters", "160M<ret>", "160M", {}}),
+    ::testing::Values(
+        BandCase{"lower_case", "80m<ret>", "80M", {}},
+        BandCase{"leading_blank", " 80M<ret>", "80M", {}},
+        BandCase{"too_short_then_good", "6M<ret>40m<ret>", "40M", {"L64AD"}},
+        BandCase{"empty_first_answer", "<ret>20m<ret>", "20M", {"L64AD"}},
+        BandCase{"unknown_bands", "30M<ret>160<ret>15m<ret>", "15M", {"L16g", "L16g"}},
+        BandCase{
+            "refused_text_stays_on_empty_enter", "30M<ret><ret>10M<ret>", "10M", {"L16g", "L16g"}},
+        BandCase{"fills_four_characters", "160M<ret>", "160M", {}}),
     [](const ::testing::TestParamInfo<BandCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -41,23 +41,38 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ParseFrequencyFile,
     ::testing::Values(
         ParseCase{"empty", "", {}, 0, 0, false},
-        ParseCase{"whole", "0001,7025000,CW\r\n0003,14025300,USB\n",
-                  {{1, {7025000, "CW"}}, {3, {14025300, "USB"}}}, 0, 0, false},
+        ParseCase{"whole",
+                  "0001,7025000,CW\r\n0003,14025300,USB\n",
+                  {{1, {7025000, "CW"}}, {3, {14025300, "USB"}}},
+                  0,
+                  0,
+                  false},
         // A line rewritten later (a correction appended) wins.
-        ParseCase{"later_wins", "0001,7025000,CW\r\n0001,7030000,CW\r\n",
-                  {{1, {7030000, "CW"}}}, 0, 0, false},
-        ParseCase{"cut_last_line", "0001,7025000,CW\r\n0002,70", {{1, {7025000, "CW"}}}, 0, 0,
-                  true},
+        ParseCase{"later_wins",
+                  "0001,7025000,CW\r\n0001,7030000,CW\r\n",
+                  {{1, {7030000, "CW"}}},
+                  0,
+                  0,
+                  false},
+        ParseCase{
+            "cut_last_line", "0001,7025000,CW\r\n0002,70", {{1, {7025000, "CW"}}}, 0, 0, true},
         // Even a cut line that parses is not trusted: its digits may be short.
         ParseCase{"cut_but_parses", "0002,7025000,C", {}, 0, 0, true},
         ParseCase{"damaged",
                   "0001,7025000\r\n0002,,CW\r\n0000,7025000,CW\r\n0002,7o25000,CW\r\n"
                   "0002,7025000,C W\r\n\r\n0002,1234567890123,CW\r\n0002,7025000,CW,X\r\n"
                   "0003,7040000,CW\r\n",
-                  {{3, {7040000, "CW"}}}, 8, 0, false},
+                  {{3, {7040000, "CW"}}},
+                  8,
+                  0,
+                  false},
         // Lines for contacts the log does not have (an edit that dropped some) are left out.
-        ParseCase{"beyond_the_log", "0004,7025000,CW\r\n0002,7025000,CW\r\n",
-                  {{2, {7025000, "CW"}}}, 0, 1, false}),
+        ParseCase{"beyond_the_log",
+                  "0004,7025000,CW\r\n0002,7025000,CW\r\n",
+                  {{2, {7025000, "CW"}}},
+                  0,
+                  1,
+                  false}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
 
 TEST(FrequencyFile, AppendsCreatesAndKeepsInStepWithTheLog) {

@@ -36,9 +36,8 @@ class Loader : public ::testing::Test {
         state.activeBand = "3.5";
     }
     std::optional<std::string> load(bool logFound, bool stateFound) {
-        return loadPreviousLog(progress, realFileSystem(),
-                               {"LOG", "LOG.DAT", logFound, stateFound}, state, log, sections,
-                               &agreement);
+        return loadPreviousLog(progress, realFileSystem(), {"LOG", "LOG.DAT", logFound, stateFound},
+                               state, log, sections, &agreement);
     }
     // A fresh start for the next case of a table.
     void reset() {
@@ -232,8 +231,7 @@ TEST_F(Loader, ARefusedFileChangesNothing) {
     const std::vector<Case> cases = {
         {"damaged state file", false, false, "4,2,X,12" + kOwn,
          "LOG.DAT: item 3 (valid QSO count) is not a number: \"X\""},
-        {"unreadable state file", true, false, "",
-         "LOG.DAT: is a folder, not a regular file"},
+        {"unreadable state file", true, false, "", "LOG.DAT: is a folder, not a regular file"},
         {"unreadable log file", false, true, "4,2,3,12" + kOwn,
          "LOG: is a folder, not a regular file"},
     };

@@ -8,8 +8,8 @@
 
 #include "storage/faulty_file_system.h"
 #include "storage/printer_log.h"
-#include "support/test_platform.h"
 #include "support/records.h"
+#include "support/test_platform.h"
 
 namespace logvane {
 namespace {

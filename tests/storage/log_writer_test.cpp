@@ -90,18 +90,21 @@ TEST(LogWriter, ALogChangedByAnotherProgramIsRefusedAndLeftAlone) {
     const std::vector<Case> cases = {
         {"deleted", [](const TempDir&) { std::filesystem::remove("LOG"); },
          "was deleted by another program since the last contact"},
-        {"replaced", [](const TempDir& dir) {
+        {"replaced",
+         [](const TempDir& dir) {
              dir.write("OTHER", kFirst);
              std::filesystem::rename("OTHER", "LOG");
          },
          "was replaced by another file since the last contact"},
         {"cut", [](const TempDir&) { std::filesystem::resize_file("LOG", 10); },
          "is shorter than this program left it: 10 bytes, not 53 bytes"},
-        {"lengthened", [](const TempDir&) {
+        {"lengthened",
+         [](const TempDir&) {
              std::filesystem::resize_file("LOG", kFirst.size() + kSecond.size() + 1);
          },
          "is longer than this program left it: 107 bytes, not 53 bytes"},
-        {"appended to", [](const TempDir&) {
+        {"appended to",
+         [](const TempDir&) {
              FILE* f = std::fopen("LOG", "ab");
              std::fputs("XX", f);
              std::fclose(f);

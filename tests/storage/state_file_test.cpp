@@ -1,5 +1,4 @@
 // The state line, its number forms, and every kind of damaged state file with its message.
-#include "storage/faulty_file_system.h"
 #include "storage/state_file.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "storage/faulty_file_system.h"
 #include "support/test_platform.h"
 
 namespace logvane {

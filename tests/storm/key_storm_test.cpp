@@ -36,7 +36,7 @@ long long fromEnvironment(const char* name, long long fallback) {
 // A fresh working folder, in memory when /dev/shm exists so that the fsync of every commit
 // costs little; removed at the end.
 class StormDir {
-public:
+  public:
     StormDir() {
         std::filesystem::path base = std::filesystem::is_directory("/dev/shm")
                                          ? std::filesystem::path("/dev/shm")
@@ -56,7 +56,7 @@ public:
     StormDir& operator=(const StormDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_, previous_;
 };
 
@@ -81,13 +81,13 @@ struct StormFault : std::runtime_error {
 };
 
 class NoSpeaker : public Speaker {
-public:
+  public:
     void play(std::string_view, const std::vector<Note>&) override {}
     void beep() override {}
 };
 
 class CountingPrinter : public Printer {
-public:
+  public:
     std::optional<IoError> printLine(std::string_view) override {
         ++lines;
         return std::nullopt;
@@ -233,8 +233,7 @@ TEST(KeyStorm, MillionKeysKeepFilesAndCountersRight) {
 
     std::string screen;
     for (int row = 1; row <= kScreenRows; ++row) screen += console.screen().rowText(row) + "|\n";
-    EXPECT_TRUE(streamEnded) << "the program ended before the key stream; its screen:\n"
-                             << screen;
+    EXPECT_TRUE(streamEnded) << "the program ended before the key stream; its screen:\n" << screen;
     EXPECT_EQ(badCursor, 0) << "presents with the cursor off the screen";
     // The stream must reach the commits it is there to check.
     EXPECT_GE(tally.commits, keys / 1000);

@@ -24,7 +24,7 @@ namespace logvane::testing {
 struct StormEnded {};
 
 class StormTerminal : public Terminal {
-public:
+  public:
     // `keys` keys in all (waits not counted), the same stream for the same seed and program.
     StormTerminal(ManualClock& clock, std::uint64_t seed, long long keys)
         : clock_(clock), random_(seed), keysLeft_(keys) {
@@ -47,7 +47,8 @@ public:
             // The answer goes before any key still planned, so that "y" never reaches it; a
             // key the program still held from before is taken back first.
             answer_ = {Key::character('n'), Key::character(keycode::Enter)};
-            if (screen.text(13, 45, 1) != "_") answer_.push_front(Key::character(keycode::Backspace));
+            if (screen.text(13, 45, 1) != "_")
+                answer_.push_front(Key::character(keycode::Backspace));
             answerPending_ = true;
             ++quitQuestions;
         }
@@ -69,9 +70,9 @@ public:
                 return deliver(k);
             }
             ScriptWait& wait = std::get<ScriptWait>(planned_.front());
-            std::int64_t step =
-                timeoutMs < 0 ? wait.milliseconds : std::min<std::int64_t>(wait.milliseconds,
-                                                                           timeoutMs);
+            std::int64_t step = timeoutMs < 0
+                                    ? wait.milliseconds
+                                    : std::min<std::int64_t>(wait.milliseconds, timeoutMs);
             clock_.advance(step);
             wait.milliseconds -= step;
             if (wait.milliseconds <= 0) planned_.pop_front();
@@ -87,7 +88,7 @@ public:
     // Called at every present with the model, for invariant checks.
     std::function<void(const ScreenModel&)> onPresent;
 
-private:
+  private:
     Key deliver(Key key) {
         if (keysLeft_-- <= 0) throw StormEnded{};
         ++keysSent;
@@ -160,14 +161,12 @@ private:
     }
 
     Key noiseKey() {
-        static const std::vector<int> controls = {keycode::Backspace, keycode::Backspace,
-                                                  keycode::Enter,     keycode::Esc,
-                                                  keycode::Tab,       keycode::Delete,
-                                                  keycode::CtrlA};
-        static const std::vector<int> extended = {scan::Up,   scan::Down,     scan::Left,
-                                                  scan::Right, scan::Home,    scan::End,
-                                                  scan::PageUp, scan::PageDown, scan::Insert,
-                                                  scan::F11,  scan::F12};
+        static const std::vector<int> controls = {
+            keycode::Backspace, keycode::Backspace, keycode::Enter, keycode::Esc,
+            keycode::Tab,       keycode::Delete,    keycode::CtrlA};
+        static const std::vector<int> extended = {
+            scan::Up,     scan::Down,     scan::Left,   scan::Right, scan::Home, scan::End,
+            scan::PageUp, scan::PageDown, scan::Insert, scan::F11,   scan::F12};
         int roll = pick(1, 100);
         if (roll <= 55) return Key::character(pick(32, 126));
         if (roll <= 75) return Key::character(oneOf(controls));

@@ -59,11 +59,11 @@ inline bool haveCwdaemon() { return ::access("/usr/sbin/cwdaemon", X_OK) == 0; }
 
 // cwdaemon in the foreground on the null device, on a port of its own; stopped by its pid.
 class Daemon {
-public:
+  public:
     Daemon() : port_(freePort()) {
         std::string portText = std::to_string(port_);
-        const char* argv[] = {"cwdaemon", "-n", "-d", "null", "-x", "n", "-p", portText.c_str(),
-                              nullptr};
+        const char* argv[] = {"cwdaemon",       "-n",   "-d", "null", "-x", "n", "-p",
+                              portText.c_str(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -103,7 +103,7 @@ public:
     bool ready() const { return ready_; }
     std::uint16_t port() const { return port_; }
 
-private:
+  private:
     std::uint16_t port_;
     pid_t pid_ = -1;
     bool ready_ = false;
@@ -111,7 +111,7 @@ private:
 
 // Passes datagrams between the keyer and the daemon, keeping those the keyer sent.
 class Relay {
-public:
+  public:
     explicit Relay(std::uint16_t daemonPort) : front_(boundUdp()), back_(boundUdp()) {
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -132,7 +132,7 @@ public:
         return sent_;
     }
 
-private:
+  private:
     void pass() {
         sockaddr_in keyer{};
         socklen_t keyerSize = 0;

@@ -7,10 +7,10 @@
 
 namespace logvane::testing {
 
-inline QsoRecord makeRecord(std::string_view band, std::string_view timeMark,
-                            std::string_view utc, std::string_view number,
-                            std::string_view precedence, std::string_view call,
-                            std::string_view check, std::string_view section) {
+inline QsoRecord makeRecord(std::string_view band, std::string_view timeMark, std::string_view utc,
+                            std::string_view number, std::string_view precedence,
+                            std::string_view call, std::string_view check,
+                            std::string_view section) {
     QsoRecord r;
     r.setBandMark(band);
     r.setTimeMark(timeMark);

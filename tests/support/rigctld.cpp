@@ -1,19 +1,18 @@
 #include "support/rigctld.h"
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
 #include <vector>
-
-#include <fcntl.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace logvane::testing {
 namespace {
@@ -68,7 +67,8 @@ int runQuietly(const char* const argv[]) {
 }  // namespace
 
 bool Rigctld::available() {
-    return std::system("command -v rigctld >/dev/null 2>&1 && command -v rigctl >/dev/null 2>&1") == 0;
+    return std::system("command -v rigctld >/dev/null 2>&1 && command -v rigctl >/dev/null 2>&1") ==
+           0;
 }
 
 Rigctld::Rigctld() : port_(freeLoopbackPort()) { start(); }

@@ -2,13 +2,14 @@
 // hamlib's dummy radio behind a rigctld that the test starts on a free loopback port and stops
 // by its pid; a second client (rigctl) moves it, as an operator turning the dial would.
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 
 namespace logvane::testing {
 
 class Rigctld {
-public:
+  public:
     // True when rigctld and rigctl are installed (tests skip otherwise).
     static bool available();
     // Starts `rigctld -m 1` on 127.0.0.1 at a free port; waits until it takes connections.
@@ -27,7 +28,7 @@ public:
     void start();
     bool running() const { return pid_ > 0; }
 
-private:
+  private:
     int port_ = 0;
     pid_t pid_ = -1;
 };

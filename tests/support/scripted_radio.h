@@ -15,7 +15,7 @@
 namespace logvane::testing {
 
 class ScriptedRadio : public Radio {
-public:
+  public:
     explicit ScriptedRadio(ManualClock& clock) : clock_(clock) {}
     // From monotonic time `atMs` on the radio answers on `hz` in `mode`.
     void tuneAt(std::int64_t atMs, std::int64_t hz, std::string mode = "CW");
@@ -29,11 +29,11 @@ public:
 
     // Called at the start of every latest(), so a test can move the radio at a chosen step.
     std::function<void()> onRead;
-    std::vector<RadioRequest> requests;         // every request, in order
+    std::vector<RadioRequest> requests;           // every request, in order
     std::optional<std::string> failRequestsWith;  // when set, every request fails so
-    int reads = 0;                               // calls of latest()
+    int reads = 0;                                // calls of latest()
 
-private:
+  private:
     struct Step {
         bool answers = true;
         std::int64_t hz = 0;

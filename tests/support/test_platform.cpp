@@ -1,12 +1,13 @@
 #include "support/test_platform.h"
 
-#include "console/calendar.h"
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
+
+#include "console/calendar.h"
 
 namespace logvane::testing {
 
@@ -118,6 +119,8 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
     out << bytes;
 }
 
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::exists(const std::string& name) const {
+    return std::filesystem::exists(path_ / name);
+}
 
 }  // namespace logvane::testing

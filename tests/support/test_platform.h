@@ -20,7 +20,7 @@ namespace logvane::testing {
 
 // Local time that moves only when told to.
 class ManualClock : public Clock {
-public:
+  public:
     explicit ManualClock(LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0}) : start_(start) {}
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override { return elapsedMs_; }
@@ -28,7 +28,7 @@ public:
     // Moves local time to `t` (the monotonic count goes on).
     void setLocal(LocalDateTime t);
 
-private:
+  private:
     LocalDateTime start_;
     std::int64_t offsetMs_ = 0;  // local time minus monotonic time
     std::int64_t elapsedMs_ = 0;
@@ -41,7 +41,7 @@ struct ScriptExhausted : std::runtime_error {
 
 // Plays keys from the notation of parseKeyNotation; "<wait N>" advances the clock.
 class ScriptedTerminal : public Terminal {
-public:
+  public:
     explicit ScriptedTerminal(ManualClock& clock, std::string_view script = {});
     // Appends more keys; throws std::invalid_argument on bad notation.
     void feed(std::string_view script);
@@ -62,20 +62,20 @@ public:
     // Called at every present with the model, for invariant checks.
     std::function<void(const ScreenModel&)> onPresent;
 
-private:
+  private:
     ManualClock& clock_;
     std::deque<ScriptItem> items_;
 };
 
 class RecordingSpeaker : public Speaker {
-public:
+  public:
     void play(std::string_view toneString, const std::vector<Note>& notes) override;
     void beep() override { tones.push_back("<beep>"); }
     std::vector<std::string> tones;  // every tone string played, and "<beep>" for alerts
 };
 
 class RecordingPrinter : public Printer {
-public:
+  public:
     std::optional<IoError> printLine(std::string_view line) override;
     std::vector<std::string> lines;
     // When set, every print fails with this reason.
@@ -88,7 +88,7 @@ public:
 // A keyer that records what it is asked to do. Each message goes out for `sendingMs` of the
 // manual clock (0: until finish()).
 class RecordingKeyer : public Keyer {
-public:
+  public:
     explicit RecordingKeyer(ManualClock& clock, std::int64_t sendingMs = 0, bool morse = true)
         : clock_(clock), sendingMs_(sendingMs), morse_(morse) {}
     std::optional<std::string> send(const Transmission& message) override;
@@ -104,7 +104,7 @@ public:
     std::optional<std::string> refuseWith;  // every send is refused with this reason
     std::vector<std::string> notes;         // handed out at the next look
 
-private:
+  private:
     ManualClock& clock_;
     std::int64_t sendingMs_;
     bool morse_;
@@ -114,7 +114,7 @@ private:
 
 // A fresh folder that the test runs in; removed with everything in it at the end.
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -125,7 +125,7 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     bool exists(const std::string& name) const;
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

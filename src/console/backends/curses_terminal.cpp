@@ -55,10 +55,9 @@ extern "C" void onEndingSignal(int signal) {
 // Every other signal whose default is to end the process (the real-time ones are added at run
 // time). Their handler gives the terminal back at once and lets the same signal end the
 // process, so its status and any core dump stay true; committed contacts are on disk already.
-constexpr int kFatalSignals[] = {SIGQUIT, SIGILL,  SIGTRAP,   SIGABRT, SIGBUS,  SIGFPE,
-                                 SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGSTKFLT,
-                                 SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,
-                                 SIGSYS};
+constexpr int kFatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
+                                 SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
+                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 // What that handler needs, prepared while the terminal is taken, so that it makes only
 // async-signal-safe calls: the terminal's own descriptor, its settings from before, and the
@@ -177,7 +176,7 @@ struct CursesTerminal::State {
     int paintedRows = 0;  // the terminal's rows at the last paint
     struct sigaction previous[std::size(kEndingSignals)] = {};
     bool restored = false;
-    std::vector<int> wakeDescriptors;  // radio and keyer news
+    std::vector<int> wakeDescriptors;                             // radio and keyer news
     std::vector<std::pair<int, struct sigaction>> fatalPrevious;  // the handlers put in place
     // ncurses writes an update in several pieces; they are gathered here and sent in one write.
     int captureFd = -1;
@@ -522,11 +521,12 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
                 const int rowsBefore = state_->paintedRows;
                 if (state_->last) state_->paint(*state_->last);
                 // Rows gained or lost: the program fits the model to them at its next step.
-                if (state_->last && state_->last->rows() != std::clamp(rows(), kScreenRows,
-                                                                       kMaxScreenRows))
+                if (state_->last &&
+                    state_->last->rows() != std::clamp(rows(), kScreenRows, kMaxScreenRows))
                     return std::nullopt;
                 // Between 24 and 25 rows the main screen moves its legend: that too is news.
-                if (state_->last && (rowsBefore < kScreenRows) != (state_->paintedRows < kScreenRows))
+                if (state_->last &&
+                    (rowsBefore < kScreenRows) != (state_->paintedRows < kScreenRows))
                     return std::nullopt;
                 continue;
             }

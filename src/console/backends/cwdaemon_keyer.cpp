@@ -120,9 +120,9 @@ void CwdaemonKeyer::run() {
         if (wake.readable) {
             char buffer[512];
             ssize_t n;
-            while ((n = ::recv(socket_, buffer, sizeof buffer, 0)) >= 0 ||
-                   errno == ECONNREFUSED) {
-                if (n > 0 && !echo.empty() && std::string(buffer, static_cast<std::size_t>(n)) == echo) {
+            while ((n = ::recv(socket_, buffer, sizeof buffer, 0)) >= 0 || errno == ECONNREFUSED) {
+                if (n > 0 && !echo.empty() &&
+                    std::string(buffer, static_cast<std::size_t>(n)) == echo) {
                     echo.clear();
                     ended();
                 }

@@ -9,7 +9,7 @@
 namespace logvane {
 
 class CwdaemonKeyer : public ThreadedKeyer {
-public:
+  public:
     // `address` is "host:port" (or "host", port 6789; "[v6]:port"). Throws std::runtime_error
     // naming the address when the host cannot be found or no socket can be made.
     explicit CwdaemonKeyer(const std::string& address);
@@ -19,7 +19,7 @@ public:
     // A message is given this long beyond its Morse time for the daemon's echo.
     static constexpr int kAnswerGraceMs = 2000;
 
-private:
+  private:
     void run() override;
     void datagram(const std::string& bytes);
 

@@ -1,5 +1,9 @@
 #include "console/backends/hamlib_radio.h"
 
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -8,10 +12,6 @@
 #include <mutex>
 #include <thread>
 #include <utility>
-
-#include <pthread.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #ifdef LOGVANE_HAVE_HAMLIB
 #include <hamlib/rig.h>
@@ -33,7 +33,7 @@ struct HamlibRadio::Shared {
     std::mutex mutex;
     std::condition_variable wake;
     bool stopping = false;
-    RadioReading reading;  // `connected` is worked out in latest() from lastAnswer
+    RadioReading reading;   // `connected` is worked out in latest() from lastAnswer
     bool answered = false;  // since the last failure
     SteadyClock::time_point lastAnswer;
     std::deque<std::pair<std::uint64_t, RadioRequest>> requests;
@@ -152,7 +152,8 @@ void HamlibRadio::Shared::run() {
             pbwidth_t width = 0;
             lock.unlock();
             int rc = rig_get_freq(rig, RIG_VFO_CURR, &frequency);
-            const bool haveMode = rc == RIG_OK && rig_get_mode(rig, RIG_VFO_CURR, &mode, &width) == RIG_OK;
+            const bool haveMode =
+                rc == RIG_OK && rig_get_mode(rig, RIG_VFO_CURR, &mode, &width) == RIG_OK;
             if (rc != RIG_OK) closeRig(rig);
             lock.lock();
             reading.attempted = true;

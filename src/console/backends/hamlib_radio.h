@@ -13,7 +13,7 @@ namespace logvane {
 bool radioSupportBuilt();
 
 class HamlibRadio : public Radio {
-public:
+  public:
     struct Settings {
         int model = 2;
         std::string port;  // serial device or HOST:PORT; empty: hamlib's default for the model
@@ -36,7 +36,7 @@ public:
     std::uint64_t request(RadioRequest request) override;
     int wakeDescriptor() override;
 
-private:
+  private:
     struct Shared;
     std::unique_ptr<Shared> shared_;
 };

@@ -39,7 +39,9 @@ ThreadedKeyer::~ThreadedKeyer() {
     ::close(newsFd_);
 }
 
-void ThreadedKeyer::startThread() { thread_ = std::thread([this] { run(); }); }
+void ThreadedKeyer::startThread() {
+    thread_ = std::thread([this] { run(); });
+}
 
 void ThreadedKeyer::stopThread() {
     if (!thread_.joinable()) return;

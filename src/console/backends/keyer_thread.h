@@ -15,7 +15,7 @@
 namespace logvane {
 
 class ThreadedKeyer : public Keyer {
-public:
+  public:
     ~ThreadedKeyer() override;
     std::optional<std::string> send(const Transmission& message) override;
     void abort() override;
@@ -23,7 +23,7 @@ public:
     KeyerNews takeNews() override;
     int wakeDescriptor() const override { return newsFd_; }
 
-protected:
+  protected:
     struct Command {
         enum Kind { Send, Abort, Speed, Stop } kind = Send;
         Transmission message;
@@ -62,7 +62,7 @@ protected:
 
     static std::int64_t nowMs();
 
-private:
+  private:
     void push(Command command);
     void wakeProgram();
 

@@ -64,9 +64,10 @@ KeyerNews RadioKeyer::takeNews() {
     const bool failed = reading.failedRequest != 0 && reading.failedRequest != toldFailed_;
     if (failed && (reading.failedRequest == ticket_ || reading.failedRequest == speedTicket_)) {
         toldFailed_ = reading.failedRequest;
-        news.notes.push_back("keyer: the radio did not take " +
-                             std::string(reading.failedRequest == ticket_ ? "the text" : "the speed") +
-                             ": " + reading.requestError);
+        news.notes.push_back(
+            "keyer: the radio did not take " +
+            std::string(reading.failedRequest == ticket_ ? "the text" : "the speed") + ": " +
+            reading.requestError);
         if (reading.failedRequest == ticket_) sending_ = false;
     }
     if (sending_ && endsAtMs_ < 0 && reading.requestsDone >= ticket_) {

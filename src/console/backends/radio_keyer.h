@@ -12,7 +12,7 @@
 namespace logvane {
 
 class RadioKeyer : public Keyer {
-public:
+  public:
     explicit RadioKeyer(Radio& radio);
     ~RadioKeyer() override;
     RadioKeyer(const RadioKeyer&) = delete;
@@ -26,7 +26,7 @@ public:
     int wakeDescriptor() const override { return timer_; }
     bool sendsMorse() const override { return true; }
 
-private:
+  private:
     void armTimer(std::int64_t inMs);
 
     Radio& radio_;
@@ -37,7 +37,7 @@ private:
     std::uint64_t speedTicket_ = 0;  // the last speed request
     std::uint64_t toldFailed_ = 0;   // the last failed request already told
     long long textMs_ = 0;
-    std::int64_t endsAtMs_ = -1;     // -1 until the radio has the text
+    std::int64_t endsAtMs_ = -1;  // -1 until the radio has the text
 };
 
 }  // namespace logvane

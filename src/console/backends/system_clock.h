@@ -5,7 +5,7 @@ namespace logvane {
 
 // The machine's local time and monotonic clock.
 class SystemClock : public Clock {
-public:
+  public:
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
 };

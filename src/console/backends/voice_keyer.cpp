@@ -108,7 +108,8 @@ std::optional<ThreadedKeyer::Command> VoiceKeyer::play(const Recording& recordin
     }
     // Written in pieces of a fiftieth of a second, so that an abort is heard at once.
     const std::size_t piece = static_cast<std::size_t>(recording.rate / 50 + 1);
-    const std::size_t frames = recording.samples.size() / static_cast<std::size_t>(recording.channels);
+    const std::size_t frames =
+        recording.samples.size() / static_cast<std::size_t>(recording.channels);
     std::size_t done = 0;
     while (done < frames) {
         if (commandWaiting()) {

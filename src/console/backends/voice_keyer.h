@@ -12,7 +12,7 @@
 namespace logvane {
 
 class VoiceKeyer : public ThreadedKeyer {
-public:
+  public:
     // Reads every file of `recordings` (key name to path); throws std::runtime_error naming the
     // key, the file and the reason when one cannot be read. `device` is the ALSA device
     // ("default"); when it cannot be opened every message is refused. `ptt`, when set, is
@@ -30,7 +30,7 @@ public:
         std::vector<short> samples;  // interleaved
     };
 
-private:
+  private:
     void run() override;
     std::optional<std::string> refusal(const Transmission& message) override;
     // Plays one recording; returns the command that stopped it early, if any.
