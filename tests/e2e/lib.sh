@@ -66,12 +66,21 @@ e2e_quote() {
 
 e2e_start() {
     local command
-    command="cd $(printf '%q' "$E2E_WORK") && $(printf '%q' "$E2E_BINARY")$(e2e_quote "$@")"
+    # The program runs on a fixed clock that then ticks on, so no figure depends on the hour
+    # the test happens to run at: 20:15 local, UTC (the zone every pane gets) unless changed.
+    # The library is preloaded by env, so the pane's process is the program itself.
+    local faketime_lib
+    faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1)
+    [[ -n $faketime_lib ]] || e2e_fail "libfaketime is not installed (Debian package faketime)"
+    command="cd $(printf '%q' "$E2E_WORK") && env LD_PRELOAD=$(printf '%q' "$faketime_lib")"
+    command+=" FAKETIME=$(printf '%q' "@${E2E_CLOCK:-2026-11-07 20:15:00}")"
+    command+=" ASAN_OPTIONS=$(printf '%q' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")"
+    command+=" $(printf '%q' "$E2E_BINARY")$(e2e_quote "$@")"
     command+=" 2> $(printf '%q' "$E2E_DIR/stderr"); echo \$? > $(printf '%q' "$E2E_DIR/status")"
     rm -f "$E2E_DIR/status" "$E2E_DIR/stderr"
     LC_ALL=C.UTF-8 LANG=C.UTF-8 tmux -u -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" \
         new-session -d -s e2e -x 80 -y 25 \
-        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 XDG_CONFIG_HOME=$(printf '%q' "$E2E_DIR/xdg") ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
+        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=$(printf '%q' "${E2E_TZ:-UTC}") XDG_CONFIG_HOME=$(printf '%q' "$E2E_DIR/xdg") ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" "$@"; }
