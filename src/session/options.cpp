@@ -45,7 +45,10 @@ const cli::Option<CommandLine> kOptions[] = {
               "wrong precedence is asked for with \"Please enter precedence (Q, A, B, U, M or "
               "S): \", and a retired section abbreviation (MAR, GTA, NT, NWT, YU/NWT, PQ, ON on "
               "its own) is asked for again with what replaced it, for example \"MAR is now NB "
-              "or NS.\". Sections are matched exactly."},
+              "or NS.\". Sections are matched exactly. Call signs on the line are taken in "
+              "today's shapes: one to three digits, and one \"/\" with a suffix of one to four "
+              "letters or digits (K2N, W1PHD/M, KJ5SA/QRP, K1ABC/4, W100AW); 1990 keeps its own "
+              "test."},
      [](CommandLine& cl, const std::string& value) { cl.rules = value; }},
     {{.name = "--config",
       .value = Value::kRequired,
