@@ -17,10 +17,16 @@ namespace logvane {
 
 using Millis = std::chrono::milliseconds;
 
+// The instant the program's clock starts from (in TZ=UTC), through libfaketime.
+inline constexpr const char* kFixedClock = "2026-11-07 20:15:00";
+// The path of libfaketime's library for threaded programs; throws std::runtime_error when absent.
+std::string fakeTimeLibrary();
+
 class PtyProgram {
   public:
-    // Starts `argv` (argv[0] a path) in folder `cwd` on a rows x cols pty with TERM=xterm-256color
-    // and a UTF-8 locale; `env` adds NAME=VALUE entries. Throws std::runtime_error on failure.
+    // Starts `argv` (argv[0] a path) in folder `cwd` on a rows x cols pty with TERM=xterm-256color,
+    // a UTF-8 locale and a clock that starts at kFixedClock in UTC; `env` adds NAME=VALUE entries
+    // or replaces those (FAKETIME, TZ, ...). Throws std::runtime_error on failure.
     PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, int rows = 25,
                int cols = 80, const std::vector<std::string>& env = {});
     // Kills a program still running and closes the pty.
