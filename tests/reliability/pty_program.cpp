@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -30,6 +31,21 @@ std::string fakeTimeLibrary() {
     return path;
 }
 
+std::string fixedClockNow() {
+    // Restarts of the program (after a kill) go on from where the last one was, as a machine's
+    // clock would, instead of starting at the fixed instant again.
+    static const auto firstStart = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - firstStart);
+    std::tm tm{};
+    strptime(kFixedClock, "%Y-%m-%d %H:%M:%S", &tm);
+    const std::time_t at = timegm(&tm) + static_cast<std::time_t>(elapsed.count());
+    gmtime_r(&at, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
+
 PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, int rows,
                        int cols, const std::vector<std::string>& env)
     : screen_(rows, cols) {
@@ -44,10 +60,11 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
     for (const std::string name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
         if (const char* value = getenv(name.c_str())) environment.push_back(name + "=" + value);
     // The program runs on a fixed clock that then ticks on, so no figure depends on the hour
-    // or the date of the run: 20:15 UTC on the contest's first day, unless the caller says.
+    // or the date of the run: 20:15 local on the contest's first day, in UTC unless the caller
+    // gives a TZ.
     // The monotonic clock stays the kernel's: waits on it (the radio's poll) are not faked.
     environment.push_back("LD_PRELOAD=" + fakeTimeLibrary());
-    environment.push_back("FAKETIME=@" + std::string(kFixedClock));
+    environment.push_back("FAKETIME=@" + fixedClockNow());
     environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
     environment.push_back("TZ=UTC");
     // The caller's entries replace those of the same name.
