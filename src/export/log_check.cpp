@@ -32,9 +32,9 @@ std::string moment(Date firstDay, long long sinceStart) {
 
 }  // namespace
 
-std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
-                                  const std::string& stateDifference) {
-    std::vector<std::string> findings;
+std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
+                                const std::string& stateDifference) {
+    std::vector<CheckLine> findings;
     const OperatingTime operating = operatingTime(log);
     // The first contact of each run that follows an off period too short to count as one.
     std::vector<long long> shortOffBefore(log.contacts.size(), -1);
@@ -46,7 +46,8 @@ std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rule
         const ExportContact& contact = log.contacts[i];
         const QsoRecord& r = contact.record;
         const std::string line = "line " + std::to_string(contact.serial) + ": ";
-        auto find = [&](const std::string& what) { findings.push_back(line + what); };
+        auto find = [&](const std::string& what) { findings.push_back({false, line + what}); };
+        auto note = [&](const std::string& what) { findings.push_back({true, line + what}); };
 
         const std::string call = trim(r.callsign());
         if (!callsignAcceptable(call) || call.find(' ') != std::string::npos)
@@ -72,14 +73,27 @@ std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rule
         const bool noTime = !stampMinute(r.utcTime());
         if (noTime || contact.when.sinceStart >= kContestMinutes) find(contact.when.note);
         if (shortOffBefore[i] >= 0)
-            find("the off period before this contact lasts " + std::to_string(shortOffBefore[i]) +
+            note("the off period before this contact lasts " + std::to_string(shortOffBefore[i]) +
                  " minutes, less than 30, so it counts as operating time");
         if (operating.limitReachedAt >= 0 && contact.when.sinceStart > operating.limitReachedAt)
             find("made after the first 24 hours of operating time (they ran out at " +
                  moment(firstDay, operating.limitReachedAt) + "); it does not count");
     }
-    if (!stateDifference.empty()) findings.push_back(stateDifference);
+    // A checker sees the submitted log, never the state file: its counts are only a note.
+    if (!stateDifference.empty()) findings.push_back({true, stateDifference});
     return findings;
+}
+
+std::string formatCheckLines(const std::vector<CheckLine>& lines) {
+    std::string text;
+    for (const CheckLine& line : lines) text += (line.note ? "note: " : "") + line.text + "\n";
+    return text;
+}
+
+bool hasFindings(const std::vector<CheckLine>& lines) {
+    for (const CheckLine& line : lines)
+        if (!line.note) return true;
+    return false;
 }
 
 }  // namespace logvane

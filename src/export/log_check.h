@@ -10,13 +10,26 @@
 
 namespace logvane {
 
-// The findings of `log` (read with the section list in force, from `firstDay`), in line order,
-// each "line N: what": a check that is not two digits, a precedence or a section the rules do
-// not have, a call that fails the call test, a time that fits no date of the contest, a
-// contact after the first 24 hours of operating time, an off period shorter than 30 minutes.
-// `stateDifference` (claimedDifference's text) is the last finding, without a line number,
-// when it is not empty.
-std::vector<std::string> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
-                                  const std::string& stateDifference);
+// One line of the check: a finding is what a log checker would reject or query; a note is
+// worth knowing but changes nothing a checker sees.
+struct CheckLine {
+    bool note = false;
+    std::string text;  // "line N: what"
+    friend bool operator==(const CheckLine&, const CheckLine&) = default;
+};
+
+// The lines of `log` (read with the section list in force, from `firstDay`), in line order.
+// Findings: a check that is not two digits, a precedence or a section the rules do not have, a
+// call that fails the call test, a time that fits no date of the contest, a contact after the
+// first 24 hours of operating time. Notes: an off period
+// shorter than 30 minutes (it counts as operating time), and last, without a line number,
+// `stateDifference` (claimedDifference's text) when it is not empty.
+std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
+                                const std::string& stateDifference);
+
+// The check's output: one line each, a note after "note: ".
+std::string formatCheckLines(const std::vector<CheckLine>& lines);
+// True when some line is a finding (the check then ends with status 1).
+bool hasFindings(const std::vector<CheckLine>& lines);
 
 }  // namespace logvane

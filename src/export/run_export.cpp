@@ -152,6 +152,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     }
 
     std::string text;
+    bool findings = false;
     switch (options.command) {
         case ExportCommand::kCabrillo: {
             CabrilloEntry entry;
@@ -169,9 +170,10 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             text = formatAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)});
             break;
         case ExportCommand::kCheck: {
-            for (const std::string& finding :
-                 checkLog(log, rulesNamed(options.rules), options.start, difference))
-                text += finding + "\n";
+            const std::vector<CheckLine> checked =
+                checkLog(log, rulesNamed(options.rules), options.start, difference);
+            text = formatCheckLines(checked);
+            findings = hasFindings(checked);
             break;
         }
         case ExportCommand::kSummary:
@@ -179,8 +181,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             break;
     }
 
-    const int done =
-        options.command == ExportCommand::kCheck && !text.empty() ? kExportFindings : kExportDone;
+    const int done = findings ? kExportFindings : kExportDone;
     if (options.output.empty()) {
         out << text;
         out.flush();

@@ -35,22 +35,38 @@ TEST(LogCheck, NamesEachFaultWithItsLine) {
     const auto run = runExportWith({"check", "LOG", "--start", "2026-11-07"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
+    EXPECT_EQ(
+        run.out,
+        "line 2: check \"7\" is not two digits\n"
+        "line 3: precedence \"U\" is not one of A, B or Q (rules 1990)\n"
+        "line 4: section \"NNY\" is not in the 1990 section list\n"
+        "line 5: call \"X4CC\" fails the call test (a first letter of A, C, K, N, V or "
+        "W, and a digit)\n"
+        "note: line 7: the off period before this contact lasts 16 minutes, less than 30, so it "
+        "counts as operating time\n"
+        "line 9: made after the first 24 hours of operating time (they ran out at "
+        "2026-11-08 2100 UTC); it does not count\n"
+        "line 10: time 0400 fits no date of the contest period (2026-11-07 2100 to "
+        "2026-11-09 0300 UTC) after the contact above it; dated 2026-11-09\n"
+        "line 10: made after the first 24 hours of operating time (they ran out at "
+        "2026-11-08 2100 UTC); it does not count\n"
+        "note: LOG.DAT claims valid contacts 10, multipliers 10, score 200; the log lines give "
+        "valid contacts 10, multipliers 9, score 180, and the export uses these\n");
+}
+
+TEST(LogCheck, NotesAloneEndWithZero) {
+    TempDir dir;
+    // A short break and a state file written before its last line: nothing a checker sees.
+    dir.write("LOG", logBytes({kFaultyLog[0], kFaultyLog[5], kFaultyLog[6]}));
+    dir.write("LOG.DAT", "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    const auto run = runExportWith({"check", "LOG", "--start", "2026-11-07"});
+    EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out,
-              "line 2: check \"7\" is not two digits\n"
-              "line 3: precedence \"U\" is not one of A, B or Q (rules 1990)\n"
-              "line 4: section \"NNY\" is not in the 1990 section list\n"
-              "line 5: call \"X4CC\" fails the call test (a first letter of A, C, K, N, V or "
-              "W, and a digit)\n"
-              "line 7: the off period before this contact lasts 16 minutes, less than 30, so it "
-              "counts as operating time\n"
-              "line 9: made after the first 24 hours of operating time (they ran out at "
-              "2026-11-08 2100 UTC); it does not count\n"
-              "line 10: time 0400 fits no date of the contest period (2026-11-07 2100 to "
-              "2026-11-09 0300 UTC) after the contact above it; dated 2026-11-09\n"
-              "line 10: made after the first 24 hours of operating time (they ran out at "
-              "2026-11-08 2100 UTC); it does not count\n"
-              "LOG.DAT claims valid contacts 10, multipliers 10, score 200; the log lines give "
-              "valid contacts 10, multipliers 9, score 180, and the export uses these\n");
+              "note: line 3: the off period before this contact lasts 16 minutes, less than 30, "
+              "so it counts as operating time\n"
+              "note: LOG.DAT claims valid contacts 2, multipliers 2, score 8; the log lines give "
+              "valid contacts 3, multipliers 3, score 18, and the export uses these (the state "
+              "file was written before the last line of the log)\n");
 }
 
 TEST(LogCheck, TodaysRulesKnowTheNewLettersAndNameARetiredSection) {
