@@ -106,7 +106,7 @@ void Session::browseLog() {
         Session& session;
         ~WindowBack() {
             writeBlanks(session.console_, kMessageRow, 1, 80);
-            showLastFive(session.console_, session.log_, session.state_.nextSerial);
+            session.redrawLastFive();
         }
     } windowBack{*this};
     BrowseView view(log_.size());
@@ -239,7 +239,8 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial,
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
     drawSectionGrid(console_, sections_);
-    showLastFive(console_, log_, state_.nextSerial);
+    redrawLastFive();
+    recountFigures();
     writeSendLine();
     if (options_.afterChange) options_.afterChange(state_, log_);
 }
