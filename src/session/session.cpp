@@ -15,7 +15,8 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
 MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
-    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign());
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(),
+                         rulesNamed(options_.rules));
     f.nr = std::to_string(state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
