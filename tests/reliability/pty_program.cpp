@@ -24,8 +24,11 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
     size.ws_row = static_cast<unsigned short>(rows);
     size.ws_col = static_cast<unsigned short>(cols);
     // Everything the child needs is built before the fork: only async-signal-safe calls follow.
-    std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
-                                            "HOME=" + cwd};
+    std::vector<std::string> environment = {"LC_ALL=C.UTF-8", "LANG=C.UTF-8", "HOME=" + cwd};
+    // A caller's TERM (a terminal database entry that does not match) replaces the default.
+    if (std::none_of(env.begin(), env.end(),
+                     [](const std::string& e) { return e.starts_with("TERM="); }))
+        environment.push_back("TERM=xterm-256color");
     if (const char* path = getenv("PATH")) environment.push_back(std::string("PATH=") + path);
     // The sanitizer build's settings (the leak suppressions) reach the program too, unless the
     // caller gives its own.

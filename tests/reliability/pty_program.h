@@ -20,7 +20,8 @@ using Millis = std::chrono::milliseconds;
 class PtyProgram {
   public:
     // Starts `argv` (argv[0] a path) in folder `cwd` on a rows x cols pty with TERM=xterm-256color
-    // and a UTF-8 locale; `env` adds NAME=VALUE entries. Throws std::runtime_error on failure.
+    // (unless `env` names another) and a UTF-8 locale; `env` adds NAME=VALUE entries. Throws
+    // std::runtime_error on failure.
     PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, int rows = 25,
                int cols = 80, const std::vector<std::string>& env = {});
     // Kills a program still running and closes the pty.
