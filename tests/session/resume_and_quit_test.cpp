@@ -67,6 +67,37 @@ TEST(Resume, StateFileWithoutLogRestoresTheExchangeAndStartsAtOne) {
     EXPECT_EQ(r.text(11, 12, 33), "New File ... no previous contacts");
 }
 
+// A missing log is a log of no lines: a state file that counts contacts disagrees with it as
+// with an empty log file, and the operator chooses.
+TEST(Resume, AStateFileThatCountsContactsWithNoLogBesideItIsSaidAndRecountedOnlyWhenAsked) {
+    const std::string stateLine = "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
+    for (const bool emptyLogFile : {false, true}) {
+        for (const bool recount : {false, true}) {
+            SCOPED_TRACE(std::string(emptyLogFile ? "an empty log file" : "no log file") +
+                         (recount ? ", recounted" : ", left"));
+            ContestRun r;
+            if (emptyLogFile) r.dir.write("TEST", "");
+            r.dir.write("TEST.DAT", stateLine);
+            std::string question;
+            r.watch = [&](const ScreenModel& screen) {
+                if (screen.text(24, 1, 8) == "Press Y ") question = screen.rowText(23);
+            };
+            r.run("TEST 6", std::string("x80m<ret>") + (recount ? "y" : "n"));
+            EXPECT_EQ(question,
+                      fixedWidth("TEST.DAT counts 5 contacts, but TEST holds 0 lines.", 80));
+            EXPECT_EQ(r.dir.exists("TEST"), emptyLogFile);
+            if (recount) {
+                EXPECT_EQ(r.text(14, 2, 25), "Send: # 0001 B K9OP 55 IL");
+                EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+            } else {
+                ASSERT_TRUE(r.ended) << r.dump();
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.dir.read("TEST.DAT"), stateLine);
+            }
+        }
+    }
+}
+
 TEST(Resume, TemporariesThatAKillInAChangeLeftAreRemovedAtStart) {
     ContestRun r;
     r.dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
