@@ -57,9 +57,12 @@ void Session::runCycle() {
         nextContact();
         for (bool committed = false; !committed;) {
             try {
-                do {
-                    receivedEntry();
-                } while (!confirmLine());
+                // With enter_logs a No gives the line back to be mended; by default it is gone.
+                for (std::string lineBack;;) {
+                    receivedEntry(lineBack);
+                    if (confirmLine()) break;
+                    lineBack = options_.enterLogs ? receivedLine_ : std::string();
+                }
                 ReceivedExchange exchange = checkedExchange(receivedLine_);
                 commitContact(exchange);
                 committed = true;
@@ -162,8 +165,8 @@ void Session::writeSendLine() {
     console_.writeLine(state_.serialText + " " + state_.ownExchange);
 }
 
-void Session::receivedEntry() {
-    for (;;) {
+void Session::receivedEntry(std::string_view lineBack) {
+    for (std::string initial(lineBack);; initial.clear()) {
         showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
@@ -196,7 +199,7 @@ void Session::receivedEntry() {
                 return entryKey(key, typed);
             };
             browseRequested_ = false;
-            editField(console_, receivedLine_, 30, &check);
+            editField(console_, receivedLine_, 30, &check, {}, initial);
         }
         if (options_.scp) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
@@ -224,6 +227,7 @@ bool Session::confirmLine() {
     }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
+    if (options_.enterLogs && code == keycode::Enter) code = 'Y';
     console_.locateColumn(console_.cursorColumn() - 1);
     console_.write(" ");
     console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));

@@ -49,7 +49,8 @@ class Session {
     // The state file and the log disagree beyond a stopped commit: recount (Y) or leave.
     void askToRecount(const LogAgreement& agreement);
     void nextContact();
-    void receivedEntry();
+    // `lineBack` is put into the editor as if typed.
+    void receivedEntry(std::string_view lineBack = {});
     bool confirmLine();
     // The typed line read into its five fields, each missing or wrong one asked for again.
     ReceivedExchange checkedExchange(const std::string& line);
