@@ -96,8 +96,9 @@ void Session::startCycle() {
     logWriter_->noteCurrentFile();
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
-    // brought level now, or a second such stop would leave it two behind and lose a count.
-    if (settings_.stateFound && settings_.logFound) {
+    // brought level now, or a second such stop would leave it two behind and lose a count. A
+    // recount the operator chose is kept the same way, with or without a log file.
+    if (settings_.stateFound) {
         const StateFileRead read = readStateFile(files_, settings_.stateName);
         if (read.items && read.items->nextSerial != static_cast<double>(state_.nextSerial))
             persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
