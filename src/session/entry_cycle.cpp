@@ -122,6 +122,7 @@ void Session::startCycle() {
         checkFrequencyFile();
     }
     startFigures();
+    if (history_) history_->start();
 }
 
 void Session::askToRecount(const LogAgreement& agreement) {

@@ -1,0 +1,24 @@
+#pragma once
+// The call history file named at start-up, read once, whole, before the screen is taken over.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "contest/call_history.h"
+
+namespace logvane {
+
+class FileSystem;
+
+struct CallHistoryFile {
+    std::shared_ptr<const CallHistory> history;  // null when refused
+    std::size_t badLines = 0;
+    std::string error;  // "cannot read the call history FILE: reason"; empty: read
+};
+
+// Reads `path` (a regular file only) against the section list `sections` ("1990" or "current").
+CallHistoryFile readCallHistoryFile(FileSystem& files, const std::string& path,
+                                    const std::string& sections);
+
+}  // namespace logvane
