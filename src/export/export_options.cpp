@@ -145,19 +145,21 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command == ExportCommand::kCabrillo || o.command == ExportCommand::kAdif;
     if (!takesMode && std::find(given.begin(), given.end(), "--mode") != given.end())
         return fail("--mode belongs to the cabrillo and adif commands");
-    if (!start) return fail(command + " needs --start YYYY-MM-DD, the contest's first day");
-    std::optional<Date> date = parseIsoDate(*start);
-    if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
-    o.start = *date;
-    if (takesMode && o.mode.empty()) return fail(command + " needs --mode CW or --mode PH");
+    // A missing --start or --mode may come from the log's own files, read later.
+    if (start) {
+        std::optional<Date> date = parseIsoDate(*start);
+        if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
+        o.start = *date;
+        o.startGiven = true;
+    }
     return o;
 }
 
 std::string exportHelpText() {
-    return "Usage: logvane-export cabrillo DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
-           "       logvane-export adif DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
-           "       logvane-export summary DATAFILE --start YYYY-MM-DD [OPTIONS]\n"
-           "       logvane-export check DATAFILE --start YYYY-MM-DD [--rules 1990|current]\n"
+    return "Usage: logvane-export cabrillo DATAFILE [--start DATE] [--mode CW|PH] [OPTIONS]\n"
+           "       logvane-export adif DATAFILE [--start DATE] [--mode CW|PH] [OPTIONS]\n"
+           "       logvane-export summary DATAFILE [--start DATE] [OPTIONS]\n"
+           "       logvane-export check DATAFILE [--start DATE] [--rules 1990|current]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -168,7 +170,8 @@ std::string exportHelpText() {
            "  summary    counts, score, runs, off periods and operating time against the\n"
            "             24-hour limit\n"
            "  check      what a log checker would reject or query, one \"line N: what\" a\n"
-           "             line on standard output; exit status 1 when there is any\n"
+           "             line on standard output; exit status 1 when there is any;\n"
+           "             \"note: \" lines change nothing a checker sees\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"
@@ -176,10 +179,14 @@ std::string exportHelpText() {
            "on standard error.\n"
            "\n"
            "Options:\n"
-           "  --start YYYY-MM-DD        the contest's first day (UTC); required\n"
-           "  --mode CW|PH              the contest's mode; required for cabrillo and adif\n"
-           "  --rules 1990|current      the contest's rules (default 1990; current: today's\n"
-           "                            85 sections and precedences Q A B U M S)\n"
+           "  --start YYYY-MM-DD        the contest's first day (UTC); default: from the\n"
+           "                            first contact in DATAFILE.RUL, else required\n"
+           "  --mode CW|PH              the contest's mode, for cabrillo and adif; default:\n"
+           "                            the radio's modes in DATAFILE.FRQ when they agree,\n"
+           "                            else required; one that contradicts them is refused\n"
+           "  --rules 1990|current      the contest's rules (default: those of DATAFILE.RUL,\n"
+           "                            else 1990; current: today's 85 sections and\n"
+           "                            precedences Q A B U M S)\n"
            "  --sections 1990|current   the section list that counts (default: the rules')\n"
            "  --config FILE             read the station config FILE; the default is\n"
            "                            logvane.toml in DATAFILE's folder, else\n"

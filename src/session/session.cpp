@@ -30,6 +30,7 @@ void Session::run(std::string_view commandLineText) {
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it.
     removeLeftoverTemporaries(files_, settings_.logName);
     removeLeftoverTemporaries(files_, settings_.stateName);
+    takeLogRules();
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);
