@@ -106,7 +106,7 @@ void Session::browseLog() {
         Session& session;
         ~WindowBack() {
             writeBlanks(session.console_, kMessageRow, 1, 80);
-            showLastFive(session.console_, session.log_, session.state_.nextSerial);
+            session.redrawLastFive();
         }
     } windowBack{*this};
     BrowseView view(log_.size());
@@ -154,6 +154,17 @@ void Session::browseLog() {
 bool Session::editContact(std::size_t index) {
     const QsoRecord old = log_.at(index);
     CursorGuard guard(console_);
+    // Row 14 says which contact is open and what was sent to it, until the edit ends.
+    struct SendLineBack {
+        Session& session;
+        ~SendLineBack() { session.writeSendLine(); }
+    } sendLineBack{*this};
+    writeBlanks(console_, 14, 2, 30);
+    console_.locate(14, 2);
+    console_.setColor(15, 0);
+    console_.write("Edit: # ");
+    console_.setColor(7, 0);
+    console_.write(formatSerial(static_cast<long long>(index)) + " " + state_.ownExchange);
     writeBlanks(console_, 14, 32, 48);
     console_.locate(14, 32);
     console_.setColor(15, 0);
@@ -239,7 +250,8 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial,
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
     drawSectionGrid(console_, sections_);
-    showLastFive(console_, log_, state_.nextSerial);
+    redrawLastFive();
+    recountFigures();
     writeSendLine();
     if (options_.afterChange) options_.afterChange(state_, log_);
 }

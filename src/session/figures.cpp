@@ -16,6 +16,16 @@ void Session::startFigures() {
     showFigures();
 }
 
+void Session::recountFigures() {
+    // A correction changes what the log says; counting it again is the only way the figures
+    // cannot drift from the records.
+    figures_ = ContestFigures{};
+    for (const QsoRecord& record : log_.records()) figures_.add(record);
+    // Nothing logged since this start: the time since the last contact is off, as at a resume.
+    if (state_.onMarkPending) figures_.startSession();
+    showFigures();
+}
+
 void Session::showFigures() {
     if (!mainScreenUp_) return;
     figuresRows_ = console_.screenRows();
@@ -32,6 +42,11 @@ void Session::showFigures() {
 void Session::showLastFiveAgain() {
     if (!figuresInWindow_) return;
     figuresInWindow_ = false;
+    redrawLastFive();
+}
+
+void Session::redrawLastFive() {
+    // The box blanks the window whole, so no line of what it showed before is left standing.
     DrawGuard guard(console_);
     console_.setColor(13, 0);
     drawLastFiveBox(console_);

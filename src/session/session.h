@@ -83,11 +83,15 @@ class Session {
     // The running figures: counted from the loaded log, then drawn below the main screen
     // and, when switched there, in the last-five window.
     void startFigures();
+    // After a correction: the figures counted again from the records.
+    void recountFigures();
     void showFigures();
     // Tab at an empty received line switches the window; any other key switches it back.
     // True when the key was taken.
     bool figuresKey(Key key, const std::string& typed);
     void showLastFiveAgain();
+    // The last-five window drawn afresh from the log, box and contents, as at a start.
+    void redrawLastFive();
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();

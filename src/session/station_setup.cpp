@@ -147,7 +147,6 @@ void Session::askInitialBand() {
 
 void Session::takeLogRules() {
     const std::string path = rulesFileName(settings_.logName);
-    removeLeftoverTemporaries(files_, path);
     // A new log gets its file at its first commit; one left by a log deleted since is not its.
     if (!settings_.stateFound) return;
     const RulesFileRead read = readRulesFile(files_, path);

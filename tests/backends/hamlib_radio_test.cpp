@@ -69,6 +69,57 @@ TEST(HamlibRadio, FollowsTheDummyRadioLosesItAndFindsItAgain) {
     EXPECT_TRUE(eventually(radio, 8, [](const RadioReading& r) { return r.connected; }));
 }
 
+TEST(HamlibRadio, AnAnswerNoRadioCanBeTunedToIsNoReading) {
+    if (!radioSupportBuilt() || !Rigctld::available()) GTEST_SKIP() << "no hamlib or rigctld";
+    Rigctld rigctld;
+    ASSERT_TRUE(rigctld.command("F 7025000"));
+    testing::RigctldRelay relay(rigctld.port());
+    HamlibRadio radio({2, relay.address(), 0});
+    radio.start();
+    ASSERT_TRUE(eventually(
+        radio, 5, [](const RadioReading& r) { return r.connected && r.frequencyHz == 7025000; }));
+    struct Case {
+        const char* answer;
+        std::int64_t readAs;  // 0: no reading
+    };
+    const Case cases[] = {
+        {"nan", 0},
+        {"-nan", 0},
+        {"inf", 0},
+        {"-inf", 0},
+        {"1e300", 0},
+        {"-7025000", 0},
+        {"0.4", 0},
+        {"99999", 0},
+        {"500000000001", 0},
+        {"100000", 100000},
+        {"14025000", 14025000},
+        {"500000000000", 500000000000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        relay.answerFrequencyWith(c.answer);
+        if (c.readAs == 0) {
+            // Shown as not answering (hamlib itself asks again a while after a 0), and the last
+            // good frequency is what stays.
+            EXPECT_TRUE(eventually(radio, 5, [](const RadioReading& r) { return !r.connected; }));
+            EXPECT_EQ(radio.latest().frequencyHz, 7025000);
+            // ... until it answers sensibly again, on the same connection, without the
+            // pause a lost radio gets.
+            relay.answerFrequencyWith("");
+            EXPECT_TRUE(eventually(radio, 3, [](const RadioReading& r) { return r.connected; }));
+        } else {
+            EXPECT_TRUE(eventually(radio, 2, [&](const RadioReading& r) {
+                return r.connected && r.frequencyHz == c.readAs;
+            }));
+            relay.answerFrequencyWith("");
+            EXPECT_TRUE(eventually(radio, 2, [](const RadioReading& r) {
+                return r.connected && r.frequencyHz == 7025000;
+            }));
+        }
+    }
+}
+
 TEST(HamlibRadio, APortThatNeverAnswersCostsTheCallerNothing) {
     if (!radioSupportBuilt()) GTEST_SKIP() << "no hamlib";
     // Accepts connections (the kernel does) and never reads or answers.

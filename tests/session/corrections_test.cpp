@@ -119,6 +119,77 @@ TEST(Corrections, DeleteTheLastContactAndItsSerialIsSentAgain) {
     EXPECT_EQ(r.text(10, 15, 4), "0002") << r.dump();
 }
 
+std::string trimmed(const std::string& text) {
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+// `count` contacts K1AA, K1BA, ... in section CT, on the set-up's band.
+std::string contacts(int count) {
+    std::string keys;
+    for (int i = 1; i <= count; ++i)
+        keys += std::to_string(i) + " a k1" + static_cast<char>('a' + i - 1) + "a 72 ct<ret>y";
+    return keys;
+}
+
+TEST(Corrections, AfterADeletionTheFiguresCountOnlyWhatTheLogHolds) {
+    ContestRun r;
+    r.prepare = [](testing::ScriptedConsole& s) { s.terminal.height = 29; };
+    r.run("test 0", std::string(kNewLogSetup) + contacts(12) + "<up><del>y");
+    ASSERT_EQ(r.changes.size(), 1u) << r.dump();
+    EXPECT_EQ(trimmed(r.text(26, 1, 80)), " Rate  last 10 min: 66/h  last 60 min: 11/h")
+        << r.dump();
+    EXPECT_EQ(trimmed(r.text(28, 1, 80)), " Bands  160: 0  80: 11  40: 0  20: 0  15: 0  10: 0");
+}
+
+TEST(Corrections, AfterDeletingTheOnlyContactOfThisStartTheTimeSinceTheLastIsOffAgain) {
+    ContestRun r;
+    r.dir.write("TEST", logLine("*3.5", "+2100", "2100", "0001", "A", "W1AA", "11", "CT") +
+                            logLine("", "-0106", "0106", "0002", "A", "W2BB", "12", "ENY"));
+    r.dir.write("TEST.DAT", "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    r.prepare = [](testing::ScriptedConsole& s) { s.terminal.height = 29; };
+    r.run("TEST 0", "x80m<ret>1 a k1abc 72 ct<ret>y<up><del>y", {2026, 11, 8, 1, 40, 0, 0});
+    ASSERT_EQ(r.changes.size(), 1u) << r.dump();
+    EXPECT_EQ(trimmed(r.text(27, 1, 80)), " Off 0:34  on 4:06 of 24:00  left 19:54") << r.dump();
+}
+
+TEST(Corrections, AfterDeletingTheLastOfFiveTheWindowShowsEachContactOnce) {
+    ContestRun r;
+    r.run("test 6", std::string(kNewLogSetup) + contacts(5) + "<up><del>y");
+    ASSERT_EQ(r.changes.size(), 1u) << r.dump();
+    EXPECT_EQ(r.text(6, 2, 51), std::string(51, ' ')) << r.dump();
+    for (int row = 7; row <= 10; ++row)
+        EXPECT_EQ(r.text(row, 15, 4), formatSerial(row - 6)) << row << r.dump();
+    EXPECT_EQ(r.text(11, 2, 51), std::string(51, ' '));
+}
+
+TEST(Corrections, RowFourteenNamesTheContactBeingEditedUntilTheEditEnds) {
+    struct Case {
+        const char* name;
+        const char* keys;  // after the edit of contact 1 is opened
+    } cases[] = {
+        {"replaced", "<bs><bs>me<ret>y"},
+        {"kept at the question", "<bs><bs>me<ret>n<esc>"},
+        {"left with Esc", "<bs><esc><esc>"},
+    };
+    for (const Case& c : cases) {
+        ContestRun r;
+        std::vector<std::string> rows;
+        r.watch = [&](const ScreenModel& screen) {
+            const std::string row = screen.text(14, 2, 30);
+            if (screen.text(14, 32, 8) == "Rcvd: # " && (rows.empty() || rows.back() != row))
+                rows.push_back(row);
+        };
+        r.run("test 6", std::string(kNewLogSetup) + kTwoContacts + "<up><up><ret>" + c.keys);
+        EXPECT_EQ(rows, (std::vector<std::string>{
+                            "Send: # 0001 B K9OP 55 IL     ", "Send: # 0002 B K9OP 55 IL     ",
+                            "Send: # 0003 B K9OP 55 IL     ", "Edit: # 0001 B K9OP 55 IL     ",
+                            "Send: # 0003 B K9OP 55 IL     "}))
+            << c.name << r.dump();
+        EXPECT_EQ(r.colour(14, 2), 15) << c.name;
+        EXPECT_EQ(r.colour(14, 10), 7) << c.name;
+    }
+}
+
 TEST(Corrections, EscapeAndNoLeaveEverythingAsItWas) {
     ContestRun r;
     std::string keys = kNewLogSetup;

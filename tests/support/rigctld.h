@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace logvane::testing {
 
@@ -31,6 +34,33 @@ class Rigctld {
   private:
     int port_ = 0;
     pid_t pid_ = -1;
+};
+
+// A rigctld that gives odd answers: a relay on a free loopback port in front of a real one that
+// passes every command through except the frequency reading, which it answers with the text
+// set (when one is set), as a radio with a broken firmware or a garbled line would.
+class RigctldRelay {
+  public:
+    explicit RigctldRelay(int rigctldPort);
+    ~RigctldRelay();
+    RigctldRelay(const RigctldRelay&) = delete;
+    RigctldRelay& operator=(const RigctldRelay&) = delete;
+
+    std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+    // The answer to "f" from now on ("nan", "-7025000"); empty: the radio's own.
+    void answerFrequencyWith(std::string text);
+
+  private:
+    void serve();
+    void relay(int client);
+
+    int rigctldPort_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::string frequencyAnswer_;
+    std::thread thread_;
 };
 
 }  // namespace logvane::testing

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdarg>
@@ -50,6 +51,12 @@ struct HamlibRadio::Shared {
 
 #ifdef LOGVANE_HAVE_HAMLIB
 namespace {
+
+// What a radio can be tuned to; an answer outside (or no number at all) is garbled, not a
+// frequency, and must never reach the log's files.
+constexpr double kLowestHz = 100e3, kHighestHz = 500e9;
+
+bool tunable(double hz) { return std::isfinite(hz) && hz >= kLowestHz && hz <= kHighestHz; }
 
 // hamlib's own reports would land on the operator's screen.
 int quietDebug(enum rig_debug_level_e, rig_ptr_t, const char*, va_list) { return 0; }
@@ -157,7 +164,13 @@ void HamlibRadio::Shared::run() {
             if (rc != RIG_OK) closeRig(rig);
             lock.lock();
             reading.attempted = true;
-            if (rc == RIG_OK) {
+            if (rc == RIG_OK && !tunable(frequency)) {
+                // The radio talks but says nothing usable: no reading for this poll, and the
+                // next poll asks again on the same connection.
+                if (!down) signalNews();
+                down = true;
+                answered = false;
+            } else if (rc == RIG_OK) {
                 answered = true;
                 lastAnswer = SteadyClock::now();
                 const RadioReading before = reading;
