@@ -76,10 +76,14 @@ void Session::stationSetup() {
 }
 
 void Session::installHandlers() {
-    console_.onTimer(60, [this] {
-        clock_->tick(console_);
-        showFigures();
-    });
+    // At the start of each minute, so row 1 shows the minute a commit is stamped with.
+    console_.onTimer(
+        60,
+        [this] {
+            clock_->tick(console_);
+            showFigures();
+        },
+        ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
     console_.onKey(Event::F5, [this] {
