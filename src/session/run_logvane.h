@@ -30,8 +30,11 @@ struct OwnExchangeAnswers {
 struct RunOptions {
     std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
     std::string sections = "1990";  // which section list: "1990" (built in) or "current"
-    bool scp = false;               // show check-partial calls while typing
-    std::string scpFile;            // list of calls for check partial
+    // Who named the rules and the section list ("--rules current", "rules = \"current\" in
+    // FILE"); empty when they are the default, and a resumed log then keeps its own.
+    std::string rulesNamedBy, sectionsNamedBy;
+    bool scp = false;     // show check-partial calls while typing
+    std::string scpFile;  // list of calls for check partial
     // The call history file named, and what main read of it (null: none); at Enter the check
     // and section that the line lacks are taken from it unless historyFill is off.
     std::string historyFile;
