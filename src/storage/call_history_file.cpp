@@ -14,11 +14,14 @@ CallHistoryFile readCallHistoryFile(FileSystem& files, const std::string& path,
         result.error = "cannot read the call history " + read.error->message();
         return result;
     }
+    // A resumed log may keep a section list of its own; the entry keeps a section of either
+    // list, and the entry line takes it only when the list in force has it.
+    SectionGroups groups = builtInSections();
+    if (sections == "current") groups = currentSections();
+    const SectionGroups& other = sections == "current" ? builtInSections() : currentSections();
+    groups.insert(groups.end(), other.begin(), other.end());
     SectionTable table;
-    if (sections == "current")
-        table.loadFrom(currentSections());
-    else
-        table.load();
+    table.loadFrom(groups);
     CallHistory::Read parsed = CallHistory::fromText(read.bytes, table);
     if (!parsed.error.empty()) {
         result.error = "the call history " + path + " " + parsed.error;

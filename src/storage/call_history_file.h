@@ -17,7 +17,8 @@ struct CallHistoryFile {
     std::string error;  // "cannot read the call history FILE: reason"; empty: read
 };
 
-// Reads `path` (a regular file only) against the section list `sections` ("1990" or "current").
+// Reads `path` (a regular file only); a section is kept when either section list has it
+// (`sections`, "1990" or "current", is looked in first).
 CallHistoryFile readCallHistoryFile(FileSystem& files, const std::string& path,
                                     const std::string& sections);
 
