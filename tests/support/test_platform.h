@@ -24,6 +24,9 @@ class ManualClock : public Clock {
     explicit ManualClock(LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0}) : start_(start) {}
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override { return elapsedMs_; }
+    std::optional<int> utcOffsetMinutes() override { return zoneOffsetMinutes; }
+    // The system time zone's offset that the program is told; none by default.
+    std::optional<int> zoneOffsetMinutes;
     void advance(std::int64_t ms) { elapsedMs_ += ms; }
     // Moves local time to `t` (the monotonic count goes on).
     void setLocal(LocalDateTime t);
