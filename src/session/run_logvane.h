@@ -25,8 +25,11 @@ struct OwnExchangeAnswers {
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
 struct RunOptions {
-    std::string rules = "1990";        // the contest's rules: "1990" or "current" (today's)
-    std::string sections = "1990";     // which section list: "1990" (built in) or "current"
+    std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
+    std::string sections = "1990";  // which section list: "1990" (built in) or "current"
+    // Who named the rules and the section list ("--rules current", "rules = \"current\" in
+    // FILE"); empty when they are the default, and a resumed log then keeps its own.
+    std::string rulesNamedBy, sectionsNamedBy;
     bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
     bool scp = false;                  // show check-partial calls while typing
     std::string scpFile;               // list of calls for check partial
