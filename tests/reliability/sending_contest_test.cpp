@@ -58,12 +58,15 @@ int main(int argc, char** argv) {
         "\x1b"
         "250"};
     int echo = 0;
-    auto echoed = [&] { wanted.push_back("\x1bh" + std::to_string(++echo)); };
+    // Each message goes out behind the echo request that the daemon ties to it.
+    auto message = [&](const std::string& text) {
+        wanted.push_back("\x1bh" + std::to_string(++echo));
+        wanted.push_back(text);
+    };
     for (std::size_t i = 0; i < calls.size(); ++i) {
         program.type(kF2);
         expect(keyed(program), "CQ keyed", &program);
-        wanted.push_back("CQ SS K9OP K9OP SS");
-        echoed();
+        message("CQ SS K9OP K9OP SS");
         if (i == 1) {
             // Esc stops a message and leaves the line being typed as it was.
             program.type(kF2);
@@ -71,8 +74,7 @@ int main(int argc, char** argv) {
             program.type(kEsc);
             expect(program.waitFor([&] { return !transmitting(program); }, Millis(2000)),
                    "Esc put TX out", &program);
-            wanted.push_back("CQ SS K9OP K9OP SS");
-            echoed();
+            message("CQ SS K9OP K9OP SS");
             wanted.push_back(
                 "\x1b"
                 "4");
@@ -80,15 +82,13 @@ int main(int argc, char** argv) {
         program.type(calls[i]);
         program.type(kF4);
         expect(keyed(program), "exchange keyed", &program);
-        wanted.push_back(calls[i] + " " + std::to_string(serial) + " B K9OP 55 IL");
-        echoed();
+        message(calls[i] + " " + std::to_string(serial) + " B K9OP 55 IL");
         program.type(" 12" + std::to_string(i) + " a 72 ct\r");
         expect(program.waitForRow(14, "(Y/N)", kStepTimeout), "confirmation", &program);
         expect(confirmContact(program, serial, why), "commit: " + why, &program);
         ++serial;
         expect(keyed(program), "TU keyed", &program);
-        wanted.push_back("TU K9OP");
-        echoed();
+        message("TU K9OP");
     }
     const std::vector<std::string> sent = relay.sent();
     expect(sent == wanted, "the datagrams sent were not those of the contest");
