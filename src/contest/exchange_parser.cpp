@@ -1,6 +1,7 @@
 #include "contest/exchange_parser.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 #include <vector>
 
@@ -8,6 +9,10 @@ namespace logvane {
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isLetterOrDigit(char c) {
+    return isDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 bool allDigits(std::string_view text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), isDigit);
@@ -31,7 +36,7 @@ constexpr std::size_t kMaxTokens = 5;
 JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules) {
     JoinedToken pieces;
     // Of the field tests only the call sign's can take a joined form, through a "/".
-    if (isCallsignToken(token)) return pieces;
+    if (isCallsignToken(token, rules)) return pieces;
     std::size_t digits = 0;
     while (digits < token.size() && isDigit(token[digits])) ++digits;
     std::string_view rest = token.substr(digits);
@@ -83,6 +88,30 @@ bool isCallsignToken(std::string_view token) {
     return hasSlash(token) ? countDigits(token) == 2 : countDigits(token) <= 1;
 }
 
+bool isTodaysCallShape(std::string_view token) {
+    if (token.size() < 3 || token.size() > 10) return false;
+    const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(token.front())));
+    if (std::string_view("ACKNVW").find(first) == std::string_view::npos) return false;
+    const std::size_t slash = token.find('/');
+    const std::string_view call = token.substr(0, slash);
+    if (!std::all_of(call.begin(), call.end(), isLetterOrDigit)) return false;
+    const int digits = countDigits(call);
+    if (digits < 1 || digits > 3) return false;
+    if (slash == std::string_view::npos) return true;
+    const std::string_view suffix = token.substr(slash + 1);
+    return !suffix.empty() && suffix.size() <= 4 &&
+           std::all_of(suffix.begin(), suffix.end(), isLetterOrDigit);
+}
+
+bool isCallsignToken(std::string_view token, const ContestRules& rules) {
+    if (rules.callShapes == CallShapes::of1990) return isCallsignToken(token);
+    // "A72CT" has a call's shape too, but it is the precedence, check and section typed joined.
+    const bool joinedPrecedenceCheckSection =
+        token.size() >= 5 && isPrecedenceToken(token.substr(0, 1), rules) &&
+        isCheckToken(token.substr(1, 2)) && !hasSlash(token) && isSectionToken(token.substr(3));
+    return isTodaysCallShape(token) && !joinedPrecedenceCheckSection;
+}
+
 bool isSectionToken(std::string_view token) {
     const std::size_t longest = hasSlash(token) ? 6 : 3;
     if (token.size() < 2 || token.size() > longest) return false;
@@ -111,11 +140,35 @@ int agreement(const DigitRun& run, DigitRun::Hint takenAs) {
     return run.hint == takenAs ? 1 : -1;
 }
 
-// Chooses which run is the number and which the check: the choice that fills more of the two
-// fields, then the one that agrees with more places, then the first run as the number (or,
-// alone, a two-digit run as the check). Returns the indexes, -1 for a field left unfilled.
+// The check among the runs other than `number` (-1 for none): the one in the check's place,
+// then, of equals, the first after the number, then the first on the line. -1 when no run has
+// the check's form.
+int chooseCheck(const std::vector<DigitRun>& runs, int number) {
+    int best = -1, bestAgreed = 0;
+    bool bestAfter = false;
+    for (int c = 0; c < static_cast<int>(runs.size()); ++c) {
+        if (c == number || !isCheckToken(runs[c].digits)) continue;
+        const int agreed = agreement(runs[c], DigitRun::check);
+        const bool after = c > number;
+        if (best < 0 || agreed > bestAgreed || (agreed == bestAgreed && after && !bestAfter)) {
+            best = c;
+            bestAgreed = agreed;
+            bestAfter = after;
+        }
+    }
+    return best;
+}
+
+// Chooses which run is the number and which the check. Digits in the number's place are the
+// number, and no other run may be: when they are not a number's form, the number is left to
+// be asked for. Without them: the choice that fills more of the two fields, then the one that
+// agrees with more places, then the first run as the number (or, alone, a two-digit run as
+// the check). Returns the indexes, -1 for a field left unfilled.
 std::pair<int, int> chooseNumberAndCheck(const std::vector<DigitRun>& runs) {
     const int count = static_cast<int>(runs.size());
+    for (int n = 0; n < count; ++n)
+        if (runs[n].hint == DigitRun::number)
+            return {isNumberToken(runs[n].digits) ? n : -1, chooseCheck(runs, n)};
     std::pair<int, int> best{-1, -1};
     int bestFilled = 0, bestAgreed = 0;
     bool bestInOrder = false;
@@ -152,7 +205,7 @@ ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules)
         if (!precedenceFilled && isPrecedenceToken(token, rules)) {
             exchange.precedence = upperCased(token);
             precedenceFilled = true;
-        } else if (!callsignFilled && isCallsignToken(token)) {
+        } else if (!callsignFilled && isCallsignToken(token, rules)) {
             exchange.callsign = upperCased(token);
             callsignFilled = true;
         } else if (!sectionFilled && isSectionToken(token)) {
@@ -186,7 +239,8 @@ ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules)
             runs.push_back(run);
             continue;
         }
-        if (isPrecedenceToken(token, rules) || isCallsignToken(token) || isSectionToken(token)) {
+        if (isPrecedenceToken(token, rules) || isCallsignToken(token, rules) ||
+            isSectionToken(token)) {
             offerLetters(token);
             continue;
         }

@@ -28,8 +28,15 @@ bool isCheckToken(std::string_view token);
 // Only digits, at least one, value at most 9999 (leading zeros allowed).
 bool isNumberToken(std::string_view token);
 // 4 to 10 characters starting with one of A C V W N K; at most one digit, or exactly two
-// when it holds a "/".
+// when it holds a "/" (the 1990 test).
 bool isCallsignToken(std::string_view token);
+// Today's shape: 3 to 10 characters starting with one of A C K N V W, one to three digits,
+// letters and digits only, and at most one "/" followed by a suffix of one to four letters or
+// digits (K2N, W100AW, W1PHD/M, KJ5SA/QRP, K1ABC/4, VE3ABC/VE3).
+bool isTodaysCallShape(std::string_view token);
+// The call test of the rules: the 1990 one, or today's shape except a joined precedence,
+// check and section ("A72CT"), which the parser takes apart.
+bool isCallsignToken(std::string_view token, const ContestRules& rules);
 // 2 or more letters (and "/"), no digit; at most 3 long, or 6 when it holds a "/".
 bool isSectionToken(std::string_view token);
 
@@ -45,13 +52,16 @@ JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules =
 // Splits the line at blanks and TABs (five tokens at most, the rest ignored). The precedence,
 // call sign and section each take the first token of their form (a joined token gives its
 // pieces, as if typed apart; it counts as one token). Tokens of digits are the number or the
-// check, told apart by their places as the exchange is sent: digits right before a precedence
-// (or joined to one) are the number, two digits right before a section (or joined to one) the
-// check; otherwise, of two, the first is the number and a later two-digit one the check, and
-// a lone two-digit token is the check. Places give way where the forms allow only one choice
-// ("123" can only be the number). Unfilled fields keep notFoundMarker. A number written with
-// more than four digits is stored as its four-digit value ("00123" -> "0123"). The rules say
-// which letters are precedences.
+// check, told apart by their places as the exchange is sent. Digits right before a precedence
+// (or joined to one) are the number, and while they are there no other digits become the
+// number: when they are not a number's form the number is left unfilled. Two digits right
+// before a section (or joined to one) are in the check's place. Of two runs that could both be
+// the check, the one in the check's place is taken, then the first after the number, then the
+// first on the line. Without digits in the number's place: the choice that fills both fields,
+// then the one that agrees with more places, then the first run as the number; a lone
+// two-digit run is the check. Unfilled fields keep notFoundMarker. A number written with more
+// than four digits is stored as its four-digit value ("00123" -> "0123"). The rules say which
+// letters are precedences and which shapes are call signs.
 ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules = kRules1990);
 
 // Field tests of the re-prompts: a field that fails is asked for again.

@@ -57,9 +57,10 @@ bool isDuplicate(std::string& callsign, const QsoLog& log) {
     return log.containsCall(callsign);
 }
 
-void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log) {
+void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log,
+                 const ContestRules& rules) {
     // The call may stand anywhere in a half-typed exchange ("99 B K1ABC").
-    const std::string call = parseExchange(typed).callsign;
+    const std::string call = parseExchange(typed, rules).callsign;
     const std::string& checked = call == notFoundMarker ? typed : call;
     flashMessage(console, log.containsCall(checked) ? "DUPE" : "NEEDED", 500);
 }

@@ -7,6 +7,7 @@
 
 #include "console/console_services.h"
 #include "contest/log_model.h"
+#include "contest/rules.h"
 
 namespace logvane {
 
@@ -15,9 +16,10 @@ namespace logvane {
 bool isDuplicate(std::string& callsign, const QsoLog& log);
 
 // Flashes "DUPE" when the call sign of the line typed so far (the token parseExchange takes as
-// the call; the whole trimmed text when it has none) is that of a logged contact and "NEEDED"
-// otherwise, each for 500 ms; the typed text is not changed.
-void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log);
+// the call under `rules`; the whole trimmed text when it has none) is that of a logged contact
+// and "NEEDED" otherwise, each for 500 ms; the typed text is not changed.
+void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log,
+                 const ContestRules& rules = kRules1990);
 
 // score = multiplierCount x validQsoCount x 2.
 void recomputeScore(ContestState& state);

@@ -115,14 +115,15 @@ std::string fillMessage(std::string_view text, const MessageFields& fields) {
     return out;
 }
 
-std::string callOfLine(std::string_view line) {
-    ReceivedExchange exchange = parseExchange(line);
+std::string callOfLine(std::string_view line, const ContestRules& rules) {
+    ReceivedExchange exchange = parseExchange(line, rules);
     if (exchange.callsign == notFoundMarker) return {};
     return trim(exchange.callsign);
 }
 
-std::string messageCall(std::string_view typedLine, std::string_view lastCall) {
-    return isBlankLine(typedLine) ? trim(lastCall) : callOfLine(typedLine);
+std::string messageCall(std::string_view typedLine, std::string_view lastCall,
+                        const ContestRules& rules) {
+    return isBlankLine(typedLine) ? trim(lastCall) : callOfLine(typedLine, rules);
 }
 
 MorseText morseSendable(std::string_view text) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "console/key.h"
+#include "contest/rules.h"
 
 namespace logvane {
 
@@ -39,13 +40,14 @@ std::optional<std::string> messageFieldProblem(std::string_view text);
 // replaced by its value; anything else is kept as written.
 std::string fillMessage(std::string_view text, const MessageFields& fields);
 
-// The call sign token of a received line typed so far, as the parser reads the line; empty
-// when it holds none.
-std::string callOfLine(std::string_view line);
+// The call sign token of a received line typed so far, as the parser reads the line under
+// `rules`; empty when it holds none.
+std::string callOfLine(std::string_view line, const ContestRules& rules = kRules1990);
 
 // The {call} of a message: that of the line typed so far, or, when nothing is typed, the call
 // of the last contact (`lastCall`, blanks allowed around it).
-std::string messageCall(std::string_view typedLine, std::string_view lastCall);
+std::string messageCall(std::string_view typedLine, std::string_view lastCall,
+                        const ContestRules& rules = kRules1990);
 
 // A text cut to what Morse can send: capitals, digits, blanks and the usual signs.
 struct MorseText {

@@ -5,118 +5,177 @@
 #include <sstream>
 #include <string_view>
 
+#include "config/option_table.h"
 #include "contest/log_model.h"
 
 namespace logvane {
 namespace {
 
-constexpr const char* kCabrilloOnly[] = {"--power", "--operator", "--operator-calls", "--assisted",
-                                         "--name",  "--email",    "--club",           "--soapbox"};
+using cli::Check;
+using cli::Value;
 
-bool oneOf(const std::string& value, std::initializer_list<const char*> allowed) {
-    return std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return value == a; });
-}
+// What the table fills: the options, and the start date as typed (checked once the command is
+// known, so that a missing command is said first).
+struct ExportTarget {
+    ExportOptions options;
+    std::optional<std::string> start;
+};
 
-// A header value is one line of the output file: a line break would start a forged tag.
-bool hasControl(const std::string& text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
-}
+// Options and words in any order; a header value is one line of the output file, as a line
+// break would start a forged tag.
+constexpr cli::Grammar kGrammar{.valuesOnOneLine = true, .helpColumn = 28};
+
+const cli::Option<ExportTarget> kOptions[] = {
+    {{.name = "--start",
+      .value = Value::kText,
+      .valueName = "YYYY-MM-DD",
+      .needs = "a date as YYYY-MM-DD",
+      .help = "the contest's first day (UTC); required",
+      .more = "The contest runs 30 hours from 21:00 UTC that day."},
+     [](ExportTarget& t, const std::string& value) { t.start = value; }},
+    {{.name = "--mode",
+      .value = Value::kText,
+      .valueName = "CW|PH",
+      .check = Check::kChoiceUpper,
+      .needs = "CW or PH",
+      .help = "the contest's mode; required for cabrillo and adif",
+      .more = "PH is written SSB where the format says so."},
+     [](ExportTarget& t, const std::string& value) { t.options.mode = value; }},
+    {{.name = "--rules",
+      .value = Value::kText,
+      .valueName = "1990|current",
+      .check = Check::kChoice,
+      .needs = "1990 or current",
+      .configKey = "rules",
+      .help = "the contest's rules (default 1990; current: today's\n"
+              "85 sections and precedences Q A B U M S)",
+      .more = "The rules in force are those of logvane(1)."},
+     [](ExportTarget& t, const std::string& value) {
+         t.options.rules = value;
+         t.options.rulesGiven = true;
+     }},
+    {{.name = "--sections",
+      .value = Value::kText,
+      .valueName = "1990|current",
+      .check = Check::kChoice,
+      .needs = "1990 or current",
+      .configKey = "sections",
+      .help = "the section list that counts (default: the rules')"},
+     [](ExportTarget& t, const std::string& value) {
+         t.options.sections = value;
+         t.options.sectionsGiven = true;
+     }},
+    {{.name = "--config",
+      .value = Value::kRequired,
+      .valueName = "FILE",
+      .needs = "a file name",
+      .help = "read the station config FILE; the default is\n"
+              "logvane.toml in DATAFILE's folder, else\n"
+              "$XDG_CONFIG_HOME/logvane/ (~/.config/logvane/)",
+      .manual = "read the station config FILE; the default is logvane.toml in DATAFILE's "
+                "folder, else $XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/logvane/). Its "
+                "rules, sections and [station] table fill in what the command line leaves out; "
+                "see logvane.toml(5)"},
+     [](ExportTarget& t, const std::string& value) { t.options.configPath = value; }},
+    {{.name = "--no-config", .help = "read no config file"},
+     [](ExportTarget& t, const std::string&) { t.options.noConfig = true; }},
+    {{.name = "--output",
+      .aliases = "-o",
+      .value = Value::kRequired,
+      .valueName = "FILE",
+      .needs = "a file name",
+      .help = "write FILE (replaced whole) instead of standard output",
+      .more = "A regular file is written through a temporary file and a rename (a link is "
+              "followed); a device, a FIFO or /dev/stdout is written directly. The log and its "
+              "state file are refused."},
+     [](ExportTarget& t, const std::string& value) { t.options.output = value; }},
+    {{.name = "--power",
+      .value = Value::kText,
+      .valueName = "HIGH|LOW|QRP",
+      .check = Check::kChoiceUpper,
+      .needs = "HIGH, LOW or QRP",
+      .configKey = "station.power",
+      .help = "cabrillo: CATEGORY-POWER; Q, A and B give QRP, LOW\n"
+              "and HIGH (another is refused); U, M and S need it",
+      .more = "U and M take HIGH or LOW, S also QRP."},
+     [](ExportTarget& t, const std::string& value) { t.options.categoryChoices.power = value; }},
+    {{.name = "--operator",
+      .value = Value::kText,
+      .valueName = "SINGLE-OP|MULTI-OP|CHECKLOG",
+      .check = Check::kChoiceUpper,
+      .needs = "SINGLE-OP, MULTI-OP or CHECKLOG",
+      .configKey = "station.operator",
+      .help = "cabrillo: CATEGORY-OPERATOR (default: MULTI-OP for\n"
+              "an M log, else SINGLE-OP)"},
+     [](ExportTarget& t, const std::string& value) {
+         t.options.categoryChoices.operator_ = value;
+     }},
+    {{.name = "--assisted",
+      .value = Value::kText,
+      .valueName = "ASSISTED|NON-ASSISTED",
+      .check = Check::kChoiceUpper,
+      .needs = "ASSISTED or NON-ASSISTED",
+      .configKey = "station.assisted",
+      .help = "cabrillo: CATEGORY-ASSISTED (default: ASSISTED for\n"
+              "U and M logs, else NON-ASSISTED)"},
+     [](ExportTarget& t, const std::string& value) { t.options.categoryChoices.assisted = value; }},
+    {{.name = "--operator-calls",
+      .value = Value::kText,
+      .valueName = "\"CALL ...\"",
+      .check = Check::kWords,
+      .needs = "the operators' calls, as \"K9OP W9XX\"",
+      .configKey = "station.operator_calls",
+      .help = "cabrillo: OPERATORS (default the own call; an M log\n"
+              "needs it)",
+      .more = "The calls are separated by blanks."},
+     [](ExportTarget& t, const std::string& value) {
+         std::vector<std::string>& calls = t.options.categoryChoices.operatorCalls;
+         calls.clear();
+         std::istringstream words(upperCased(value));
+         for (std::string call; words >> call;) calls.push_back(call);
+     }},
+    {{.name = "--name",
+      .value = Value::kText,
+      .valueName = "TEXT",
+      .configKey = "station.name",
+      .help = "cabrillo: NAME, EMAIL and CLUB"},
+     [](ExportTarget& t, const std::string& value) { t.options.name = value; }},
+    {{.name = "--email", .value = Value::kText, .valueName = "TEXT", .configKey = "station.email"},
+     [](ExportTarget& t, const std::string& value) { t.options.email = value; }},
+    {{.name = "--club", .value = Value::kText, .valueName = "TEXT", .configKey = "station.club"},
+     [](ExportTarget& t, const std::string& value) { t.options.club = value; }},
+    {{.name = "--soapbox",
+      .value = Value::kText,
+      .valueName = "TEXT",
+      .help = "cabrillo: one SOAPBOX line; may be given again"},
+     [](ExportTarget& t, const std::string& value) { t.options.soapbox.push_back(value); }},
+    {{.name = "--help",
+      .help = "show this text, or the version, and end",
+      .manual = "show the usage, or the version, and end"},
+     [](ExportTarget& t, const std::string&) { t.options.help = true; }},
+    {{.name = "--version"}, [](ExportTarget& t, const std::string&) { t.options.version = true; }},
+};
+
+constexpr std::string_view kCabrilloOnly[] = {"--power",    "--operator", "--operator-calls",
+                                              "--assisted", "--name",     "--email",
+                                              "--club",     "--soapbox"};
 
 }  // namespace
 
+std::vector<cli::OptionSpec> exportOptionSpecs() { return cli::specsOf<ExportTarget>(kOptions); }
+
 ExportOptions parseExportOptions(const std::vector<std::string>& args) {
-    ExportOptions o;
+    ExportTarget target;
+    ExportOptions& o = target.options;
     auto fail = [&o](const std::string& message) {
         o.error = "logvane-export: " + message + " (logvane-export --help tells more)";
         return o;
     };
-    std::vector<std::string> words;
-    std::optional<std::string> start;
-    bool optionsEnd = false;
-    std::vector<std::string> given;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnd || arg.size() < 2 || arg[0] != '-') {
-            words.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        const std::size_t eq = arg.find('=');
-        std::string name = arg.substr(0, eq);
-        if (name == "--help" || name == "--version" || name == "--no-config") {
-            if (eq != std::string::npos) return fail(name + " takes no value");
-            (name == "--help" ? o.help : name == "--version" ? o.version : o.noConfig) = true;
-            continue;
-        }
-        std::string value;
-        if (eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return fail(name + " needs a value");
-        }
-        if (hasControl(value))
-            return fail(name + " takes a value on one line, without control characters");
-        given.push_back(name);
-
-        if (name == "--start") {
-            start = value;
-        } else if (name == "--mode") {
-            o.mode = upperCased(value);
-            if (!oneOf(o.mode, {"CW", "PH"}))
-                return fail("--mode takes CW or PH, not \"" + value + "\"");
-        } else if (name == "--power") {
-            o.categoryChoices.power = upperCased(value);
-            if (!oneOf(*o.categoryChoices.power, {"HIGH", "LOW", "QRP"}))
-                return fail("--power takes HIGH, LOW or QRP, not \"" + value + "\"");
-        } else if (name == "--operator") {
-            o.categoryChoices.operator_ = upperCased(value);
-            if (!oneOf(*o.categoryChoices.operator_, {"SINGLE-OP", "MULTI-OP", "CHECKLOG"}))
-                return fail("--operator takes SINGLE-OP, MULTI-OP or CHECKLOG, not \"" + value +
-                            "\"");
-        } else if (name == "--assisted") {
-            o.categoryChoices.assisted = upperCased(value);
-            if (!oneOf(*o.categoryChoices.assisted, {"ASSISTED", "NON-ASSISTED"}))
-                return fail("--assisted takes ASSISTED or NON-ASSISTED, not \"" + value + "\"");
-        } else if (name == "--operator-calls") {
-            o.categoryChoices.operatorCalls.clear();
-            std::istringstream calls(upperCased(value));
-            for (std::string call; calls >> call;) o.categoryChoices.operatorCalls.push_back(call);
-            if (o.categoryChoices.operatorCalls.empty())
-                return fail("--operator-calls needs the operators' calls, as \"K9OP W9XX\"");
-        } else if (name == "--rules") {
-            if (!oneOf(value, {"1990", "current"}))
-                return fail("--rules takes 1990 or current, not \"" + value + "\"");
-            o.rules = value;
-            o.rulesGiven = true;
-        } else if (name == "--config") {
-            if (value.empty()) return fail("--config needs a file name");
-            o.configPath = value;
-        } else if (name == "--name") {
-            o.name = value;
-        } else if (name == "--email") {
-            o.email = value;
-        } else if (name == "--club") {
-            o.club = value;
-        } else if (name == "--soapbox") {
-            o.soapbox.push_back(value);
-        } else if (name == "--sections") {
-            if (!oneOf(value, {"1990", "current"}))
-                return fail("--sections takes 1990 or current, not \"" + value + "\"");
-            o.sections = value;
-            o.sectionsGiven = true;
-        } else if (name == "-o" || name == "--output") {
-            if (value.empty()) return fail(name + " needs a file name");
-            o.output = value;
-        } else {
-            return fail("unknown option " + name);
-        }
-    }
+    const cli::Parsed parsed = cli::parseOptions<ExportTarget>(args, kGrammar, kOptions, target);
+    if (!parsed.error.empty()) return fail(parsed.error);
+    const std::vector<std::string>& words = parsed.words;
+    const std::vector<std::string_view>& given = parsed.given;
+    const std::optional<std::string>& start = target.start;
     if (o.help || o.version) return o;
 
     if (words.empty()) return fail("a command is missing: cabrillo, adif, summary or check");
@@ -137,7 +196,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     o.dataFile = words[1];
 
     if (o.command != ExportCommand::kCabrillo) {
-        for (const char* only : kCabrilloOnly)
+        for (std::string_view only : kCabrilloOnly)
             if (std::find(given.begin(), given.end(), only) != given.end())
                 return fail(std::string(only) + " belongs to the cabrillo command");
     }
@@ -175,32 +234,8 @@ std::string exportHelpText() {
            "What does not fit, and a score that differs from the state file's, is reported\n"
            "on standard error.\n"
            "\n"
-           "Options:\n"
-           "  --start YYYY-MM-DD        the contest's first day (UTC); required\n"
-           "  --mode CW|PH              the contest's mode; required for cabrillo and adif\n"
-           "  --rules 1990|current      the contest's rules (default 1990; current: today's\n"
-           "                            85 sections and precedences Q A B U M S)\n"
-           "  --sections 1990|current   the section list that counts (default: the rules')\n"
-           "  --config FILE             read the station config FILE; the default is\n"
-           "                            logvane.toml in DATAFILE's folder, else\n"
-           "                            $XDG_CONFIG_HOME/logvane/ (~/.config/logvane/)\n"
-           "  --no-config               read no config file\n"
-           "  -o FILE, --output FILE    write FILE (replaced whole) instead of standard output\n"
-           "  --power HIGH|LOW|QRP      cabrillo: CATEGORY-POWER; Q, A and B give QRP, LOW\n"
-           "                            and HIGH (another is refused); U, M and S need it\n"
-           "  --operator SINGLE-OP|MULTI-OP|CHECKLOG\n"
-           "                            cabrillo: CATEGORY-OPERATOR (default: MULTI-OP for\n"
-           "                            an M log, else SINGLE-OP)\n"
-           "  --assisted ASSISTED|NON-ASSISTED\n"
-           "                            cabrillo: CATEGORY-ASSISTED (default: ASSISTED for\n"
-           "                            U and M logs, else NON-ASSISTED)\n"
-           "  --operator-calls \"CALL ...\"\n"
-           "                            cabrillo: OPERATORS (default the own call; an M log\n"
-           "                            needs it)\n"
-           "  --name TEXT, --email TEXT, --club TEXT\n"
-           "                            cabrillo: NAME, EMAIL and CLUB\n"
-           "  --soapbox TEXT            cabrillo: one SOAPBOX line; may be given again\n"
-           "  --help, --version         show this text, or the version, and end\n"
+           "Options:\n" +
+           cli::helpList(exportOptionSpecs(), kGrammar.helpColumn) +
            "\n"
            "Exit status: 0 done, 1 the output could not be written, 2 bad input or options\n"
            "(no output file is made then).\n";

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/option_table.h"
 #include "contest/contest_period.h"
 #include "export/cabrillo_category.h"
 
@@ -37,6 +38,9 @@ struct ExportOptions {
 // here (dates, modes, categories, a value without control characters) so that a refused
 // command line leaves no file behind.
 ExportOptions parseExportOptions(const std::vector<std::string>& args);
+
+// The option table's rows, for the help and the manual page.
+std::vector<cli::OptionSpec> exportOptionSpecs();
 
 // Usage, commands and options, for --help.
 std::string exportHelpText();

@@ -154,6 +154,17 @@ void Session::browseLog() {
 bool Session::editContact(std::size_t index) {
     const QsoRecord old = log_.at(index);
     CursorGuard guard(console_);
+    // Row 14 says which contact is open and what was sent to it, until the edit ends.
+    struct SendLineBack {
+        Session& session;
+        ~SendLineBack() { session.writeSendLine(); }
+    } sendLineBack{*this};
+    writeBlanks(console_, 14, 2, 30);
+    console_.locate(14, 2);
+    console_.setColor(15, 0);
+    console_.write("Edit: # ");
+    console_.setColor(7, 0);
+    console_.write(formatSerial(static_cast<long long>(index)) + " " + state_.ownExchange);
     writeBlanks(console_, 14, 32, 48);
     console_.locate(14, 32);
     console_.setColor(15, 0);

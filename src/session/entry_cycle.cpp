@@ -177,7 +177,9 @@ void Session::receivedEntry() {
             console_.setColor(7, 0);
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
-            check.check = [this](const std::string& typed) { checkNeeded(console_, typed, log_); };
+            check.check = [this](const std::string& typed) {
+                checkNeeded(console_, typed, log_, rulesNamed(options_.rules));
+            };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
                 showLastFiveAgain();

@@ -1,10 +1,9 @@
 #include "session/options.h"
 
-#include <cctype>
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "config/option_table.h"
 #include "console/one_line.h"
 #include "contest/check_partial.h"
 
@@ -15,29 +14,162 @@
 namespace logvane {
 namespace {
 
-// An option's name and, when written as --name=value, its value.
-struct Split {
-    std::string_view name;
-    std::optional<std::string_view> value;
+using cli::Check;
+using cli::Value;
+
+constexpr std::string_view kScpHelp =
+    "check partial: while the received line is typed, row 3\n"
+    "shows the calls that contain its last word (3 or more\n"
+    "characters), those in the log first in red, then those\n"
+    "of FILE, a list of one call a line (\"#\" lines are\n"
+    "skipped); the default FILE is Debian's hamradio-files\n"
+    "list, /usr/share/hamradio-files/MASTER.SCP";
+static_assert(kScpHelp.ends_with(kDefaultCheckPartialPath));
+
+// Options come first: the operator's words (the log name and the offset) end them.
+constexpr cli::Grammar kGrammar{.wordsEndOptions = true, .helpColumn = 25};
+
+const cli::Option<CommandLine> kOptions[] = {
+    {{.name = "--rules",
+      .value = Value::kRequired,
+      .valueName = "1990|current",
+      .check = Check::kChoice,
+      .needs = "1990 or current",
+      .configKey = "rules",
+      .help = "the contest's rules: 1990 (the default) or current,\n"
+              "today's sections and precedences",
+      .more = "1990 has the built-in 77 sections and the precedences A, B and Q; current has "
+              "today's 85 sections and the precedences Q (single operator, QRP), A (single "
+              "operator, low power), B (single operator, high power), U (single operator, "
+              "unlimited), M (multi-operator) and S (school club). With current a missing or "
+              "wrong precedence is asked for with \"Please enter precedence (Q, A, B, U, M or "
+              "S): \", and a retired section abbreviation (MAR, GTA, NT, NWT, YU/NWT, PQ, ON on "
+              "its own) is asked for again with what replaced it, for example \"MAR is now NB "
+              "or NS.\". Sections are matched exactly. Call signs on the line are taken in "
+              "today's shapes: one to three digits, and one \"/\" with a suffix of one to four "
+              "letters or digits (K2N, W1PHD/M, KJ5SA/QRP, K1ABC/4, W100AW); 1990 keeps its own "
+              "test."},
+     [](CommandLine& cl, const std::string& value) { cl.rules = value; }},
+    {{.name = "--config",
+      .value = Value::kRequired,
+      .valueName = "FILE",
+      .needs = "a file name",
+      .help = "read the station config FILE; the default is\n"
+              "logvane.toml in this folder, else\n"
+              "$XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/...);\n"
+              "options given here win over it",
+      .manual = "read the station config FILE; the default is logvane.toml in the log's "
+                "folder, else $XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/logvane/). "
+                "Options given on the command line win over it. See logvane.toml(5)"},
+     [](CommandLine& cl, const std::string& value) { cl.configPath = value; }},
+    {{.name = "--no-config", .help = "read no config file"},
+     [](CommandLine& cl, const std::string&) { cl.noConfig = true; }},
+    {{.name = "--help",
+      .aliases = "-h",
+      .help = "show this text and end",
+      .manual = "show the usage and the options, and end"},
+     [](CommandLine& cl, const std::string&) { cl.help = true; }},
+    {{.name = "--version", .aliases = "-v -V", .help = "show the version and end"},
+     [](CommandLine& cl, const std::string&) { cl.version = true; }},
+    {{.name = "--mute",
+      .configKey = "mute",
+      .help = "sound no tones; refusals flash the screen instead",
+      .more = "Each tone that marks a refusal or an error (and the alert) flashes the screen "
+              "where the terminal can flash; the F1 and band change notices and the quit "
+              "question stay quiet."},
+     [](CommandLine& cl, const std::string&) { cl.mute = true; }},
+    {{.name = "--printer",
+      .value = Value::kRequired,
+      .valueName = "PATH",
+      .needs = "a file or device path",
+      .configKey = "printer",
+      .help = "print the printer log to PATH (a device or a file);\n"
+              "the default is DataFile.PRN",
+      .more = "A line printer device is, for example, /dev/usb/lp0. A PATH that is the log or "
+              "its state file, by any name, is refused at start."},
+     [](CommandLine& cl, const std::string& value) { cl.printerPath = value; }},
+    {{.name = "--sections",
+      .value = Value::kRequired,
+      .valueName = "1990|current",
+      .check = Check::kChoice,
+      .needs = "1990 or current",
+      .configKey = "sections",
+      .help = "the ARRL section list: 1990, the built-in 77 (the\n"
+              "default), or current, today's 85 in an 11-column grid",
+      .more = "Today's 85 are 71 ARRL and 14 RAC sections; the eleventh column of the grid "
+              "starts at column 71. The default is that of --rules, and --sections wins when "
+              "both are given: --rules 1990 --sections current keeps the 1990 precedences "
+              "with today's sections. A log can be resumed with either list; a logged section "
+              "that the chosen list lacks marks nothing in the grid."},
+     [](CommandLine& cl, const std::string& value) {
+         cl.run.sections = value;
+         cl.sectionsGiven = true;
+     }},
+    {{.name = "--scp",
+      .value = Value::kAfterEquals,
+      .valueName = "FILE",
+      .needs = "a file name",
+      .configKey = "scp",
+      .help = kScpHelp,
+      .more = "Row 3 shows as many calls as fit in 78 columns, those of the list in "
+              "alphabetical order. Lines of the list are trimmed and raised to capitals. The "
+              "FILE can only be given after \"=\": the word after a bare --scp is the log name. "
+              "A list that is missing, unreadable or empty is said on row 23 at start-up; a "
+              "key goes on without it, and the program then ends with status 1 even after a "
+              "confirmed quit."},
+     [](CommandLine& cl, const std::string& file) {
+         cl.run.scp = true;
+         if (!file.empty()) cl.run.scpFile = file;
+     }},
+    {{.name = "--rig",
+      .configKey = "[radio]",
+      .help = "read band, frequency and mode from a radio: model 2,\n"
+              "a rigctld at localhost:4532, unless the options\n"
+              "below say otherwise",
+      .more = "The band follows the radio through hamlib, and each contact's frequency goes to "
+              "DataFile.FRQ. A build without hamlib refuses the radio options."},
+     [](CommandLine& cl, const std::string&) { cl.radio.enabled = true; }},
+    {{.name = "--rig-model",
+      .value = Value::kRequired,
+      .valueName = "N",
+      .check = Check::kPositiveNumber,
+      .needs = "a hamlib model number",
+      .configKey = "radio.model",
+      .help = "the radio's hamlib model number (2: NET rigctl)",
+      .more = "The numbers are those rigctl --list shows. Switches the radio on."},
+     [](CommandLine& cl, const std::string& value) {
+         cl.radio.model = std::stoi(value);
+         cl.radio.modelGiven = true;
+         cl.radio.enabled = true;
+     }},
+    {{.name = "--rig-port",
+      .value = Value::kRequired,
+      .valueName = "PORT",
+      .needs = "a serial device or HOST:PORT",
+      .configKey = "radio.port",
+      .help = "its serial device, or HOST:PORT for model 2",
+      .more = "Switches the radio on."},
+     [](CommandLine& cl, const std::string& value) {
+         cl.radio.port = value;
+         cl.radio.enabled = true;
+     }},
+    {{.name = "--rig-speed",
+      .value = Value::kRequired,
+      .valueName = "BAUD",
+      .check = Check::kPositiveNumber,
+      .needs = "a speed in baud",
+      .configKey = "radio.speed",
+      .help = "its serial speed",
+      .more = "Switches the radio on."},
+     [](CommandLine& cl, const std::string& value) {
+         cl.radio.speed = std::stoi(value);
+         cl.radio.enabled = true;
+     }},
+    {{.name = "--",
+      .value = Value::kEndOfOptions,
+      .help = "end of options",
+      .more = "Every later word is the log name or the offset."}},
 };
-
-Split splitOption(std::string_view arg) {
-    std::size_t eq = arg.find('=');
-    if (eq == std::string_view::npos) return {arg, std::nullopt};
-    return {arg.substr(0, eq), arg.substr(eq + 1)};
-}
-
-// A whole positive decimal number that fits an int, or nullopt.
-std::optional<int> positiveNumber(const std::string& text) {
-    if (text.empty() || text.size() > 9) return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (value <= 0) return std::nullopt;
-    return value;
-}
 
 }  // namespace
 
@@ -48,156 +180,37 @@ std::string RadioSettings::portOrDefault() const {
 
 CommandLine parseCommandLine(const std::vector<std::string>& args) {
     CommandLine cl;
-    std::size_t i = 0;
-    auto fail = [&](const std::string& message) {
+    cli::Parsed parsed = cli::parseOptions<CommandLine>(args, kGrammar, kOptions, cl);
+    if (!parsed.error.empty()) {
         // The message quotes what was typed; control characters would break its one line.
-        cl.error = "logvane: " + escapeControls(message) + " (logvane --help lists the options)";
+        cl.error =
+            "logvane: " + escapeControls(parsed.error) + " (logvane --help lists the options)";
         return cl;
-    };
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--") {
-            ++i;
-            break;
-        }
-        if (arg == "-h") {
-            cl.help = true;
-            continue;
-        }
-        if (arg == "-v" || arg == "-V") {
-            cl.version = true;
-            continue;
-        }
-        // Taken as a log name, "-H" would start a log by that name; "-5" stays an offset.
-        if (arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1])))
-            return fail("unknown option " + arg);
-        if (arg.size() < 3 || arg.compare(0, 2, "--") != 0) break;
-
-        Split option = splitOption(arg);
-        const std::string name(option.name);
-        // The value of an option that needs one: after "=", or the next argument.
-        auto takeValue = [&]() -> std::optional<std::string> {
-            if (option.value) {
-                if (option.value->empty()) return std::nullopt;
-                return std::string(*option.value);
-            }
-            if (i + 1 >= args.size() || args[i + 1].empty()) return std::nullopt;
-            return args[++i];
-        };
-
-        if (name == "--help" || name == "--version" || name == "--mute" || name == "--no-config") {
-            if (option.value) return fail(name + " takes no value");
-            bool& flag = name == "--help"      ? cl.help
-                         : name == "--version" ? cl.version
-                         : name == "--mute"    ? cl.mute
-                                               : cl.noConfig;
-            flag = true;
-        } else if (name == "--printer") {
-            std::optional<std::string> path = takeValue();
-            if (!path) return fail("--printer needs a file or device path");
-            cl.printerPath = *path;
-        } else if (name == "--sections") {
-            std::optional<std::string> which = takeValue();
-            if (!which) return fail("--sections needs 1990 or current");
-            if (*which != "1990" && *which != "current")
-                return fail("--sections takes 1990 or current, not \"" + *which + "\"");
-            cl.run.sections = *which;
-            cl.sectionsGiven = true;
-        } else if (name == "--rules") {
-            std::optional<std::string> which = takeValue();
-            if (!which) return fail("--rules needs 1990 or current");
-            if (*which != "1990" && *which != "current")
-                return fail("--rules takes 1990 or current, not \"" + *which + "\"");
-            cl.rules = *which;
-        } else if (name == "--config") {
-            std::optional<std::string> path = takeValue();
-            if (!path) return fail("--config needs a file name");
-            cl.configPath = *path;
-        } else if (name == "--scp") {
-            // The file is optional, so only the "=" form can give one.
-            cl.run.scp = true;
-            if (option.value) {
-                if (option.value->empty()) return fail("--scp= needs a file name");
-                cl.run.scpFile = std::string(*option.value);
-            }
-        } else if (name == "--rig") {
-            if (option.value) return fail("--rig takes no value");
-            cl.radio.enabled = true;
-        } else if (name == "--rig-model" || name == "--rig-speed") {
-            const bool model = name == "--rig-model";
-            std::optional<std::string> text = takeValue();
-            if (!text)
-                return fail(name +
-                            (model ? " needs a hamlib model number" : " needs a speed in baud"));
-            std::optional<int> number = positiveNumber(*text);
-            if (!number)
-                return fail(name + " takes a positive whole number, not \"" + *text + "\"");
-            (model ? cl.radio.model : cl.radio.speed) = *number;
-            if (model) cl.radio.modelGiven = true;
-            cl.radio.enabled = true;
-        } else if (name == "--rig-port") {
-            std::optional<std::string> port = takeValue();
-            if (!port) return fail("--rig-port needs a serial device or HOST:PORT");
-            cl.radio.port = *port;
-            cl.radio.enabled = true;
-        } else {
-            return fail("unknown option " + name);
-        }
     }
-    for (; i < args.size(); ++i) {
+    for (const std::string& word : parsed.words) {
         if (!cl.words.empty()) cl.words += ' ';
-        cl.words += args[i];
+        cl.words += word;
     }
     return cl;
 }
 
+std::vector<cli::OptionSpec> optionSpecs() { return cli::specsOf<CommandLine>(kOptions); }
+
 std::string helpText() {
-    std::string text =
-        "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
-        "\n"
-        "A real-time ARRL Sweepstakes contest logger for a terminal of 80 x 24 or more.\n"
-        "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
-        "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
-        "\n"
-        "For this year's contest (85 sections, precedences Q A B U M S) give\n"
-        "--rules current, or put rules = \"current\" in logvane.toml.\n"
-        "\n"
-        "Options:\n"
-        "  --rules 1990|current   the contest's rules: 1990 (the default) or current,\n"
-        "                         today's sections and precedences\n"
-        "  --config FILE          read the station config FILE; the default is\n"
-        "                         logvane.toml in this folder, else\n"
-        "                         $XDG_CONFIG_HOME/logvane/logvane.toml (~/.config/...);\n"
-        "                         options given here win over it\n"
-        "  --no-config            read no config file\n"
-        "  -h, --help             show this text and end\n"
-        "  -v, -V, --version      show the version and end\n"
-        "  --mute                 sound no tones; refusals flash the screen instead\n"
-        "  --printer PATH         print the printer log to PATH (a device or a file);\n"
-        "                         the default is DataFile.PRN\n"
-        "  --sections 1990|current\n"
-        "                         the ARRL section list: 1990, the built-in 77 (the\n"
-        "                         default), or current, today's 85 in an 11-column grid\n"
-        "  --scp[=FILE]           check partial: while the received line is typed, row 3\n"
-        "                         shows the calls that contain its last word (3 or more\n"
-        "                         characters), those in the log first in red, then those\n"
-        "                         of FILE, a list of one call a line (\"#\" lines are\n"
-        "                         skipped); the default FILE is Debian's hamradio-files\n"
-        "                         list, ";
-    text += kDefaultCheckPartialPath;
-    text +=
-        "\n"
-        "  --rig                  read band, frequency and mode from a radio: model 2,\n"
-        "                         a rigctld at localhost:4532, unless the options\n"
-        "                         below say otherwise\n"
-        "  --rig-model N          the radio's hamlib model number (2: NET rigctl)\n"
-        "  --rig-port PORT        its serial device, or HOST:PORT for model 2\n"
-        "  --rig-speed BAUD       its serial speed\n"
-        "  --                     end of options\n"
-        "\n"
-        "The received line may join the number and precedence (123A), the check and\n"
-        "section (72CT), or all four (123A72CT); such a word counts as its parts.\n";
-    return text;
+    return "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
+           "\n"
+           "A real-time ARRL Sweepstakes contest logger for a terminal of 80 x 24 or more.\n"
+           "DataFile is the log's name (the log file; its state file is DataFile.DAT) and\n"
+           "offset the hours to add to local time to give UTC. Missing ones are asked for.\n"
+           "\n"
+           "For this year's contest (85 sections, precedences Q A B U M S) give\n"
+           "--rules current, or put rules = \"current\" in logvane.toml.\n"
+           "\n"
+           "Options:\n" +
+           cli::helpList(optionSpecs(), kGrammar.helpColumn) +
+           "\n"
+           "The received line may join the number and precedence (123A), the check and\n"
+           "section (72CT), or all four (123A72CT); such a word counts as its parts.\n";
 }
 
 std::string versionText() { return std::string("logvane ") + LOGVANE_VERSION; }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "config/option_table.h"
 #include "session/run_logvane.h"
 
 namespace logvane {
@@ -40,6 +41,9 @@ struct CommandLine {
 // option's value is the next argument or the text after "=". An unknown option or a missing or bad
 // value sets `error` and leaves the rest unparsed.
 CommandLine parseCommandLine(const std::vector<std::string>& args);
+
+// The option table's rows, for the help and the manual page.
+std::vector<cli::OptionSpec> optionSpecs();
 
 // Usage and options, several lines, for --help.
 std::string helpText();

@@ -15,7 +15,8 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
 MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
-    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign());
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(),
+                         rulesNamed(options_.rules));
     f.nr = std::to_string(state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
@@ -27,9 +28,9 @@ void Session::run(std::string_view commandLineText) {
     // Until the main screen there is nothing to save: Ctrl-C is a way out.
     console_.setCtrlCEndsProgram(true);
     settings_ = runStartup(console_, commandLineText, files_);
-    // A replace stopped by a crash leaves its temporary; nothing else will ever use it.
-    removeLeftoverTemporaries(files_, settings_.logName);
-    removeLeftoverTemporaries(files_, settings_.stateName);
+    // A replace stopped by a crash leaves its temporary; nothing else will ever use it. The
+    // lock is held now, so no other run of this log is writing one.
+    removeLeftoverLogTemporaries(files_, settings_.logName);
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);

@@ -307,17 +307,61 @@ bool isTemporaryFor(const std::string& name, const std::string& path) {
     return true;
 }
 
+namespace {
+
+// `name` in the folder of `path` (the path's own folder part kept as written).
+std::string besidePath(const std::string& path, const std::string& name) {
+    return path.find('/') == std::string::npos ? name : folderOf(path) + "/" + name;
+}
+
+void removeIfRegular(FileSystem& files, const std::string& leftover) {
+    FileInfo info;
+    // Only the regular files this program makes; never what a link points to.
+    if (files.statPath(leftover, info, false) == 0 && info.type == FileInfo::Type::kRegular)
+        files.unlink(leftover);
+}
+
+// True for the log's own name or the log's name and one extension.
+bool isNamedAfterLog(std::string_view name, std::string_view base) {
+    if (!name.starts_with(base)) return false;
+    name.remove_prefix(base.size());
+    if (name.empty()) return true;
+    return name.size() > 1 && name[0] == '.' &&
+           name.substr(1).find_first_of("./") == std::string_view::npos;
+}
+
+}  // namespace
+
 void removeLeftoverTemporaries(FileSystem& files, const std::string& path) {
     const std::string target = followLinks(files, path);
-    const std::string folder = folderOf(target);
-    for (const std::string& name : files.listFolder(folder)) {
-        if (!isTemporaryFor(name, target)) continue;
-        const std::string leftover =
-            target.find('/') == std::string::npos ? name : folder + "/" + name;
+    for (const std::string& name : files.listFolder(folderOf(target)))
+        if (isTemporaryFor(name, target)) removeIfRegular(files, besidePath(target, name));
+}
+
+bool isTemporaryOfLog(const std::string& name, const std::string& logName) {
+    const std::size_t markAt = name.size() >= kTemporaryMark.size() + kTemporarySuffixLength
+                                   ? name.size() - kTemporaryMark.size() - kTemporarySuffixLength
+                                   : std::string::npos;
+    if (markAt == std::string::npos || name.compare(markAt, kTemporaryMark.size(), kTemporaryMark))
+        return false;
+    const std::string owner = name.substr(0, markAt);
+    return isNamedAfterLog(owner, baseNameOf(logName)) &&
+           isTemporaryFor(name, besidePath(logName, owner));
+}
+
+void removeLeftoverLogTemporaries(FileSystem& files, const std::string& logName) {
+    const std::string base = baseNameOf(logName);
+    for (const std::string& name : files.listFolder(folderOf(logName))) {
+        if (isTemporaryOfLog(name, logName)) {
+            removeIfRegular(files, besidePath(logName, name));
+            continue;
+        }
+        // A file named after the log may be a link: its temporaries lie beside its target.
         FileInfo info;
-        // Only the regular files this program makes; never what a link points to.
-        if (files.statPath(leftover, info, false) == 0 && info.type == FileInfo::Type::kRegular)
-            files.unlink(leftover);
+        const std::string path = besidePath(logName, name);
+        if (isNamedAfterLog(name, base) && files.statPath(path, info, false) == 0 &&
+            info.type == FileInfo::Type::kLink)
+            removeLeftoverTemporaries(files, path);
     }
 }
 

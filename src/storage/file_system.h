@@ -115,6 +115,14 @@ std::string followLinks(FileSystem& files, const std::string& path, int* error =
 bool isTemporaryFor(const std::string& name, const std::string& path);
 // Removes the temporaries that a stopped replace of `path` left in its folder.
 void removeLeftoverTemporaries(FileSystem& files, const std::string& path);
+// True for a temporary of the log `logName` or of any file named after it with one more
+// extension ("DataFile.FRQ", "DataFile.EDT"): the name replaceDurably gives such a file's
+// temporary, and no other.
+bool isTemporaryOfLog(const std::string& name, const std::string& logName);
+// Removes what stopped replaces of the log and of every file named after it left: the
+// temporaries beside the log's name, and beside the file that each such name links to.
+// Only regular files are removed, never what a link points to.
+void removeLeftoverLogTemporaries(FileSystem& files, const std::string& logName);
 
 // Refuses an existing `path` (links followed) that is not a regular file, naming it and what
 // it is; a missing file is no fault here.

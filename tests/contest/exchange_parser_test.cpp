@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ParseCase{"usual_order", "123 A K1ABC 88 CT", "123", "A", "K1ABC", "88", "CT"},
         ParseCase{"reversed", "CT 88 K1ABC A 123", "123", "A", "K1ABC", "88", "CT"},
-        ParseCase{"shuffled", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"},
+        ParseCase{"shuffled", "K1ABC CT 123 Q 88", "123", "Q", "K1ABC", "88", "CT"},
         ParseCase{"sixth_token_ignored", "123 K1ABC 88 CT XX A", "123", M, "K1ABC", "88", "CT"},
         ParseCase{"unfit_tokens_dropped", "X 123 A 99999 HELLO", "123", "A", M, M, M},
         ParseCase{"ab_is_a_section", "AB 123 A K1ABC 88", "123", "A", "K1ABC", "88", "AB"},
@@ -87,9 +87,98 @@ INSTANTIATE_TEST_SUITE_P(
                   "CT"},
         ParseCase{"dropped_token_after_check", "42B K1ABC 72 X CT", "42", "B", "K1ABC", "72", "CT"},
         ParseCase{"dropped_tokens_after_both", "42 X K1ABC 72 Y", "42", M, "K1ABC", "72", M},
-        // Forms leave one choice: "123" is only a number, whatever its neighbour.
-        ParseCase{"forms_outweigh_places", "K1ABC CT 123 88 Q", "123", "Q", "K1ABC", "88", "CT"}),
+        // Digits before the precedence are the number, even where "123" could be nothing else:
+        // the check is then asked for, never filled by moving the number.
+        ParseCase{"number_place_outweighs_forms", "K1ABC CT 123 88 Q", "88", "Q", "K1ABC", M, "CT"},
+        // A miscopied check (three digits or one) leaves the check to be asked for.
+        ParseCase{"three_digit_check", "19 A N8AAA 123 OH", "19", "A", "N8AAA", M, "OH"},
+        ParseCase{"one_digit_check", "19 A N8DDD 1 OH", "19", "A", "N8DDD", M, "OH"},
+        ParseCase{"joined_number_and_one_digit_check", "19A N8DDD 1 OH", "19", "A", "N8DDD", M,
+                  "OH"},
+        // Digits in the number's place that are no number keep the place: the number is asked.
+        ParseCase{"no_number_in_the_place", "10000 A K1ABC 123 CT", M, "A", "K1ABC", M, "CT"},
+        // Two runs that could be the check: the one in the check's place (before the section or
+        // joined to it), then the first after the number, then the first on the line.
+        ParseCase{"two_checks_both_placed", "WY6Q 62 SNJ 8522Q 14IL", "8522", "Q", "WY6Q", "14",
+                  "SNJ"},
+        ParseCase{"two_checks_neither_placed", "39 591B N0GK STX 00", "591", "B", "N0GK", "00",
+                  "STX"},
+        ParseCase{"two_checks_one_placed", "591B N0GK 00 39 STX", "591", "B", "N0GK", "39", "STX"},
+        ParseCase{"two_checks_before_number", "N0GK 39 00 591B STX", "591", "B", "N0GK", "39",
+                  "STX"},
+        ParseCase{"two_checks_no_number_place", "K1ABC 62 SNJ 8522 14IL", "8522", M, "K1ABC", "14",
+                  "SNJ"}),
     [](const ::testing::TestParamInfo<ParseCase>& p) { return p.param.name; });
+
+// Call signs as stations sign them, and whether each rules' word test takes one.
+struct CallShape {
+    const char* token;
+    bool under1990, today;
+};
+
+TEST(CallShapes, TodaysCallsUnderTheCurrentRulesOnly) {
+    const CallShape shapes[] = {
+        {"W1AW", true, true},          {"N0AX", true, true},        {"KB1ABCDEFG", true, true},
+        {"VE3ABC", true, true},        {"AA1BB", true, true},       {"K1ABC/4", true, true},
+        {"VE3ABC/VE3", true, true},    {"K2N", false, true},        {"W1A", false, true},
+        {"W1PHD/M", false, true},      {"KJ5SA/QRP", false, true},  {"W1ABC/P", false, true},
+        {"W100AW", false, true},       {"N50T", false, true},       {"W100AW/P", false, true},
+        {"AA1BB/QRPP", false, true},   {"VY0ERC/4", true, true},    {"KABC", true, false},
+        {"K1234A", false, false},      {"K1A/QRPPP", false, false}, {"K1ABC/", false, false},
+        {"K1A/M/P", false, false},     {"X1ABC", false, false},     {"W1", false, false},
+        {"KB1ABCDEFGH", false, false}, {"K1-AB", true, false},      {"/W1ABC", false, false},
+    };
+    for (const CallShape& c : shapes) {
+        EXPECT_EQ(isCallsignToken(c.token, kRules1990), c.under1990) << c.token;
+        EXPECT_EQ(isCallsignToken(c.token), c.under1990) << c.token;
+        EXPECT_EQ(isCallsignToken(c.token, kRulesCurrent), c.today) << c.token;
+    }
+}
+
+TEST(CallShapes, NumberCheckSectionAndPrecedenceFormsAreNoCall) {
+    for (const char* other : {"123", "9999", "72", "A", "Q", "U", "CT", "ENY", "YU/NWT", "123A",
+                              "72CT", "A72CT", "A72ENY", "Q01NH", "123A72CT", "7U84TER", ""}) {
+        EXPECT_FALSE(isCallsignToken(other, kRulesCurrent)) << other;
+        EXPECT_FALSE(isCallsignToken(other, kRules1990)) << other;
+    }
+    // With a "/" it is a call under both rules, as it always was.
+    EXPECT_TRUE(isCallsignToken("A72/CT", kRulesCurrent));
+}
+
+struct RulesLine {
+    const char* name;
+    std::string line;
+    std::string number, precedence, callsign, check, section;
+    bool callUnder1990;  // the 1990 word test takes the call too
+};
+
+void PrintTo(const RulesLine& c, std::ostream* os) { *os << c.name; }
+
+class LinesUnderCurrentRules : public ::testing::TestWithParam<RulesLine> {};
+
+TEST_P(LinesUnderCurrentRules, TakeTodaysCalls) {
+    const RulesLine& c = GetParam();
+    const ReceivedExchange got = parseExchange(c.line, kRulesCurrent);
+    EXPECT_EQ(got.number, c.number);
+    EXPECT_EQ(got.precedence, c.precedence);
+    EXPECT_EQ(got.callsign, c.callsign);
+    EXPECT_EQ(got.check, c.check);
+    EXPECT_EQ(got.section, c.section);
+    EXPECT_EQ(parseExchange(c.line, kRules1990).callsign, c.callUnder1990 ? c.callsign : M);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LinesUnderCurrentRules,
+    ::testing::Values(
+        RulesLine{"one_by_one", "1 A K2N 72 CT", "1", "A", "K2N", "72", "CT", false},
+        RulesLine{"portable", "W1PHD/M 5 B 72 CT", "5", "B", "W1PHD/M", "72", "CT", false},
+        RulesLine{"qrp_suffix", "7 U KJ5SA/QRP 84 TER", "7", "U", "KJ5SA/QRP", "84", "TER", false},
+        RulesLine{"special_event", "12 Q W100AW 03 EMA", "12", "Q", "W100AW", "03", "EMA", false},
+        RulesLine{"joined_rest_stays_joined", "K1ABC 5 A72CT", "5", "A", "K1ABC", "72", "CT", true},
+        RulesLine{"all_four_joined", "KJ5SA/QRP 7U84TER", "7", "U", "KJ5SA/QRP", "84", "TER",
+                  false},
+        RulesLine{"one_by_one_first", "W1A 3 M 05 NH", "3", "M", "W1A", "05", "NH", false}),
+    [](const ::testing::TestParamInfo<RulesLine>& p) { return p.param.name; });
 
 TEST(TokenHelpers, BlankLinesSlashesAndDigits) {
     EXPECT_TRUE(isBlankLine(""));

@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
         JoinedCase{"two_digit_number_stays_number", "12A K1ABC 72 CT", "12", "A", "K1ABC", "72",
                    "CT"},
         JoinedCase{"two_digit_number_of_all_four", "12Q72CT K1ABC", "12", "Q", "K1ABC", "72", "CT"},
+        // Digits joined to the precedence are the number; the other digits cannot take it.
+        JoinedCase{"joined_number_keeps_its_place", "7 12A K1ABC CT", "12", "A", "K1ABC", M, "CT"},
         // Pieces go, as if typed apart, to the fields still unfilled.
-        JoinedCase{"number_filled_piece_becomes_check", "7 12A K1ABC CT", "7", "A", "K1ABC", "12",
-                   "CT"},
         JoinedCase{"check_piece_of_a_line_without_number", "B K1ABC 72 99CT", "72", "B", "K1ABC",
                    "99", "CT"},
         JoinedCase{"pieces_of_filled_fields_dropped", "123 A 72 CT 5B", "123", "A", M, "72", "CT"},

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Corrections in a real terminal: the earlier contact on row 15 while a call is typed, the
-# browse opened by Up with its contact in reverse, an edit confirmed on row 15, and the deletion
-# of the last contact with its serial sent again.
+# browse opened by Up with its contact in reverse, an edit named on row 14 and confirmed on
+# row 15, and the deletion of the last contact with its serial sent again.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
@@ -31,12 +31,14 @@ e2e_row_colours 10 | grep -q $'\e\\[7m\|\e\\[30m\|\e\\[47m' ||
     e2e_fail "the chosen contact is not shown in reverse: $(e2e_row_colours 10 | cat -v)"
 e2e_keys Up Enter
 e2e_wait_for 14 "Rcvd: # 0123 A K1ABC 72 CT_"
+e2e_wait_for 14 "Edit: # 0001 B K9OP 55 IL"
 e2e_keys BSpace BSpace
 e2e_answer me
 e2e_wait_for 15 "Replace 0001 by 0123 A K1ABC 72 ME? (Y/N) _"
 e2e_type y
 e2e_wait_gone 11 "Esc back"
 e2e_wait_for 14 "Rcvd: # _"
+e2e_wait_for 14 "Send: # 0003 B K9OP 55 IL"
 [[ $(head -c 51 "$E2E_WORK/TEST") == *"K1ABC       72  ME"* ]] ||
     e2e_fail "the edit is not in the log file: $(cat -A "$E2E_WORK/TEST")"
 

@@ -68,12 +68,13 @@ e2e_start() {
     local command
     # The program runs on a fixed clock that then ticks on, so no figure depends on the hour
     # the test happens to run at: 20:15 local, UTC (the zone every pane gets) unless changed.
-    # The library is preloaded by env, so the pane's process is the program itself.
+    # The library is preloaded by env, so the pane's process is the program itself. The
+    # monotonic clock stays the kernel's: the program's timed waits on it are not faked.
     local faketime_lib
     faketime_lib=$(ls /usr/lib/*/faketime/libfaketimeMT.so.1 2>/dev/null | head -n 1)
     [[ -n $faketime_lib ]] || e2e_fail "libfaketime is not installed (Debian package faketime)"
     command="cd $(printf '%q' "$E2E_WORK") && env LD_PRELOAD=$(printf '%q' "$faketime_lib")"
-    command+=" FAKETIME=$(printf '%q' "@${E2E_CLOCK:-2026-11-07 20:15:00}")"
+    command+=" FAKETIME=$(printf '%q' "@${E2E_CLOCK:-2026-11-07 20:15:00}") FAKETIME_DONT_FAKE_MONOTONIC=1"
     command+=" ASAN_OPTIONS=$(printf '%q' "${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")"
     command+=" $(printf '%q' "$E2E_BINARY")$(e2e_quote "$@")"
     command+=" 2> $(printf '%q' "$E2E_DIR/stderr"); echo \$? > $(printf '%q' "$E2E_DIR/status")"

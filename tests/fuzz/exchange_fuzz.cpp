@@ -20,5 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     fuzz::require(
         today.precedence == notFoundMarker || isPrecedenceOf(kRulesCurrent, today.precedence),
         "under today's rules precedence is the marker or one of Q A B U M S");
+    fuzz::require(
+        today.callsign == notFoundMarker || isCallsignToken(today.callsign, kRulesCurrent),
+        "under today's rules call sign is the marker or of today's call shape");
     return 0;
 }

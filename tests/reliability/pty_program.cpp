@@ -1,6 +1,7 @@
 #include "pty_program.h"
 
 #include <fcntl.h>
+#include <glob.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -11,11 +12,39 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
 
 namespace logvane {
+
+std::string fakeTimeLibrary() {
+    glob_t found{};
+    std::string path;
+    if (glob("/usr/lib/*/faketime/libfaketimeMT.so.1", 0, nullptr, &found) == 0 &&
+        found.gl_pathc > 0)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    if (path.empty())
+        throw std::runtime_error("libfaketime is not installed (Debian package faketime)");
+    return path;
+}
+
+std::string fixedClockNow() {
+    // Restarts of the program (after a kill) go on from where the last one was, as a machine's
+    // clock would, instead of starting at the fixed instant again.
+    static const auto firstStart = std::chrono::steady_clock::now();
+    const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(
+        std::chrono::steady_clock::now() - firstStart);
+    std::tm tm{};
+    strptime(kFixedClock, "%Y-%m-%d %H:%M:%S", &tm);
+    const std::time_t at = timegm(&tm) + static_cast<std::time_t>(elapsed.count());
+    gmtime_r(&at, &tm);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &tm);
+    return text;
+}
 
 PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, int rows,
                        int cols, const std::vector<std::string>& env)
@@ -27,16 +56,30 @@ PtyProgram::PtyProgram(const std::vector<std::string>& argv, const std::string& 
     std::vector<std::string> environment = {"TERM=xterm-256color", "LC_ALL=C.UTF-8", "LANG=C.UTF-8",
                                             "HOME=" + cwd};
     if (const char* path = getenv("PATH")) environment.push_back(std::string("PATH=") + path);
-    // The sanitizer build's settings (the leak suppressions) reach the program too, unless the
-    // caller gives its own.
-    for (const std::string name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"}) {
-        const bool given = std::any_of(env.begin(), env.end(), [&](const std::string& e) {
-            return e.starts_with(name + "=");
-        });
-        if (const char* value = getenv(name.c_str()); value && !given)
-            environment.push_back(name + "=" + value);
+    // The sanitizer build's settings (the leak suppressions) reach the program too.
+    for (const std::string name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
+        if (const char* value = getenv(name.c_str())) environment.push_back(name + "=" + value);
+    // The program runs on a fixed clock that then ticks on, so no figure depends on the hour
+    // or the date of the run: 20:15 local on the contest's first day, in UTC unless the caller
+    // gives a TZ.
+    // The monotonic clock stays the kernel's: waits on it (the radio's poll) are not faked.
+    environment.push_back("LD_PRELOAD=" + fakeTimeLibrary());
+    environment.push_back("FAKETIME=@" + fixedClockNow());
+    environment.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    environment.push_back("TZ=UTC");
+    // The caller's entries replace those of the same name.
+    for (const std::string& entry : env) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        std::erase_if(environment, [&](const std::string& e) { return e.starts_with(name); });
+        environment.push_back(entry);
     }
-    environment.insert(environment.end(), env.begin(), env.end());
+    // The sanitizer runtime would refuse to start behind the preloaded clock library.
+    auto asan = std::find_if(environment.begin(), environment.end(),
+                             [](const std::string& e) { return e.starts_with("ASAN_OPTIONS="); });
+    if (asan == environment.end())
+        environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    else
+        *asan += ":verify_asan_link_order=0";
     // The child changes folder before it starts the program, so a relative path is made whole.
     std::vector<std::string> words = argv;
     if (!words.empty()) words[0] = std::filesystem::absolute(words[0]).string();

@@ -17,10 +17,20 @@ namespace logvane {
 
 using Millis = std::chrono::milliseconds;
 
+// The local time the first program's clock starts from, through libfaketime; the clock of a
+// program started later starts as much later as the real time since.
+inline constexpr const char* kFixedClock = "2026-11-07 20:15:00";
+// kFixedClock plus the time since the first program of this process started, as libfaketime
+// takes it after "@".
+std::string fixedClockNow();
+// The path of libfaketime's library for threaded programs; throws std::runtime_error when absent.
+std::string fakeTimeLibrary();
+
 class PtyProgram {
   public:
-    // Starts `argv` (argv[0] a path) in folder `cwd` on a rows x cols pty with TERM=xterm-256color
-    // and a UTF-8 locale; `env` adds NAME=VALUE entries. Throws std::runtime_error on failure.
+    // Starts `argv` (argv[0] a path) in folder `cwd` on a rows x cols pty with TERM=xterm-256color,
+    // a UTF-8 locale and a clock that starts at fixedClockNow() in UTC; `env` adds NAME=VALUE
+    // entries or replaces those (FAKETIME, TZ, ...). Throws std::runtime_error on failure.
     PtyProgram(const std::vector<std::string>& argv, const std::string& cwd, int rows = 25,
                int cols = 80, const std::vector<std::string>& env = {});
     // Kills a program still running and closes the pty.

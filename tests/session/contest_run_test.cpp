@@ -91,5 +91,27 @@ TEST(ContestRun, NewLogFromSetUpToSummary) {
     EXPECT_EQ(r.text(20, 2, 35), "Press any key to return to DOS... \xDB");
 }
 
+// Digits before the precedence are the number: a miscopied check is asked for, and the number
+// stays what the line said.
+TEST(ContestRun, AMiscopiedCheckIsAskedForAndTheNumberKeepsItsPlace) {
+    ContestRun r;
+    int asked = 0;
+    bool wasAsking = false;
+    r.watch = [&](const ScreenModel& screen) {
+        const bool asking =
+            screen.text(15, 2, 47) == "Invalid Data! Please enter CK (2 digits only): ";
+        if (asking && !wasAsking) ++asked;
+        wasAsking = asking;
+    };
+    std::string keys = kNewLogSetup;
+    keys += "19 a n8aaa 123 oh<ret>y22<ret>";
+    keys += "19 a n8ddd 1 oh<ret>y33<ret>";
+    r.run("TEST 6", keys);
+    ASSERT_EQ(r.commits.size(), 2u) << r.dump();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(r.commits[1].log, logLine("*3.5", "+0330", "0330", "0019", "A", "N8AAA", "22", "OH") +
+                                    logLine("", "", "0330", "0019", "A", "N8DDD", "33", "OH"));
+}
+
 }  // namespace
 }  // namespace logvane

@@ -162,6 +162,34 @@ TEST(Corrections, AfterDeletingTheLastOfFiveTheWindowShowsEachContactOnce) {
     EXPECT_EQ(r.text(11, 2, 51), std::string(51, ' '));
 }
 
+TEST(Corrections, RowFourteenNamesTheContactBeingEditedUntilTheEditEnds) {
+    struct Case {
+        const char* name;
+        const char* keys;  // after the edit of contact 1 is opened
+    } cases[] = {
+        {"replaced", "<bs><bs>me<ret>y"},
+        {"kept at the question", "<bs><bs>me<ret>n<esc>"},
+        {"left with Esc", "<bs><esc><esc>"},
+    };
+    for (const Case& c : cases) {
+        ContestRun r;
+        std::vector<std::string> rows;
+        r.watch = [&](const ScreenModel& screen) {
+            const std::string row = screen.text(14, 2, 30);
+            if (screen.text(14, 32, 8) == "Rcvd: # " && (rows.empty() || rows.back() != row))
+                rows.push_back(row);
+        };
+        r.run("test 6", std::string(kNewLogSetup) + kTwoContacts + "<up><up><ret>" + c.keys);
+        EXPECT_EQ(rows, (std::vector<std::string>{
+                            "Send: # 0001 B K9OP 55 IL     ", "Send: # 0002 B K9OP 55 IL     ",
+                            "Send: # 0003 B K9OP 55 IL     ", "Edit: # 0001 B K9OP 55 IL     ",
+                            "Send: # 0003 B K9OP 55 IL     "}))
+            << c.name << r.dump();
+        EXPECT_EQ(r.colour(14, 2), 15) << c.name;
+        EXPECT_EQ(r.colour(14, 10), 7) << c.name;
+    }
+}
+
 TEST(Corrections, EscapeAndNoLeaveEverythingAsItWas) {
     ContestRun r;
     std::string keys = kNewLogSetup;

@@ -91,3 +91,32 @@ TEST(CurrentRules, The1990RulesKeepTheOldBehaviour) {
 
 }  // namespace
 }  // namespace logvane
+
+namespace logvane {
+namespace {
+
+// Today's calls on the line are taken at once under the current rules; the 1990 test asks for
+// them again.
+TEST(CurrentRules, TodaysCallShapesNeedNoSecondTyping) {
+    for (const bool current : {true, false}) {
+        testing::ContestRun r;
+        if (current) r.options.rules = "current";
+        bool asked = false;
+        r.watch = [&](const ScreenModel& screen) {
+            asked |= screen.text(15, 2, 37) == "Invalid Data! Please enter callsign: ";
+        };
+        std::string keys = testing::kNewLogSetup;
+        keys += "1 a k2n 72 ct<ret>y";
+        if (!current) keys += "k2n<ret>";
+        keys += "w1phd/m 2 b 73 nh<ret>y";
+        if (!current) keys += "w1phd/m<ret>";
+        r.run("TEST 6", keys);
+        ASSERT_EQ(r.commits.size(), 2u) << r.dump();
+        EXPECT_EQ(asked, !current);
+        EXPECT_EQ(r.commits[0].log.substr(29, 10), "K2N       ");
+        EXPECT_EQ(r.commits[1].log.substr(r.commits[0].log.size() + 29, 10), "W1PHD/M   ");
+    }
+}
+
+}  // namespace
+}  // namespace logvane

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
 
 #include "run_fixture.h"
 #include "storage/faulty_file_system.h"
@@ -63,6 +65,23 @@ TEST(Resume, StateFileWithoutLogRestoresTheExchangeAndStartsAtOne) {
     EXPECT_FALSE(askedSetUp);
     EXPECT_EQ(r.text(14, 2, 26), "Send: # 0001 A K1ABC 72 CT");
     EXPECT_EQ(r.text(11, 12, 33), "New File ... no previous contacts");
+}
+
+TEST(Resume, TemporariesThatAKillInAChangeLeftAreRemovedAtStart) {
+    ContestRun r;
+    r.dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
+    for (const char* name : {"TEST.EDT.logvane-tmp.a1b2c3", "TEST.FRQ.logvane-tmp.a1b2c3",
+                             "TEST.DAT.logvane-tmp.a1b2c3", "TEST.logvane-tmp.a1b2c3"})
+        r.dir.write(name, "HALF");
+    r.dir.write("OTHER.FRQ.logvane-tmp.a1b2c3", "NOT THIS LOG'S");
+    r.run("TEST 6", "x80m<ret>");
+    EXPECT_EQ(r.text(14, 2, 12), "Send: # 0001");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(r.dir.path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left,
+              (std::vector<std::string>{"OTHER.FRQ.logvane-tmp.a1b2c3", "TEST.DAT", "TEST.LCK"}));
 }
 
 TEST(Resume, EmptyBlankAndInvaliLinesLoadWithoutStopping) {

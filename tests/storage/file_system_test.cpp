@@ -229,6 +229,55 @@ TEST(DurableWrites, TheTemporaryIsNeverOneThatWasThere) {
     EXPECT_TRUE(std::filesystem::is_symlink("LOG.logvane-tmp"));
 }
 
+TEST(DurableWrites, AtStartTheLeftoversOfEveryFileNamedAfterTheLogGoAndNothingElse) {
+    TempDir dir;
+    dir.write("VICTIM", "KEEP\r\n");
+    std::filesystem::create_directories("elsewhere");
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"LOG.logvane-tmp.abc123", true},      // the log's
+        {"LOG.DAT.logvane-tmp.Zz9xY0", true},  // the state file's
+        {"LOG.EDT.logvane-tmp.q1w2e3", true},  // the note of an edit or a deletion
+        {"LOG.FRQ.logvane-tmp.000000", true},  // the frequency file's
+        {"LOG.RUL.logvane-tmp.aaaaaa", true},  // any later file named after the log
+        {"LOG.FRQ.logvane-tmp.toolong7", false},
+        {"LOG.FRQ.logvane-tmp.abc12!", false},
+        {"LOG.FRQ.logvane-tmp.", false},
+        {"LOG.A.B.logvane-tmp.abc123", false},  // no name this program gives
+        {"LOG..logvane-tmp.abc123", false},
+        {"LOGBOOK.logvane-tmp.abc123", false},  // another log's
+        {"LOGBOOK.FRQ.logvane-tmp.abc123", false},
+        {"OTHER.FRQ.logvane-tmp.abc123", false},
+        {"LOG.FRQ", false},
+    };
+    for (const Case& c : cases) dir.write(c.name, "HALF");
+    // Special files with a temporary's name are not this program's: they stay, and so does what
+    // a link points to.
+    ASSERT_EQ(::mkfifo("LOG.FRQ.logvane-tmp.fifo01", 0600), 0);
+    std::filesystem::create_symlink("VICTIM", "LOG.DAT.logvane-tmp.link01");
+    // A side file that is a link has its temporaries beside the file it names.
+    std::filesystem::create_symlink("elsewhere/REAL.EDT", "LOG.EDT");
+    dir.write("elsewhere/REAL.EDT.logvane-tmp.abc123", "HALF");
+    dir.write("elsewhere/LOG.EDT.logvane-tmp.abc123", "NOT OURS");
+
+    removeLeftoverLogTemporaries(realFileSystem(), "LOG");
+    for (const Case& c : cases) EXPECT_EQ(dir.exists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_fifo("LOG.FRQ.logvane-tmp.fifo01"));
+    EXPECT_TRUE(std::filesystem::is_symlink("LOG.DAT.logvane-tmp.link01"));
+    EXPECT_EQ(dir.read("VICTIM"), "KEEP\r\n");
+    EXPECT_FALSE(dir.exists("elsewhere/REAL.EDT.logvane-tmp.abc123"));
+    EXPECT_TRUE(dir.exists("elsewhere/LOG.EDT.logvane-tmp.abc123"));
+
+    // A log in another folder: the names are matched in that folder.
+    dir.write("elsewhere/LOG.FRQ.logvane-tmp.abc123", "HALF");
+    removeLeftoverLogTemporaries(realFileSystem(), "elsewhere/LOG");
+    EXPECT_FALSE(dir.exists("elsewhere/LOG.FRQ.logvane-tmp.abc123"));
+    EXPECT_FALSE(dir.exists("elsewhere/LOG.EDT.logvane-tmp.abc123"));
+}
+
 TEST(FileReading, OnlyARegularFileIsReadWhenAskedFor) {
     TempDir dir;
     ASSERT_EQ(::mkfifo("PIPE", 0600), 0);
