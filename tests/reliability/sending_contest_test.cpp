@@ -94,12 +94,30 @@ int main(int argc, char** argv) {
     expect(sent == wanted, "the datagrams sent were not those of the contest");
     if (sent != wanted)
         for (const std::string& d : sent) std::cerr << "  sent: " << d.substr(d[0] == 27) << "\n";
+    // A hundred message keys in one burst, far faster than messages end: TX ends on the echo of
+    // the last message, and no false "no answer" shows.
+    std::string burst;
+    for (int i = 0; i < 50; ++i) burst += kF2 + kF4;
+    program.type(burst + kF2);
+    expect(keyed(program), "the last of a burst keyed", &program);
+    const std::vector<std::string> afterBurst = relay.sent();
+    expect(afterBurst.size() >= 2 && afterBurst.back() == "CQ SS K9OP K9OP SS" &&
+               afterBurst[afterBurst.size() - 2].rfind("\x1bh", 0) == 0,
+           "the burst ended with its last message behind its echo request");
+    const std::vector<std::string> answers = relay.answers();
+    expect(!answers.empty() && afterBurst.size() >= 2 &&
+               answers.back() == afterBurst[afterBurst.size() - 2].substr(1) + "\r\n",
+           "TX ended on the echo of the last message");
+    expect(program.screen().row(13).find("no answer") == std::string::npos,
+           "no false \"no answer\" after the burst", &program);
     program.type(kF10);
     program.waitForRow(13, "(Y/N)", kStepTimeout);
     program.type("y\r");
     program.waitForRow(25, "Press any key", kStepTimeout);
     program.type("x");
     program.waitExit(kStepTimeout);
-    std::cout << calls.size() << " contacts sent and logged, " << sent.size() << " datagrams\n";
+    std::cout << calls.size() << " contacts sent and logged, " << sent.size()
+              << " datagrams; a burst of 101 message keys took "
+              << relay.sent().size() - sent.size() << "\n";
     return failureCount() == 0 ? 0 : 1;
 }
