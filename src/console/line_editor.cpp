@@ -17,14 +17,21 @@ void putMark(ConsoleServices& console, EditState& s, int column) {
     console.locateColumn(column);
 }
 
+void serveCheck(const EditState& s, const CheckRequest* check) {
+    if (check && check->requested && *check->requested && !s.text.empty()) {
+        *check->requested = false;
+        std::string copy = s.text;
+        check->check(copy);
+    }
+}
+
 Key nextKey(ConsoleServices& console, const EditState& s, const CheckRequest* check) {
+    // A request made on an empty field is served as soon as a character is there, before the
+    // poll waits for the next key: the operator sees the answer to the first character.
+    serveCheck(s, check);
     for (;;) {
         std::optional<Key> key = console.pollKey();
-        if (check && check->requested && *check->requested && !s.text.empty()) {
-            *check->requested = false;
-            std::string copy = s.text;
-            check->check(copy);
-        }
+        serveCheck(s, check);
         if (key) return *key;
     }
 }

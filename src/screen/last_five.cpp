@@ -37,6 +37,10 @@ std::string lastFiveLine(const QsoRecord& record, long long serial) {
     return line;
 }
 
+bool isDuplicateAt(const QsoLog& log, std::size_t index) {
+    return log.firstWithCall(log.at(index).callsign()) < index;
+}
+
 void drawLastFiveFrame(ConsoleServices& console) {
     console.setColor(15, 0);
     console.locate(kTop, kLeft + 1);
@@ -65,9 +69,12 @@ void showLastFive(ConsoleServices& console, const QsoLog& log, long long nextSer
     // nextSerial is one past the log's last index; a larger value must not index past it.
     long long serial = std::min<long long>(nextSerial - 1, static_cast<long long>(log.size()));
     for (int row = kNewestRow; row > kNewestRow - kShown && serial >= 1; --row, --serial) {
+        const std::size_t index = static_cast<std::size_t>(serial);
         console.locate(row, kLeft + 1);
-        console.write(lastFiveLine(log.at(static_cast<std::size_t>(serial)), serial));
+        console.setColor(isDuplicateAt(log, index) ? kDuplicateColour : 7, 0);
+        console.write(lastFiveLine(log.at(index), serial));
     }
+    console.setColor(7, 0);
 }
 
 }  // namespace logvane

@@ -35,7 +35,9 @@ void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView
         console.locate(kFirstRow + static_cast<int>(row), kColumn);
         const bool present = index >= 1 && index <= static_cast<long long>(log.size());
         const bool chosen = present && static_cast<std::size_t>(index) == view.chosen();
-        console.setColor(chosen ? 0 : 7, chosen ? 7 : 0);
+        // A duplicate keeps its colour when chosen, on the chosen line's background.
+        const bool duplicate = present && isDuplicateAt(log, static_cast<std::size_t>(index));
+        console.setColor(duplicate ? kDuplicateColour : (chosen ? 0 : 7), chosen ? 7 : 0);
         console.write(present ? lastFiveLine(log.at(static_cast<std::size_t>(index)), index)
                               : std::string(kLineWidth, ' '));
     }

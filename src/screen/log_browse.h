@@ -36,7 +36,8 @@ class BrowseView {
 };
 
 // Draws the view: each contact's line as in the last-five window, the chosen one in colour 0 on
-// 7, rows without a contact blank, and the keys on row 11. Ends in colour 7.
+// 7 (a duplicate in its own colour, on 7 when chosen), rows without a contact blank, and the
+// keys on row 11. Ends in colour 7.
 void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView& view);
 
 }  // namespace logvane

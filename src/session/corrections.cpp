@@ -177,10 +177,8 @@ bool Session::editContact(std::size_t index) {
 
     ReceivedExchange exchange = checkedExchange(line);
     exchange.callsign = trim(exchange.callsign);
-    // Looked up as the commit does: only a contact that counts needs a section of the table.
-    const std::size_t first = log_.firstWithCall(exchange.callsign);
-    if (first == 0 || first >= index)
-        askForSection(console_, exchange.section, sections_, options_.sections == "current");
+    // Looked up as the commit does: every record holds a section of the table, a dupe's too.
+    askForSection(console_, exchange.section, sections_, options_.sections == "current");
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);

@@ -166,6 +166,7 @@ void Session::receivedEntry() {
         showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
+        workedBeforeShown_ = 0;
         if (options_.scp) clearCheckPartial(console_);
         {
             EnabledKey f1(console_, Event::F1);
@@ -197,8 +198,9 @@ void Session::receivedEntry() {
             editField(console_, receivedLine_, 30, &check);
         }
         if (options_.scp) clearCheckPartial(console_);
-        clearWorkedBefore();
+        // The earlier contact stays on row 15 until the confirmation is answered.
         if (browseRequested_) {
+            clearWorkedBefore();
             browseRequested_ = false;
             browseLog();
             continue;
@@ -214,6 +216,11 @@ bool Session::confirmLine() {
     console_.write("(Y/N) _");
     console_.setColor(7, 0);
     Key key = console_.waitKey();
+    // The field steps and the section question use row 15 from here on.
+    {
+        CursorGuard guard(console_);
+        clearWorkedBefore();
+    }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
     console_.locateColumn(console_.cursorColumn() - 1);
@@ -244,6 +251,9 @@ void Session::commitContact(ReceivedExchange& exchange) {
             resolveSection(console_, exchange.section, sections_, state_,
                            options_.sections == "current");
             if (state_.lastSectionNew) ++state_.multiplierCount;
+        } else {
+            // A duplicate counts nothing, but its record holds the section heard, as any does.
+            askForSection(console_, exchange.section, sections_, options_.sections == "current");
         }
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));

@@ -79,6 +79,22 @@ TEST(LineEditor, CheckRequestRunsOnTextAtNextPollAndWaitsForFirstCharacter) {
     EXPECT_EQ(result, "W1AW");
 }
 
+// F1 on the empty field, then one character and nothing more: the check answers that character
+// before the editor waits for another key.
+TEST(LineEditor, CheckRequestedOnAnEmptyFieldAnswersTheFirstCharacterAtOnce) {
+    ScriptedConsole s("<f1>k");
+    bool requested = false;
+    std::vector<std::string> checked;
+    CheckRequest check{
+        &requested, [&](const std::string& text) { checked.push_back(text); }, {}, {}};
+    s.console.onKey(Event::F1, [&] { requested = true; });
+    s.console.enableKey(Event::F1);
+    s.console.locate(14, 40);
+    std::string result;
+    EXPECT_THROW(editField(s.console, result, 30, &check), testing::ScriptExhausted);
+    EXPECT_EQ(checked, (std::vector<std::string>{"K"}));
+}
+
 TEST(LineEditor, NestedEditInAHandlerLeavesTheOuterEditIntact) {
     ScriptedConsole s("w1<f10>n<ret>aw<bs><bs><bs><bs>k<ret>");
     std::string answer;

@@ -83,6 +83,23 @@ TEST(LogCheck, TodaysRulesKnowTheNewLettersAndNameARetiredSection) {
               "line 2: section \"MAR\" is not in today's section list (MAR is now NB or NS)\n");
 }
 
+// Old logs hold duplicates with the parser's "Invali" or a section never looked up: they are
+// named like any other record's.
+TEST(LogCheck, NamesADuplicatesSectionOutsideTheListToo) {
+    TempDir dir;
+    dir.write("LOG", logBytes({
+                         logLine("*7", "+2100", "2100", "0001", "A", "K1ABC", "72", "CT"),
+                         logLine("", "", "2101", "0002", "A", "K1ABC", "72", "Invali"),
+                         logLine("", "-2102", "2102", "0003", "A", "K1ABC", "72", "XX"),
+                     }));
+    dir.write("LOG.DAT", "4,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    const auto run = runExportWith({"check", "LOG", "--start", "2026-11-07"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "line 2: section \"Invali\" is not in the 1990 section list\n"
+              "line 3: section \"XX\" is not in the 1990 section list\n");
+}
+
 TEST(LogCheck, ACleanLogSaysNothingAndEndsWithZero) {
     TempDir dir;
     dir.write("LOG", logBytes({kFaultyLog[0]}));

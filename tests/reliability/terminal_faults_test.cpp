@@ -202,6 +202,33 @@ void mutedRefusal(const std::string& binary) {
     expect(program.screen().bells() == 0, "a muted refusal rang the bell", &program);
 }
 
+// With a TERM whose database does not match the terminal (a vt100 has no Home key), a key's
+// escape sequence is dropped whole with the bell and never typed into the line; a lone Esc is
+// still Esc.
+void unknownSequences(const std::string& binary) {
+    TempFolder folder("logvane-sequences");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path(), 25, 80, {"TERM=vt100"});
+    std::string why;
+    if (reachEntryLine(program, why) != 1)
+        return expect(false, "unknown sequences: " + why, &program);
+    program.type("w1aw");
+    expect(program.waitForRow(14, "Rcvd: # W1AW_", kStepTimeout), "W1AW not typed", &program);
+    const int bellsBefore = program.screen().bells();
+    program.type("\x1b[1~");     // Home, as xterm sends it
+    program.type("\x1b[1;5H");   // Ctrl-Home
+    program.type("\x1bOH");      // Home in application mode
+    program.type("\x1b[24;2~");  // Shift-F12
+    expect(
+        program.waitFor([&] { return program.screen().bells() >= bellsBefore + 4; }, kStepTimeout),
+        "the unknown sequences did not each ring the bell", &program);
+    program.type(" 1 a 72 ct");
+    expect(program.waitForRow(14, "Rcvd: # W1AW 1 A 72 CT_", kStepTimeout),
+           "an unknown sequence was typed into the line", &program);
+    program.type("\x1b");
+    expect(program.waitForRow(14, "Rcvd: # _  ", kStepTimeout), "a lone Esc did not end the line",
+           &program);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,6 +251,7 @@ int main(int argc, char** argv) {
     resize(binary);
     shortTerminal(binary);
     mutedRefusal(binary);
+    unknownSequences(binary);
     if (failureCount()) return 1;
     std::cout << "terminal faults: ok\n";
     return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "screen/log_browse.h"
 #include "support/test_platform.h"
 
 namespace logvane {
@@ -121,6 +122,43 @@ TEST(LastFive, NextSerialPastTheLogShowsTheLogsEnd) {
     showLastFive(sc.console, logOf(2), 9);
     EXPECT_EQ(sc.text(10, 15, 4), "0002");
     EXPECT_EQ(sc.text(9, 15, 4), "0001");
+}
+
+}  // namespace
+}  // namespace logvane
+
+namespace logvane {
+namespace {
+
+// A duplicate's line has a colour of its own, in the window and in the browse alike, chosen or
+// not; every other line keeps the normal colours.
+TEST(LastFive, DuplicatesHaveTheirOwnColourWhereverTheWindowShowsThem) {
+    QsoLog log;
+    for (const char* call : {"K1AA", "W1AW", "K1AA ", "N0AX", "W1AW"}) {
+        QsoRecord record;
+        record.setCallsign(call);
+        record.setSection("CT");
+        log.append(record);
+    }
+    const bool duplicate[] = {false, false, true, false, true};  // rows 6 to 10
+    ScriptedConsole sc;
+    showLastFive(sc.console, log, 6);
+    for (int i = 0; i < 5; ++i)
+        for (int column : {2, 31, 52})
+            EXPECT_EQ(sc.colour(6 + i, column), duplicate[i] ? kDuplicateColour : 7) << i;
+    EXPECT_EQ(sc.console.foreground(), 7);
+
+    for (std::size_t chosen : {3u, 4u}) {
+        BrowseView view(log.size());
+        view.choose(static_cast<long long>(chosen));
+        showLogBrowse(sc.console, log, view);
+        for (int i = 0; i < 5; ++i) {
+            const bool isChosen = static_cast<std::size_t>(i + 1) == chosen;
+            const Cell& cell = sc.screen().at(6 + i, 31);
+            EXPECT_EQ(cell.fg, duplicate[i] ? kDuplicateColour : (isChosen ? 0 : 7)) << chosen << i;
+            EXPECT_EQ(cell.bg, isChosen ? 7 : 0) << chosen << i;
+        }
+    }
 }
 
 }  // namespace

@@ -113,5 +113,42 @@ TEST(ContestRun, AMiscopiedCheckIsAskedForAndTheNumberKeepsItsPlace) {
                                     logLine("", "", "0330", "0019", "A", "N8DDD", "33", "OH"));
 }
 
+// A duplicate's section is asked for and looked up like any contact's, and still counts nothing:
+// no "Invali" in the log, no section marked, and today's retired-section hint for it too.
+TEST(ContestRun, ADuplicatesSectionIsAskedForAndLookedUp) {
+    struct Case {
+        const char* rules;
+        const char* dupe;  // the duplicate's line and the answers that follow it
+        const char* prompt;
+        const char* section;
+    } cases[] = {
+        {"1990", "2 b k1abc 55<ret>yema<ret>", "Invalid Data! Please enter ARRL Section: ", "EMA"},
+        {"1990", "2 b k1abc 55 xx<ret>yema<ret>",
+         "Invalid Data! Please enter ARRL Section: ", "EMA"},
+        {"current", "2 b k1abc 55 pq<ret>yqc<ret>",
+         "PQ is now QC. Please enter ARRL Section: ", "QC"},
+    };
+    for (const Case& c : cases) {
+        ContestRun r;
+        r.options.rules = c.rules;
+        r.options.sections = c.rules;
+        bool asked = false;
+        r.watch = [&](const ScreenModel& screen) {
+            asked |= screen.text(15, 2, static_cast<int>(std::string(c.prompt).size())) == c.prompt;
+        };
+        std::string keys = kNewLogSetup;
+        keys += "1 a k1abc 72 ct<ret>y";
+        keys += c.dupe;
+        r.run("TEST 6", keys);
+        ASSERT_EQ(r.commits.size(), 2u) << c.dupe << r.dump();
+        EXPECT_TRUE(asked) << c.dupe;
+        EXPECT_EQ(r.commits[1].log.substr(r.commits[0].log.size()),
+                  logLine("", "", "0330", "0002", "B", "K1ABC", "55", c.section))
+            << c.dupe;
+        // Counted as a duplicate: one contact, one multiplier, the section not marked worked.
+        EXPECT_EQ(r.commits[1].state, "3,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n") << c.dupe;
+    }
+}
+
 }  // namespace
 }  // namespace logvane

@@ -281,12 +281,19 @@ TEST(WorkedBefore, RowFifteenShowsTheEarlierContactWhileTheCallIsTyped) {
         const char* typed;
         bool shown;
     } cases[] = {
-        {"k1abc", true},          {"123 a k1abc", true},
-        {"k1abc 72 ct", true},    {"72 ct a 123 k1abc", true},
-        {"123a72ct k1abc", true}, {"k1abc a72ct", true},
-        {"k1ab", false},                                  // not in the log: the row stays blank
-        {"k1abc<bs>", false},                             // the call changed
-        {"k1abcd", false},        {"k1abc<ret>", false},  // the line entered
+        {"k1abc", true},
+        {"123 a k1abc", true},
+        {"k1abc 72 ct", true},
+        {"72 ct a 123 k1abc", true},
+        {"123a72ct k1abc", true},
+        {"k1abc a72ct", true},
+        {"k1ab", false},       // not in the log: the row stays blank
+        {"k1abc<bs>", false},  // the call changed
+        {"k1abcd", false},
+        {"k1abc 5 b 72 ct<ret>", true},        // kept while the (Y/N) is asked
+        {"k1abc 5 b 72 ct<ret>n", false},      // the line dropped
+        {"k1abc 5 b 72 ct<ret>y", false},      // the duplicate logged
+        {"k1abc 5 b 72 ct<ret><f7>x", false},  // the exchange entered again
     };
     for (const Case& c : cases) {
         ContestRun r;

@@ -139,5 +139,18 @@ TEST(DupeCheck, F1AnswersForTheCallOnTheLineAndOnlyWhileTheLineIsTyped) {
     EXPECT_NE(std::find(tones.begin(), tones.end(), "L64EA"), tones.end());
 }
 
+// F1 on the empty received line, then the first character: NEEDED at once, without a second key.
+TEST(DupeCheck, F1OnTheEmptyLineIsServedWithTheFirstCharacter) {
+    testing::ContestRun r;
+    bool needed = false;
+    r.watch = [&](const ScreenModel& screen) {
+        needed |= screen.rowText(13).find("NEEDED") != std::string::npos;
+    };
+    // No time passes after the K: the answer may not wait for another key or the clock.
+    r.prepare = [](testing::ScriptedConsole& s) { s.terminal.graceMs = 0; };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "<f1>k");
+    EXPECT_TRUE(needed) << r.dump();
+}
+
 }  // namespace
 }  // namespace logvane

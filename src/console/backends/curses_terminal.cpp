@@ -162,6 +162,54 @@ std::optional<Key> keyFromCurses(int status, wint_t ch) {
     return Key::character(byte && *byte > 127 ? *byte : 0xFE);
 }
 
+// The longest escape sequence read to its end; a longer run is cut there.
+constexpr int kLongestSequence = 32;
+
+// The next input within `waitMs`: OK with a character, KEY_CODE_YES with a key code, or ERR.
+int nextInput(int waitMs, wint_t& ch) {
+    wtimeout(stdscr, waitMs);
+    return wget_wch(stdscr, &ch);
+}
+
+// Gives back an input that turned out not to belong to the sequence being read.
+void giveBack(int status, wint_t ch) {
+    if (status == KEY_CODE_YES)
+        ungetch(static_cast<int>(ch));
+    else if (status == OK)
+        unget_wch(ch);
+}
+
+// Called after ncurses has returned an Esc by itself: ncurses already waited for a sequence it
+// knows, so anything that follows at once is a sequence it does not know (a TERM that does not
+// match the terminal). Reads it to its end (ECMA-48: CSI parameters and intermediates up to a
+// final byte, SS3 and one byte, intermediates and a final, or one byte) and returns true; a
+// lone Esc returns false with nothing read.
+bool dropUnknownSequence() {
+    wint_t ch = 0;
+    int status = nextInput(0, ch);
+    if (status == ERR) return false;
+    if (status != OK || ch < 0x20 || ch > 0x7E) {
+        giveBack(status, ch);  // Esc, then another key of its own
+        return false;
+    }
+    if (ch != '[' && ch != 'O' && (ch < 0x20 || ch > 0x2F)) return true;  // Esc and one byte
+    const bool csi = ch == '[';
+    const bool ss3 = ch == 'O';
+    for (int n = 0; n < kLongestSequence; ++n) {
+        status = nextInput(kEscDelayMs, ch);
+        if (status == ERR) return true;
+        if (status != OK || ch < 0x20 || ch > 0x7E) {
+            giveBack(status, ch);
+            return true;
+        }
+        if (ss3) return true;
+        // CSI: parameters and intermediates (0x20 to 0x3F) up to a final byte from 0x40;
+        // otherwise intermediates (0x20 to 0x2F) up to a final byte from 0x30.
+        if (ch >= (csi ? 0x40u : 0x30u)) return true;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct CursesTerminal::State {
@@ -528,6 +576,11 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
                 if (state_->last &&
                     (rowsBefore < kScreenRows) != (state_->paintedRows < kScreenRows))
                     return std::nullopt;
+                continue;
+            }
+            // A sequence the terminal database does not know is no typing: dropped whole.
+            if (status == OK && ch == keycode::Esc && dropUnknownSequence()) {
+                beep();
                 continue;
             }
             if (std::optional<Key> key = keyFromCurses(status, ch)) {
