@@ -13,7 +13,7 @@ struct KnownTable {
 // Every table the file may hold; any other is refused as unknown.
 constexpr KnownTable kTables[] = {
     {"station", readStationTable}, {"keyer", readKeyerTable}, {"messages", readMessagesTable},
-    {"voice", readVoiceTable},     {"radio", readRadioTable},
+    {"voice", readVoiceTable},     {"radio", readRadioTable}, {"entry", readEntryTable},
 };
 
 }  // namespace
@@ -68,6 +68,10 @@ void readRadioTable(TableReader& table, ConfigValues& values) {
     }
     if (std::optional<std::int64_t> speed = table.number("speed", 1, 999999999))
         radio.speed = static_cast<int>(*speed);
+}
+
+void readEntryTable(TableReader& table, ConfigValues& values) {
+    values.entry.enterLogs = table.flag("enter_logs");
 }
 
 void readWholeFile(const TableReader::Source& root, ConfigValues& values,

@@ -42,6 +42,11 @@ struct RadioTable {
     std::optional<int> speed;  // baud
 };
 
+// [entry]: how the received line is confirmed.
+struct EntryTable {
+    std::optional<bool> enterLogs;  // enter_logs: Enter at "(Y/N) _" logs the contact
+};
+
 struct ConfigValues {
     // Top-level keys: the long options without the dashes.
     std::optional<std::string> rules;     // "1990" or "current"
@@ -57,6 +62,7 @@ struct ConfigValues {
     std::optional<std::map<std::string, std::string>> messages;
     VoiceTable voice;
     RadioTable radio;
+    EntryTable entry;
 };
 
 }  // namespace logvane::config

@@ -13,6 +13,7 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     cl.run.sections = rules.sections;
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
+    cl.run.enterLogs = file.entry.enterLogs.value_or(cl.run.enterLogs);
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;
     KeyerSettings& keyer = cl.run.keyer;
     keyer.kind = file.keyer.kind.value_or(keyer.kind);

@@ -27,6 +27,9 @@ struct RunOptions {
     Radio* radio = nullptr;         // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
+    // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the
+    // editor; by default only Y logs and any other key drops the line.
+    bool enterLogs = false;
     KeyerSettings keyer;
     Keyer* keyerDevice = nullptr;
     // Called at the end of every commit, for checks of the running state.

@@ -58,6 +58,8 @@ TEST(ConfigFile, UnsetKeysStayUnsetAndScpTakesEitherKind) {
     EXPECT_EQ(flag.scp, true);
     EXPECT_FALSE(flag.scpFile);
     EXPECT_EQ(readGood("scp = false\n").scp, false);
+    EXPECT_EQ(readGood("[entry]\nenter_logs = true\n").entry.enterLogs, true);
+    EXPECT_FALSE(empty.entry.enterLogs);
     EXPECT_EQ(readGood("[station]\noperator_calls = [\"K9OP\", \"W9XX\"]\n").station.operatorCalls,
               (std::vector<std::string>{"K9OP", "W9XX"}));
 }
@@ -130,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "st/logvane.toml line 2, key \"radio.port\": needs a serial device or HOST:PORT"},
         BadFile{"[radio]\nbaud = 9600\n",
                 "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
+        BadFile{"[entry]\nenter_logs = \"yes\"\n",
+                "st/logvane.toml line 2, key \"entry.enter_logs\": expected true or false, not "
+                "a text"},
         // A header value is one line of the Cabrillo file: a line break would forge a tag.
         BadFile{"[station]\nname = \"Pat\\nCATEGORY-POWER: QRP\"\n",
                 "st/logvane.toml line 2, key \"station.name\": a value is one line, without "

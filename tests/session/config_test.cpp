@@ -40,6 +40,10 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
     EXPECT_EQ(overridden.printerPath, "/dev/usb/lp0");
     EXPECT_EQ(overridden.run.scpFile, "");  // the bare --scp: the default list
 
+    EXPECT_FALSE(fromFile.run.enterLogs);
+    dir.write("entry.toml", "[entry]\nenter_logs = true\n");
+    EXPECT_TRUE(startIn(dir, {"--config", dir.path().string() + "/entry.toml"}).run.enterLogs);
+
     CommandLine none = startIn(dir, {"--no-config", "LOG"});
     ASSERT_EQ(none.error, "");
     EXPECT_EQ(none.run.rules, "1990");
