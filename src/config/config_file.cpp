@@ -148,12 +148,16 @@ TableReader::TableReader(const Source& source, std::string tableName,
                          std::optional<ConfigProblem>& problem)
     : source_(source), tableName_(std::move(tableName)), problem_(problem) {}
 
-void TableReader::refuse(std::string_view key, const std::string& what) {
-    if (problem_) return;
+long TableReader::lineOf(std::string_view key) const {
     long line = 0;
     if (const toml::node* node = find(source_.table, key))
         line = static_cast<long>(node->source().begin.line);
-    if (line == 0) line = static_cast<long>(source_.table.source().begin.line);
+    return line != 0 ? line : static_cast<long>(source_.table.source().begin.line);
+}
+
+void TableReader::refuse(std::string_view key, const std::string& what) {
+    if (problem_) return;
+    const long line = lineOf(key);
     std::string full = tableName_.empty() ? std::string(key) : tableName_ + "." + std::string(key);
     problem_ = ConfigProblem{"", line, full, what};
 }

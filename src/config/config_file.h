@@ -105,6 +105,8 @@ class TableReader {
     std::vector<std::string> keys() const;
     // Makes `what` the problem of `key` (for checks the getters cannot make).
     void refuse(std::string_view key, const std::string& what);
+    // The line of the file that sets `key`, or the table's line when it sets none.
+    long lineOf(std::string_view key) const;
     // True once the file has a problem.
     bool failed() const { return problem_.has_value(); }
     // Refuses the first key that no getter was asked about. Called when the table ends.

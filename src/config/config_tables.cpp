@@ -53,6 +53,15 @@ void readStationTable(TableReader& table, ConfigValues& values) {
     station.name = table.text("name");
     station.email = table.text("email");
     station.club = table.text("club");
+    auto onLine = [&table](std::string_view key) -> std::optional<TextOnLine> {
+        std::optional<std::string> text = table.text(key);
+        if (!text) return std::nullopt;
+        return TextOnLine{*text, table.lineOf(key)};
+    };
+    station.call = onLine("call");
+    station.precedence = onLine("precedence");
+    station.check = onLine("check");
+    station.section = onLine("section");
 }
 
 void readRadioTable(TableReader& table, ConfigValues& values) {

@@ -99,6 +99,23 @@ TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
               std::string::npos);
 }
 
+TEST(StationConfig, TheOwnExchangeIsTakenInCapitalsAndCheckedByTheRulesInForce) {
+    TempDir dir;
+    dir.write("logvane.toml",
+              "[station]\ncall = \"k9op\"\nprecedence = \"u\"\ncheck = \"75\"\nsection = \"il\"\n");
+    const CommandLine today = startIn(dir, {"--rules", "current", "LOG"});
+    ASSERT_EQ(today.error, "");
+    EXPECT_EQ(today.run.ownExchange.call, "K9OP");
+    EXPECT_EQ(today.run.ownExchange.precedence, "U");
+    EXPECT_EQ(today.run.ownExchange.check, "75");
+    EXPECT_EQ(today.run.ownExchange.section, "IL");
+    // The 1990 rules, the default, have no U.
+    EXPECT_EQ(startIn(dir, {"LOG"}).error,
+              "logvane: " + dir.path().string() +
+                  "/logvane.toml line 3, key \"station.precedence\": \"u\" is no precedence of "
+                  "the 1990 rules: they take A, B or Q");
+}
+
 struct RadioConfigCase {
     std::string file;
     std::vector<std::string> args;
