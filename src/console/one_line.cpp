@@ -68,10 +68,14 @@ bool hasControlCharacter(std::string_view text) {
 
 std::string shortExcerpt(std::string_view text, std::size_t limit) {
     std::size_t at = 0;
+    std::size_t written = 0;
     while (at < text.size()) {
-        const std::size_t length = pieceAt(text, at).length;
-        if (at + length > limit) break;
-        at += length;
+        const Piece piece = pieceAt(text, at);
+        // Written out, a control takes \xNN or \u00NN.
+        const std::size_t width = !piece.control ? piece.length : piece.length == 2 ? 6 : 4;
+        if (written + width > limit) break;
+        written += width;
+        at += piece.length;
     }
     std::string out = escapeControls(text.substr(0, at));
     if (at < text.size()) out += "...";

@@ -16,8 +16,8 @@ std::string escapeControls(std::string_view text);
 // True when `text` holds a character that escapeControls writes out.
 bool hasControlCharacter(std::string_view text);
 
-// The first `limit` bytes of `text` at most, never cutting a character, escaped as by
-// escapeControls, with "..." after them when something was cut.
+// The start of `text` escaped as by escapeControls, at most `limit` bytes of it once escaped,
+// never cutting a character, with "..." after it when something was cut.
 std::string shortExcerpt(std::string_view text, std::size_t limit);
 
 }  // namespace logvane

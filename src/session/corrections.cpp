@@ -105,6 +105,8 @@ void Session::browseLog() {
     struct WindowBack {
         Session& session;
         ~WindowBack() {
+            // A quit confirmed in the browse leaves through here, past its summary screen.
+            if (!session.mainScreenUp_) return;
             writeBlanks(session.console_, kMessageRow, 1, 80);
             session.redrawLastFive();
         }
@@ -157,7 +159,9 @@ bool Session::editContact(std::size_t index) {
     // Row 14 says which contact is open and what was sent to it, until the edit ends.
     struct SendLineBack {
         Session& session;
-        ~SendLineBack() { session.writeSendLine(); }
+        ~SendLineBack() {
+            if (session.mainScreenUp_) session.writeSendLine();
+        }
     } sendLineBack{*this};
     writeBlanks(console_, 14, 2, 30);
     console_.locate(14, 2);

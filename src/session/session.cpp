@@ -31,6 +31,7 @@ void Session::run(std::string_view commandLineText) {
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it. The
     // lock is held now, so no other run of this log is writing one.
     removeLeftoverLogTemporaries(files_, settings_.logName);
+    takeLogRules();
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);

@@ -33,10 +33,16 @@ TEST(OneLine, AnExcerptIsCutAtACharacterAndMarked) {
     EXPECT_EQ(shortExcerpt("0123456789abc", 10), "0123456789...");
     // Never inside a character: "é" is two bytes.
     EXPECT_EQ(shortExcerpt("123456789\xc3\xa9", 10), "123456789...");
+    // The limit is of what is written: a control takes four or six bytes.
+    EXPECT_EQ(shortExcerpt("1234\xc2\x9b"
+                           "xyz",
+                           10),
+              "1234\\u009B...");
     EXPECT_EQ(shortExcerpt("12345678\xc2\x9b"
                            "xyz",
                            10),
-              "12345678\\u009B...");
+              "12345678...");
+    EXPECT_EQ(shortExcerpt(std::string(100, '\n'), 12), "\\x0A\\x0A\\x0A...");
 }
 
 }  // namespace
