@@ -99,6 +99,7 @@ class RecordingKeyer : public Keyer {
     void setSpeed(int wpm) override { actions.push_back("speed " + std::to_string(wpm)); }
     KeyerNews takeNews() override;
     bool sendsMorse() const override { return morse_; }
+    bool keys(char ch) const override { return unkeyed.find(ch) == std::string::npos; }
     // Ends the message going out, as a keyer's "finished" would.
     void finish() { sending_ = false; }
 
@@ -106,6 +107,7 @@ class RecordingKeyer : public Keyer {
     std::vector<std::string> actions;
     std::optional<std::string> refuseWith;  // every send is refused with this reason
     std::vector<std::string> notes;         // handed out at the next look
+    std::string unkeyed;                    // characters it would not key as their signs
 
   private:
     ManualClock& clock_;
