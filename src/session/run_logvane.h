@@ -33,8 +33,9 @@ struct RunOptions {
     // Who named the rules and the section list ("--rules current", "rules = \"current\" in
     // FILE"); empty when they are the default, and a resumed log then keeps its own.
     std::string rulesNamedBy, sectionsNamedBy;
-    bool scp = false;     // show check-partial calls while typing
-    std::string scpFile;  // list of calls for check partial
+    bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
+    bool scp = false;                  // show check-partial calls while typing
+    std::string scpFile;               // list of calls for check partial
     // The call history file named, and what main read of it (null: none); at Enter the check
     // and section that the line lacks are taken from it unless historyFill is off.
     std::string historyFile;
