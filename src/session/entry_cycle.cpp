@@ -175,7 +175,11 @@ void Session::receivedEntry(std::string_view lineBack) {
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         workedBeforeShown_ = 0;
-        if (history_) history_->rowTaken();
+        if (history_) {
+            // A fill offered to a line given up (F7 at the question) goes with it.
+            history_->rowTaken();
+            history_->dropFill();
+        }
         if (options_.scp || history_) clearCheckPartial(console_);
         {
             EnabledKey f1(console_, Event::F1);
