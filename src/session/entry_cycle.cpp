@@ -122,6 +122,14 @@ void Session::startCycle() {
         radio_->start();
         checkFrequencyFile();
     }
+    if (options_.makeNetwork) {
+        const std::string stationLog = stationLogName(settings_.logName);
+        networkLink_ = options_.makeNetwork(stationLog);
+        network_.emplace(console_, files_, *networkLink_, settings_.logName, stationLog,
+                         options_.networkNode);
+        // Row 1 between the date and the title, or row 3 when the radio has that place.
+        network_->start(log_, radio_ ? 3 : 1, radio_ ? 1 : 12);
+    }
     startFigures();
 }
 
@@ -251,7 +259,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         const ContestState beforeContact = state_;
         const bool firstContact = log_.empty();
-        const bool duplicate = isDuplicate(exchange.callsign, log_);
+        const bool duplicate = isDuplicate(exchange.callsign, log_) ||
+                               (network_ && network_->workedElsewhere(exchange.callsign));
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
@@ -286,6 +295,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         recomputeScore(state_);
         step();
         persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+        // Published only once it is safe here: this node's own files are the authority.
+        if (network_) network_->committed(log_);
         step();
         showScore(console_, state_);
         step();
