@@ -1,6 +1,7 @@
 #pragma once
 // The whole program once the platform is chosen: main builds the real one, tests a scripted one.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 
 namespace logvane {
 
+class CallHistory;
 class FileSystem;
 class Radio;
 class NetworkLink;
@@ -35,8 +37,14 @@ struct RunOptions {
     bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
     bool scp = false;                  // show check-partial calls while typing
     std::string scpFile;               // list of calls for check partial
-    FileSystem* files = nullptr;       // file layer; nullptr for the real one
-    Radio* radio = nullptr;            // the radio the band follows; nullptr for none
+    // The call history file named, and what main read of it (null: none); at Enter the check
+    // and section that the line lacks are taken from it unless historyFill is off.
+    std::string historyFile;
+    std::shared_ptr<const CallHistory> history;
+    std::size_t historyBadLines = 0;
+    bool historyFill = true;
+    FileSystem* files = nullptr;  // file layer; nullptr for the real one
+    Radio* radio = nullptr;       // the radio the band follows; nullptr for none
     // The station network for a station log's name, and this node's name in it; empty: none.
     std::function<std::unique_ptr<NetworkLink>(const std::string& stationLog)> makeNetwork;
     std::string networkNode;
