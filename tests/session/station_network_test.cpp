@@ -158,10 +158,9 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
         stationLog = name;
         return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
     };
-    r.run("TEST 6",
-          std::string(testing::kNewLogSetup) +
-          "1 a k1abc 11 ct<ret>y<wait 100>"
-          "2 a w1aw 22 ema<ret>y<wait 100>");
+    r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y<wait 100>"
+                        "2 a w1aw 22 ema<ret>y<wait 100>");
     ASSERT_EQ(r.commits.size(), 2u) << r.dump();
     EXPECT_EQ(stationLog, "TEST");
     ASSERT_EQ(link.published.size(), 2u);
