@@ -201,6 +201,15 @@ void Session::receivedEntry(std::string_view lineBack) {
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) {
+                // A call another node of the station logged is a dupe here too.
+                if (network_) {
+                    const std::string call =
+                        parseExchange(typed, rulesNamed(options_.rules)).callsign;
+                    if (network_->workedElsewhere(call == notFoundMarker ? typed : call)) {
+                        flashMessage(console_, "DUPE", 500);
+                        return;
+                    }
+                }
                 checkNeeded(console_, typed, log_, rulesNamed(options_.rules));
             };
             check.changed = [this](const std::string& typed) {

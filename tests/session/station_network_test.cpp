@@ -158,10 +158,13 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
         stationLog = name;
         return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
     };
-    r.run("TEST 6", std::string(testing::kNewLogSetup) +
+    bool sawDupe = false;
+    r.watch = [&](const ScreenModel& screen) { sawDupe |= screen.text(13, 32, 4) == "DUPE"; };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "w1aw<f1><wait 600><esc>" +
                         "1 a k1abc 11 ct<ret>y<wait 100>"
                         "2 a w1aw 22 ema<ret>y<wait 100>");
     ASSERT_EQ(r.commits.size(), 2u) << r.dump();
+    EXPECT_TRUE(sawDupe);  // F1 asks the station's contacts too
     EXPECT_EQ(stationLog, "TEST");
     ASSERT_EQ(link.published.size(), 2u);
     EXPECT_EQ(link.published[0].id, "RUN-1");
