@@ -3,7 +3,8 @@
 LOGVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libtomlplusplus-dev
     libasound2-dev libhamlib-dev libsndfile1-dev)
 LOGVANE_TEST_PACKAGES=("${LOGVANE_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev
-    libbenchmark-dev tmux libvterm-dev libhamlib-utils cwdaemon groff-base faketime)
+    libbenchmark-dev tmux libvterm-dev libhamlib-utils cwdaemon groff-base faketime python3
+    chromium)
 
 # ensure_packages NAME...: installs those of NAME that are not installed, as root or through
 # sudo; says what to run and fails when neither is possible.

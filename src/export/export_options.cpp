@@ -178,7 +178,8 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     const std::optional<std::string>& start = target.start;
     if (o.help || o.version) return o;
 
-    if (words.empty()) return fail("a command is missing: cabrillo, adif, summary or check");
+    if (words.empty())
+        return fail("a command is missing: cabrillo, adif, summary, check or report");
     const std::string& command = words[0];
     if (command == "cabrillo")
         o.command = ExportCommand::kCabrillo;
@@ -188,9 +189,11 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command = ExportCommand::kSummary;
     else if (command == "check")
         o.command = ExportCommand::kCheck;
+    else if (command == "report")
+        o.command = ExportCommand::kReport;
     else
         return fail("unknown command \"" + command +
-                    "\"; the commands are cabrillo, adif, summary and check");
+                    "\"; the commands are cabrillo, adif, summary, check and report");
     if (words.size() < 2 || words[1].empty()) return fail(command + " needs the log's DATAFILE");
     if (words.size() > 2) return fail("one DATAFILE only; \"" + words[2] + "\" is one too many");
     o.dataFile = words[1];
@@ -217,6 +220,7 @@ std::string exportHelpText() {
            "       logvane-export adif DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
            "       logvane-export summary DATAFILE --start YYYY-MM-DD [OPTIONS]\n"
            "       logvane-export check DATAFILE --start YYYY-MM-DD [--rules 1990|current]\n"
+           "       logvane-export report DATAFILE --start YYYY-MM-DD -o FILE.html [OPTIONS]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -228,6 +232,8 @@ std::string exportHelpText() {
            "             24-hour limit\n"
            "  check      what a log checker would reject or query, one \"line N: what\" a\n"
            "             line on standard output; exit status 1 when there is any\n"
+           "  report     one HTML page with graphs: rate by band and hour, contacts and\n"
+           "             score, on and off periods, band by hour, the sections worked\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"

@@ -11,7 +11,7 @@
 
 namespace logvane {
 
-enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck };
+enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck, kReport };
 
 struct ExportOptions {
     bool help = false, version = false;

@@ -11,6 +11,7 @@
 #include "export/cabrillo_category.h"
 #include "export/export_options.h"
 #include "export/log_check.h"
+#include "export/report.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
 #include "storage/state_file.h"
@@ -178,6 +179,9 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         }
         case ExportCommand::kSummary:
             text = formatSummary(logName, log, options.start);
+            break;
+        case ExportCommand::kReport:
+            text = formatReport(logName, log, sectionTableFor(options.sections), options.start);
             break;
     }
 
