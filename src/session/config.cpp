@@ -5,6 +5,7 @@
 
 #include "config/own_exchange.h"
 #include "contest/log_model.h"
+#include "session/startup.h"
 
 namespace logvane {
 
@@ -16,6 +17,9 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     cl.run.sections = rules.sections;
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
+    // An offset typed after the log name wins over the file's.
+    if (file.utcOffset && splitCommandLine(cl.words, 2).size() < 2)
+        cl.run.utcOffsetFromSystem = true;
     cl.run.enterLogs = file.entry.enterLogs.value_or(cl.run.enterLogs);
     auto answer = [](const std::optional<config::TextOnLine>& value, std::string& into) {
         if (value) into = upperCased(value->text);
@@ -67,6 +71,14 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
             if (std::filesystem::path(file).is_relative()) file = (folder / file).string();
     }
     applyConfig(values, cl);
+    if (!cl.rules.empty())
+        cl.run.rulesNamedBy = "--rules " + cl.rules;
+    else if (values.rules)
+        cl.run.rulesNamedBy = "rules = \"" + *values.rules + "\" in " + path;
+    if (cl.sectionsGiven)
+        cl.run.sectionsNamedBy = "--sections " + cl.run.sections;
+    else if (cl.rules.empty() && values.sections)
+        cl.run.sectionsNamedBy = "sections = \"" + *values.sections + "\" in " + path;
     // Only now are the rules known that the station's own exchange must follow.
     if (std::optional<config::ConfigProblem> problem =
             config::checkOwnExchange(values.station, cl.run.rules, cl.run.sections)) {

@@ -3,6 +3,7 @@
 #include "console/messages.h"
 #include "contest/exchange_parser.h"
 #include "contest/field_steps.h"
+#include "contest/radio_bands.h"
 #include "contest/scoring.h"
 #include "screen/check_partial_row.h"
 #include "screen/last_five.h"
@@ -249,6 +250,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         console_.disableKey(Event::F7);
         step();
         const ContestState beforeContact = state_;
+        const bool firstContact = log_.empty();
         const bool duplicate = isDuplicate(exchange.callsign, log_);
         step();
         if (!duplicate) {
@@ -262,6 +264,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         }
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
+        // The band the record carries: a frequency off it would be the radio's, not the contact's.
+        const int contactBand = findBand(state_.activeBandName);
         log_.append(record);
         figures_.add(record);
         step();
@@ -271,9 +275,12 @@ void Session::commitContact(ReceivedExchange& exchange) {
             persist([&] { return writeStateFile(files_, settings_.stateName, beforeContact); });
             stateFileWritten_ = true;
         }
+        // Before the log line, so that a log's contacts never stand without their rules.
+        if (firstContact) recordLogRules(record);
         persist([&] { return appendToLog(record); });
         step();
-        if (frequency) recordFrequency(static_cast<long long>(log_.size()), frequency);
+        if (frequency && bandForFrequency(frequency->hz) == contactBand)
+            recordFrequency(static_cast<long long>(log_.size()), frequency);
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);

@@ -27,10 +27,14 @@ struct OwnExchangeAnswers {
 struct RunOptions {
     std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
     std::string sections = "1990";  // which section list: "1990" (built in) or "current"
-    bool scp = false;               // show check-partial calls while typing
-    std::string scpFile;            // list of calls for check partial
-    FileSystem* files = nullptr;    // file layer; nullptr for the real one
-    Radio* radio = nullptr;         // the radio the band follows; nullptr for none
+    // Who named the rules and the section list ("--rules current", "rules = \"current\" in
+    // FILE"); empty when they are the default, and a resumed log then keeps its own.
+    std::string rulesNamedBy, sectionsNamedBy;
+    bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
+    bool scp = false;                  // show check-partial calls while typing
+    std::string scpFile;               // list of calls for check partial
+    FileSystem* files = nullptr;       // file layer; nullptr for the real one
+    Radio* radio = nullptr;            // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the

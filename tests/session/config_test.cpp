@@ -51,6 +51,18 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
     EXPECT_EQ(none.printerPath, "");
 }
 
+// utc_offset = "system" in the file, unless an offset is typed after the log name.
+TEST(StationConfig, TheUtcOffsetFromTheSystemGivesWayToATypedOffset) {
+    TempDir dir;
+    dir.write("logvane.toml", "utc_offset = \"system\"\n");
+    for (const auto& [args, fromSystem] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"LOG"}, true}, {{}, true}, {{"LOG", "5"}, false}, {{"--no-config", "LOG"}, false}}) {
+        const CommandLine cl = startIn(dir, args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_EQ(cl.run.utcOffsetFromSystem, fromSystem) << cl.words;
+    }
+}
+
 struct RulesCase {
     std::string file;
     std::vector<std::string> args;
@@ -80,6 +92,36 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"rules = \"current\"\nsections = \"1990\"\n", {}, "current", "1990"},
         RulesCase{"sections = \"1990\"\n", {"--rules", "current"}, "current", "current"},
         RulesCase{"rules = \"current\"\n", {"--sections", "1990"}, "current", "1990"}));
+
+// What named the rules is kept, for a resumed log that keeps other ones.
+TEST(StationConfig, SaysWhoNamedTheRules) {
+    TempDir dir;
+    const std::string file = (dir.path() / "logvane.toml").string();
+    struct Case {
+        std::string toml;
+        std::vector<std::string> args;
+        std::string rulesBy, sectionsBy;
+    };
+    const Case cases[] = {
+        {"", {"LOG"}, "", ""},
+        {"", {"--rules", "current", "LOG"}, "--rules current", ""},
+        {"", {"--sections=1990", "LOG"}, "", "--sections 1990"},
+        {"rules = \"current\"\nsections = \"1990\"\n",
+         {"LOG"},
+         "rules = \"current\" in " + file,
+         "sections = \"1990\" in " + file},
+        // The command line's rules take the section list with them, not the file's.
+        {"sections = \"1990\"\n", {"--rules", "current", "LOG"}, "--rules current", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toml);
+        dir.write("logvane.toml", c.toml);
+        const CommandLine cl = startIn(dir, c.args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_EQ(cl.run.rulesNamedBy, c.rulesBy);
+        EXPECT_EQ(cl.run.sectionsNamedBy, c.sectionsBy);
+    }
+}
 
 TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     TempDir dir;
