@@ -4,8 +4,10 @@
 #include <glob.h>
 #include <poll.h>
 #include <pty.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,6 +32,19 @@ std::string fakeTimeLibrary() {
         throw std::runtime_error("libfaketime is not installed (Debian package faketime)");
     return path;
 }
+
+namespace {
+
+// The clock library keeps a semaphore and a shared memory segment named after the process and
+// removes them at a normal end; a program killed keeps them, and a later process given the same
+// pid would take them over, perhaps with the semaphore still held, and hang at its start.
+void removeClockState(pid_t pid) {
+    const std::string id = std::to_string(pid);
+    sem_unlink(("/faketime_sem_" + id).c_str());
+    shm_unlink(("/faketime_shm_" + id).c_str());
+}
+
+}  // namespace
 
 std::string fixedClockNow() {
     // Restarts of the program (after a kill) go on from where the last one was, as a machine's
@@ -103,6 +118,7 @@ PtyProgram::~PtyProgram() {
     if (!exited_ && pid_ > 0) {
         ::kill(pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
+        removeClockState(pid_);
     }
     if (master_ >= 0) close(master_);
 }
@@ -163,6 +179,7 @@ std::optional<int> PtyProgram::waitExit(Millis timeout) {
         pid_t r = waitpid(pid_, &status_, WNOHANG);
         if (r == pid_) {
             exited_ = true;
+            removeClockState(pid_);
             break;
         }
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
