@@ -105,11 +105,14 @@ bool isTodaysCallShape(std::string_view token) {
 
 bool isCallsignToken(std::string_view token, const ContestRules& rules) {
     if (rules.callShapes == CallShapes::of1990) return isCallsignToken(token);
-    // "A72CT" has a call's shape too, but it is the precedence, check and section typed joined.
+    // "A72CT" has a call's shape too, but it is the precedence, check and section typed joined;
+    // told in capitals, as the field is kept, so "a72ct" is read the same way.
+    const std::string upper = upperCased(token);
+    const std::string_view word = upper;
     const bool joinedPrecedenceCheckSection =
-        token.size() >= 5 && isPrecedenceToken(token.substr(0, 1), rules) &&
-        isCheckToken(token.substr(1, 2)) && !hasSlash(token) && isSectionToken(token.substr(3));
-    return isTodaysCallShape(token) && !joinedPrecedenceCheckSection;
+        word.size() >= 5 && isPrecedenceToken(word.substr(0, 1), rules) &&
+        isCheckToken(word.substr(1, 2)) && !hasSlash(word) && isSectionToken(word.substr(3));
+    return isTodaysCallShape(word) && !joinedPrecedenceCheckSection;
 }
 
 bool isSectionToken(std::string_view token) {

@@ -143,6 +143,11 @@ TEST(CallShapes, NumberCheckSectionAndPrecedenceFormsAreNoCall) {
     }
     // With a "/" it is a call under both rules, as it always was.
     EXPECT_TRUE(isCallsignToken("A72/CT", kRulesCurrent));
+    // Typed in small letters it is the same joined form: the call kept in capitals stays a call.
+    EXPECT_FALSE(isCallsignToken("a02ck", kRulesCurrent));
+    const ReceivedExchange got = parseExchange("000K1AEB123\tCCCCC  a02CK", kRulesCurrent);
+    EXPECT_TRUE(got.callsign == notFoundMarker || isCallsignToken(got.callsign, kRulesCurrent))
+        << got.callsign;
 }
 
 struct RulesLine {
