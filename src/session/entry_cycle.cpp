@@ -45,6 +45,8 @@ class EnabledKey {
 ReceivedExchange Session::checkedExchange(const std::string& line) {
     const ContestRules& rules = rulesNamed(options_.rules);
     ReceivedExchange exchange = parseExchange(line, rules);
+    // What the operator saw on the (Y/N) line and confirmed, before anything is asked for.
+    if (history_) history_->takeFill(exchange);
     repromptNumber(console_, exchange);
     repromptPrecedence(console_, exchange, rules);
     repromptCallsign(console_, exchange);
@@ -123,6 +125,7 @@ void Session::startCycle() {
         checkFrequencyFile();
     }
     startFigures();
+    if (history_) history_->start();
 }
 
 void Session::askToRecount(const LogAgreement& agreement) {
@@ -172,7 +175,12 @@ void Session::receivedEntry(std::string_view lineBack) {
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         workedBeforeShown_ = 0;
-        if (options_.scp) clearCheckPartial(console_);
+        if (history_) {
+            // A fill offered to a line given up (F7 at the question) goes with it.
+            history_->rowTaken();
+            history_->dropFill();
+        }
+        if (options_.scp || history_) clearCheckPartial(console_);
         {
             EnabledKey f1(console_, Event::F1);
             receivedLine_.clear();
@@ -189,10 +197,12 @@ void Session::receivedEntry(std::string_view lineBack) {
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
                 showLastFiveAgain();
-                if (options_.scp)
+                if (options_.scp || history_)
                     showCheckPartial(console_, typed, log_,
-                                     checkPartial_ ? &*checkPartial_ : nullptr);
+                                     checkPartial_ ? &*checkPartial_ : nullptr,
+                                     history_ ? &history_->history() : nullptr, options_.scp);
                 showWorkedBefore(typed);
+                if (history_) history_->typed(typed, workedBeforeShown_ != 0);
             };
             check.otherKey = [this](Key key, const std::string& typed) {
                 if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
@@ -202,10 +212,11 @@ void Session::receivedEntry(std::string_view lineBack) {
             browseRequested_ = false;
             editField(console_, receivedLine_, 30, &check, {}, initial);
         }
-        if (options_.scp) clearCheckPartial(console_);
+        if (options_.scp || history_) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
         if (browseRequested_) {
             clearWorkedBefore();
+            if (history_) history_->clearRow();
             browseRequested_ = false;
             browseLog();
             continue;
@@ -216,7 +227,9 @@ void Session::receivedEntry(std::string_view lineBack) {
 
 bool Session::confirmLine() {
     console_.enableKey(Event::F7);
-    console_.locate(14, kReceivedLineColumn + static_cast<int>(receivedLine_.size()) + 2);
+    int column = kReceivedLineColumn + static_cast<int>(receivedLine_.size()) + 2;
+    if (history_) column = history_->offerFill(receivedLine_, column);
+    console_.locate(14, column);
     console_.setColor(15, 0);
     console_.write("(Y/N) _");
     console_.setColor(7, 0);
@@ -225,6 +238,7 @@ bool Session::confirmLine() {
     {
         CursorGuard guard(console_);
         clearWorkedBefore();
+        if (history_) history_->clearRow();
     }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
@@ -233,6 +247,7 @@ bool Session::confirmLine() {
     console_.write(" ");
     console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));
     if (code == 'Y') return true;
+    if (history_) history_->dropFill();
     writeBlanks(console_, 14, 32, 48);
     return false;
 }

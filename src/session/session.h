@@ -13,6 +13,7 @@
 #include "contest/contest_figures.h"
 #include "contest/log_model.h"
 #include "screen/clock.h"
+#include "session/call_history_part.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
@@ -129,6 +130,7 @@ class Session {
     int figuresRows_ = 0;           // the screen's rows when the figures were last drawn
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<CallHistoryPart> history_;
     std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "storage/log_replacement.h"
 #include "storage/log_writer.h"
@@ -143,8 +144,15 @@ LogPieceReader::LogPieceReader(FileSystem& files, const std::string& path, std::
         size_ = info.size;
 }
 
-LogPieceReader::~LogPieceReader() {
-    if (fd_ >= 0) files_.close(fd_);
+LogPieceReader::~LogPieceReader() noexcept(false) {
+    // Never while an exception is on its way out: a second one would end the program.
+    if (fd_ >= 0 && std::uncaught_exceptions() == 0) files_.close(fd_);
+}
+
+void LogPieceReader::closeFile() {
+    const int fd = fd_;
+    fd_ = -1;
+    files_.close(fd);
 }
 
 bool LogPieceReader::fill() {
@@ -184,9 +192,13 @@ bool LogPieceReader::fill() {
 }
 
 bool LogPieceReader::next(std::string_view& line) {
-    if (fd_ < 0 || error_ || sawEndOfFile_) return false;
+    if (error_ || sawEndOfFile_) return false;
     while (start_ >= cut_) {
-        if (atEnd_ || !fill()) return false;
+        if (atEnd_ || !fill()) {
+            // Everything has been read; a failing close cannot change that.
+            if (fd_ >= 0) closeFile();
+            return false;
+        }
     }
     // CR LF, LF and CR alike end a line, as for the whole file.
     std::size_t end = start_;

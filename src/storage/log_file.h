@@ -75,7 +75,8 @@ class LogPieceReader {
   public:
     // `pieceSize`: the bytes asked for by each read.
     LogPieceReader(FileSystem& files, const std::string& path, std::size_t pieceSize = 1 << 20);
-    ~LogPieceReader();
+    // Closes the file if reading stopped early; a close that fails then has nothing to say.
+    ~LogPieceReader() noexcept(false);
     LogPieceReader(const LogPieceReader&) = delete;
     LogPieceReader& operator=(const LogPieceReader&) = delete;
 
@@ -92,6 +93,7 @@ class LogPieceReader {
 
   private:
     bool fill();
+    void closeFile();
 
     FileSystem& files_;
     std::string path_;
