@@ -14,6 +14,7 @@
 #include "export/history_export.h"
 #include "export/log_check.h"
 #include "export/output_sink.h"
+#include "export/report.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
 #include "storage/rules_file.h"
@@ -39,6 +40,8 @@ std::string exportCommandName(ExportCommand command) {
             return "summary";
         case ExportCommand::kHistory:
             return "history";
+        case ExportCommand::kReport:
+            return "report";
         case ExportCommand::kCheck:
             break;
     }
@@ -277,6 +280,10 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
                 break;
             case ExportCommand::kHistory:
                 break;  // made above, from the logs' lines alone
+            case ExportCommand::kReport:
+                sink.text() =
+                    formatReport(logName, log, sectionTableFor(options.sections), options.start);
+                break;
         }
         return sink.finish();
     };
