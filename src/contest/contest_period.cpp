@@ -1,5 +1,7 @@
 #include "contest/contest_period.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace logvane {
@@ -53,9 +55,10 @@ PlacedTime placeAt(Date firstDay, long long sinceStart) {
     const long long sinceFirstMidnight = sinceStart + kContestStartMinuteOfDay;
     PlacedTime placed;
     placed.date = firstDay + std::chrono::days(sinceFirstMidnight / kMinutesPerDay);
-    placed.hour = static_cast<int>(sinceFirstMidnight % kMinutesPerDay / 60);
-    placed.minute = static_cast<int>(sinceFirstMidnight % 60);
-    placed.sinceStart = sinceStart;
+    placed.hour = static_cast<std::int8_t>(sinceFirstMidnight % kMinutesPerDay / 60);
+    placed.minute = static_cast<std::int8_t>(sinceFirstMidnight % 60);
+    // Only a log that steps back a day for over a million lines would reach the cap.
+    placed.sinceStart = static_cast<std::int32_t>(std::min<long long>(sinceStart, INT32_MAX));
     return placed;
 }
 
@@ -87,8 +90,8 @@ std::string compactDate(Date date) {
     return text.substr(0, 4) + text.substr(5, 2) + text.substr(8, 2);
 }
 
-std::string hhmm(const PlacedTime& time) {
-    char text[8];
+std::string hhmm(const PlacedMoment& time) {
+    char text[16];
     std::snprintf(text, sizeof text, "%02d%02d", time.hour, time.minute);
     return text;
 }
@@ -96,36 +99,38 @@ std::string hhmm(const PlacedTime& time) {
 std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date firstDay) {
     std::vector<PlacedTime> placed;
     placed.reserve(stamps.size());
-    long long previous = 0;  // the contest start, for the first contact
-    for (const std::string& stamp : stamps) {
-        std::optional<int> minute = stampMinute(stamp);
-        if (!minute) {
-            PlacedTime same = placeAt(firstDay, previous);
-            same.note =
-                "time \"" + stamp + "\" is no time of day; given " +
-                (placed.empty() ? "the contest start" : "the time of the contact above it") + ", " +
-                isoDate(same.date) + " " + hhmm(same);
-            placed.push_back(same);
-            continue;
-        }
-        const long long since = placeMinute(*minute, previous);
-        PlacedTime time = placeAt(firstDay, since);
-        if (*minute == kMinutesPerDay) {
-            time.note = "time 2400 is read as 0000 of " + isoDate(time.date);
-        }
-        if (since >= kContestMinutes) {
-            if (!time.note.empty())
-                time.note += "; it";
-            else
-                time.note = "time " + stamp;
-            time.note += " fits no date of the contest period (" + isoDate(firstDay) + " 2100 to " +
-                         isoDate(firstDay + std::chrono::days(2)) +
-                         " 0300 UTC) after the contact above it; dated " + isoDate(time.date);
-        }
-        previous = since;
-        placed.push_back(time);
-    }
+    TimePlacer placer(firstDay);
+    for (const std::string& stamp : stamps) placed.push_back(placer.place(stamp));
     return placed;
+}
+
+PlacedTime TimePlacer::place(std::string_view stamp) {
+    const bool first = first_;
+    first_ = false;
+    std::optional<int> minute = stampMinute(stamp);
+    if (!minute) {
+        PlacedTime same = placeAt(firstDay_, previous_);
+        same.note = "time \"" + std::string(stamp) + "\" is no time of day; given " +
+                    (first ? "the contest start" : "the time of the contact above it") + ", " +
+                    isoDate(same.date) + " " + hhmm(same);
+        return same;
+    }
+    const long long since = placeMinute(*minute, previous_);
+    PlacedTime time = placeAt(firstDay_, since);
+    if (*minute == kMinutesPerDay) {
+        time.note = "time 2400 is read as 0000 of " + isoDate(time.date);
+    }
+    if (since >= kContestMinutes) {
+        if (!time.note.empty())
+            time.note += "; it";
+        else
+            time.note = "time " + std::string(stamp);
+        time.note += " fits no date of the contest period (" + isoDate(firstDay_) + " 2100 to " +
+                     isoDate(firstDay_ + std::chrono::days(2)) +
+                     " 0300 UTC) after the contact above it; dated " + isoDate(time.date);
+    }
+    previous_ = since;
+    return time;
 }
 
 }  // namespace logvane

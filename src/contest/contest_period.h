@@ -3,6 +3,7 @@
 // This gives every contact a date in that period, keeping the log in time order.
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,11 +24,15 @@ std::string compactDate(Date date);
 constexpr int kContestStartMinuteOfDay = 21 * 60;
 constexpr int kContestMinutes = 30 * 60;
 
-struct PlacedTime {
+// A contact's moment, small enough to be kept for every contact of a long log.
+struct PlacedMoment {
     Date date;
-    int hour = 0, minute = 0;
+    std::int8_t hour = 0, minute = 0;
     // Minutes after the contest start; may pass kContestMinutes for a time placed after it.
-    long long sinceStart = 0;
+    std::int32_t sinceStart = 0;
+};
+
+struct PlacedTime : PlacedMoment {
     // Why the time needed more than the rule (empty when it fit the period): for stderr.
     std::string note;
 };
@@ -38,7 +43,7 @@ struct PlacedTime {
 Date contestFirstDayFor(Date date, int minuteOfDay);
 
 // "HHMM" of a placed time.
-std::string hhmm(const PlacedTime& time);
+std::string hhmm(const PlacedMoment& time);
 
 // Minute of the day of a stamp (four digits HHMM); 1440 for the 2400 that older logs wrote
 // for midnight; nullopt for anything that is no time of day.
@@ -53,5 +58,17 @@ long long placeMinute(int minuteOfDay, long long previous);
 // no time of day takes the time of the contact above it (the start, for the first). Each of
 // these carries a note.
 std::vector<PlacedTime> placeTimes(const std::vector<std::string>& stamps, Date firstDay);
+
+// The same placing one stamp at a time, for a reader that keeps no list of stamps.
+class TimePlacer {
+  public:
+    explicit TimePlacer(Date firstDay) : firstDay_(firstDay) {}
+    PlacedTime place(std::string_view stamp);
+
+  private:
+    Date firstDay_;
+    long long previous_ = 0;  // the contest start, for the first contact
+    bool first_ = true;
+};
 
 }  // namespace logvane

@@ -22,8 +22,13 @@ std::string adifField(const std::string& name, const std::string& value) {
 }
 
 std::string formatAdif(const ExportLog& log, const AdifEntry& entry) {
+    return wholeText([&](OutputSink& sink) { writeAdif(log, entry, sink); });
+}
+
+void writeAdif(const ExportLog& log, const AdifEntry& entry, OutputSink& sink) {
     const bool cw = entry.mode == "CW";
-    std::string out = "Logvane contest log, ARRL Sweepstakes\r\n";
+    std::string& out = sink.text();
+    out += "Logvane contest log, ARRL Sweepstakes\r\n";
     out += adifField("ADIF_VER", "3.1.4") + "\r\n";
     out += adifField("PROGRAMID", "logvane-export") + "\r\n";
     out += adifField("PROGRAMVERSION", entry.programVersion) + "\r\n";
@@ -52,8 +57,8 @@ std::string formatAdif(const ExportLog& log, const AdifEntry& entry) {
         field("CHECK", trim(r.check()));
         if (contact.sectionKnown) field("ARRL_SECT", trim(r.section()));
         out += "<EOR>\r\n";
+        sink.spill();
     }
-    return out;
 }
 
 }  // namespace logvane

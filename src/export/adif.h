@@ -5,6 +5,7 @@
 #include <string>
 
 #include "export/export_log.h"
+#include "export/output_sink.h"
 
 namespace logvane {
 
@@ -22,5 +23,7 @@ struct AdifEntry {
 // to say is left out; so is a section outside the chosen table (the "Invali" of a duplicate).
 // A received number that is not all digits goes to SRX_STRING instead of SRX.
 std::string formatAdif(const ExportLog& log, const AdifEntry& entry);
+// The same into `sink`, a piece at a time.
+void writeAdif(const ExportLog& log, const AdifEntry& entry, OutputSink& sink);
 
 }  // namespace logvane

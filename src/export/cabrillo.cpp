@@ -1,24 +1,37 @@
 #include "export/cabrillo.h"
 
+#include <cstdio>
+
 namespace logvane {
 namespace {
 
 enum class Align { kLeft, kRight };
 
-// Builds a line of fields, each in at least its width and one blank after the one before.
+// Appends a line of fields to `line`, each in at least its width and one blank after the one
+// before.
 class Columns {
   public:
-    explicit Columns(std::string start) : line_(std::move(start)) {}
-    Columns& add(const std::string& value, std::size_t width, Align align = Align::kLeft) {
-        std::string pad(value.size() < width ? width - value.size() : 0, ' ');
+    explicit Columns(std::string& line, std::string_view start) : line_(line), begin_(line.size()) {
+        line_ += start;
+    }
+    Columns& add(std::string_view value, std::size_t width, Align align = Align::kLeft) {
+        const std::size_t pad = value.size() < width ? width - value.size() : 0;
         line_ += ' ';
-        line_ += align == Align::kLeft ? value + pad : pad + value;
+        if (align == Align::kRight) line_.append(pad, ' ');
+        line_ += value;
+        if (align == Align::kLeft) line_.append(pad, ' ');
         return *this;
     }
-    std::string text() const { return line_.substr(0, line_.find_last_not_of(' ') + 1); }
+    // Drops the blanks at the end.
+    void end() {
+        std::size_t last = line_.size();
+        while (last > begin_ && line_[last - 1] == ' ') --last;
+        line_.resize(last);
+    }
 
   private:
-    std::string line_;
+    std::string& line_;
+    std::size_t begin_;
 };
 
 }  // namespace
@@ -41,29 +54,44 @@ std::string plainNumber(std::string_view text) {
     return first == std::string::npos ? "0" : number.substr(first);
 }
 
-std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
-                            const std::string& mode) {
+void appendCabrilloQsoLine(std::string& out, const ExportLog& log, const ExportContact& contact,
+                           const std::string& mode) {
     const QsoRecord& r = contact.record;
-    return Columns("QSO:")
-        .add(std::to_string(contactKhz(contact)), 5, Align::kRight)
+    char khz[24], serial[24], time[16];
+    std::snprintf(khz, sizeof khz, "%lld", contactKhz(contact));
+    std::snprintf(serial, sizeof serial, "%lld", static_cast<long long>(contact.serial));
+    std::snprintf(time, sizeof time, "%02d%02d", contact.when.hour, contact.when.minute);
+    Columns(out, "QSO:")
+        .add(khz, 5, Align::kRight)
         .add(mode, 2)
         .add(isoDate(contact.when.date), 10)
-        .add(hhmm(contact.when), 4)
+        .add(time, 4)
         .add(log.ownCall, 10)
-        .add(std::to_string(contact.serial), 4, Align::kRight)
+        .add(serial, 4, Align::kRight)
         .add(log.ownPrecedence, 1)
         .add(log.ownCheck, 2)
         .add(log.ownSection, 3)
-        .add(trim(r.callsign()), 10)
+        .add(trimView(r.callsign()), 10)
         .add(plainNumber(r.rcvdNumber()), 4, Align::kRight)
-        .add(trim(r.precedence()), 1)
-        .add(trim(r.check()), 2)
-        .add(trim(r.section()), 3)
-        .text();
+        .add(trimView(r.precedence()), 1)
+        .add(trimView(r.check()), 2)
+        .add(trimView(r.section()), 3)
+        .end();
+}
+
+std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
+                            const std::string& mode) {
+    std::string line;
+    appendCabrilloQsoLine(line, log, contact, mode);
+    return line;
 }
 
 std::string formatCabrillo(const ExportLog& log, const CabrilloEntry& entry) {
-    std::string out;
+    return wholeText([&](OutputSink& sink) { writeCabrillo(log, entry, sink); });
+}
+
+void writeCabrillo(const ExportLog& log, const CabrilloEntry& entry, OutputSink& sink) {
+    std::string& out = sink.text();
     auto tag = [&out](const std::string& name, const std::string& value) {
         out += name + ": " + value + "\r\n";
     };
@@ -87,10 +115,12 @@ std::string formatCabrillo(const ExportLog& log, const CabrilloEntry& entry) {
     if (!entry.club.empty()) tag("CLUB", entry.club);
     for (const std::string& line : entry.soapbox) tag("SOAPBOX", line);
     tag("CREATED-BY", entry.createdBy);
-    for (const ExportContact& contact : log.contacts)
-        out += cabrilloQsoLine(log, contact, entry.mode) + "\r\n";
+    for (const ExportContact& contact : log.contacts) {
+        appendCabrilloQsoLine(out, log, contact, entry.mode);
+        out += "\r\n";
+        sink.spill();
+    }
     out += "END-OF-LOG:\r\n";
-    return out;
 }
 
 }  // namespace logvane

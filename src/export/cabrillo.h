@@ -7,6 +7,7 @@
 
 #include "export/cabrillo_category.h"
 #include "export/export_log.h"
+#include "export/output_sink.h"
 
 namespace logvane {
 
@@ -31,6 +32,8 @@ std::string cabrilloQsoLine(const ExportLog& log, const ExportContact& contact,
 // The whole file, CR LF after every line, START-OF-LOG: first and END-OF-LOG: last, with the
 // recounted score as CLAIMED-SCORE. Duplicates are written like any other contact.
 std::string formatCabrillo(const ExportLog& log, const CabrilloEntry& entry);
+// The same into `sink`, a piece at a time.
+void writeCabrillo(const ExportLog& log, const CabrilloEntry& entry, OutputSink& sink);
 
 // The contact's frequency in kHz, rounded: its own where known, else its band edge.
 long long contactKhz(const ExportContact& contact);

@@ -27,6 +27,46 @@ struct LineNote {
 
 std::string lineName(long long line) { return "line " + std::to_string(line); }
 
+// Which calls were logged before, as contact numbers in an open-addressing table at most
+// three quarters full: 4 bytes a slot against a node and a string per call in a set.
+class CallSeen {
+  public:
+    explicit CallSeen(const std::vector<ExportContact>& contacts) : contacts_(contacts) {}
+
+    // True when contact `index` is the first with its trimmed call.
+    bool first(std::size_t index) {
+        if ((used_ + 1) * 4 > slots_.size() * 3) grow();
+        const std::string_view call = callOf(index);
+        std::size_t at = std::hash<std::string_view>{}(call) & (slots_.size() - 1);
+        while (slots_[at] != 0) {
+            if (callOf(slots_[at] - 1) == call) return false;
+            at = (at + 1) & (slots_.size() - 1);
+        }
+        slots_[at] = static_cast<std::uint32_t>(index + 1);
+        ++used_;
+        return true;
+    }
+
+  private:
+    std::string_view callOf(std::size_t index) const {
+        return trimView(contacts_[index].record.callsign());
+    }
+    void grow() {
+        std::vector<std::uint32_t> old(std::max<std::size_t>(slots_.size() * 2, 1024), 0);
+        old.swap(slots_);
+        for (const std::uint32_t entry : old) {
+            if (entry == 0) continue;
+            std::size_t at = std::hash<std::string_view>{}(callOf(entry - 1)) & (slots_.size() - 1);
+            while (slots_[at] != 0) at = (at + 1) & (slots_.size() - 1);
+            slots_[at] = entry;
+        }
+    }
+
+    const std::vector<ExportContact>& contacts_;
+    std::vector<std::uint32_t> slots_;
+    std::size_t used_ = 0;
+};
+
 }  // namespace
 
 void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFileRead& read) {
@@ -63,22 +103,30 @@ SectionTable sectionTableFor(const std::string& which) {
     return table;
 }
 
-ExportLog buildExportLog(const std::string& logName, const std::vector<std::string>& lines,
-                         const StateFileItems& state, const SectionTable& sections, Date firstDay) {
+namespace {
+
+// Gives the next line, false after the last.
+using LineSource = std::function<bool(std::string_view&)>;
+
+ExportLog buildFrom(const std::string& logName, const LineSource& next, std::size_t expected,
+                    const StateFileItems& state, const SectionTable& sections, Date firstDay) {
     ExportLog log;
     log.ownCall = state.ownCall;
     log.ownPrecedence = state.ownPrecedence;
     log.ownCheck = state.ownCheck;
     log.ownSection = state.ownSection;
-    std::vector<LineNote> notes;
+    log.contacts.reserve(expected);
+    std::vector<LineNote> notes, timeNotes;
 
     int band = -1;
     std::size_t unbanded = 0;
-    std::vector<std::string> stamps;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ParsedLogLine parsed = parseLogLine(lines[i]);
-        ExportContact contact;
-        contact.serial = static_cast<long long>(i + 1);
+    TimePlacer placer(firstDay);
+    LogRecount recount(sections);
+    CallSeen seen(log.contacts);
+    for (std::string_view line; next(line);) {
+        const ParsedLogLine parsed = parseLogLine(line);
+        ExportContact& contact = log.contacts.emplace_back();
+        contact.serial = static_cast<std::int32_t>(log.contacts.size());
         contact.record = parsed.record;
         if (parsed.band) {
             const int named = bandByMhz(*parsed.band);
@@ -91,14 +139,23 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
             }
         }
         if (band < 0) ++unbanded;
-        contact.band = band;
-        stamps.emplace_back(parsed.record.utcTime());
-        log.contacts.push_back(std::move(contact));
+        contact.band = static_cast<std::int8_t>(band);
+        PlacedTime time = placer.place(parsed.record.utcTime());
+        contact.when = time;
+        if (!time.note.empty()) {
+            timeNotes.push_back({contact.serial, lineName(contact.serial), time.note});
+            log.timeNotes.emplace(contact.serial, std::move(time.note));
+        }
+        const CountedContact counted =
+            recount.add(contact.record, !seen.first(log.contacts.size() - 1));
+        contact.duplicate = counted.duplicate;
+        contact.sectionKnown = counted.sectionRow != 0;
     }
     if (unbanded > 0) {
         const bool markFound = band >= 0;
         const int first = markFound ? log.contacts[unbanded].band : kDefaultBand;
-        for (std::size_t i = 0; i < unbanded; ++i) log.contacts[i].band = first;
+        for (std::size_t i = 0; i < unbanded; ++i)
+            log.contacts[i].band = static_cast<std::int8_t>(first);
         const bool one = unbanded == 1;
         notes.push_back(
             {1, one ? lineName(1) : "lines 1 to " + std::to_string(unbanded),
@@ -106,21 +163,7 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
                  "; put on " + kBandTable[first].mhz + " MHz, " +
                  (markFound ? "the band of the first mark below" : "as the log has no band mark")});
     }
-
-    const std::vector<PlacedTime> times = placeTimes(stamps, firstDay);
-    for (std::size_t i = 0; i < times.size(); ++i) {
-        log.contacts[i].when = times[i];
-        if (!times[i].note.empty())
-            notes.push_back(
-                {log.contacts[i].serial, lineName(log.contacts[i].serial), times[i].note});
-    }
-
-    LogRecount recount(sections);
-    for (ExportContact& contact : log.contacts) {
-        const CountedContact counted = recount.add(contact.record);
-        contact.duplicate = counted.duplicate;
-        contact.sectionKnown = counted.sectionRow != 0;
-    }
+    notes.insert(notes.end(), timeNotes.begin(), timeNotes.end());
     log.duplicates = recount.duplicates();
     log.validQsoCount = recount.validQsoCount();
     log.multiplierCount = recount.multiplierCount();
@@ -131,6 +174,32 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
     for (const LineNote& note : notes)
         log.notes.push_back(logName + " " + note.where + ": " + note.text);
     return log;
+}
+
+}  // namespace
+
+ExportLog buildExportLog(const std::string& logName, const std::vector<std::string>& lines,
+                         const StateFileItems& state, const SectionTable& sections, Date firstDay) {
+    std::size_t at = 0;
+    const LineSource next = [&lines, &at](std::string_view& line) {
+        if (at == lines.size()) return false;
+        line = lines[at++];
+        return true;
+    };
+    return buildFrom(logName, next, lines.size(), state, sections, firstDay);
+}
+
+ExportLog buildExportLog(const std::string& logName, std::string_view bytes,
+                         const StateFileItems& state, const SectionTable& sections, Date firstDay) {
+    LogLineReader reader(bytes);
+    const LineSource next = [&reader](std::string_view& line) { return reader.next(line); };
+    return buildFrom(logName, next, bytes.size() / 53 + 1, state, sections, firstDay);
+}
+
+const std::string& timeNote(const ExportLog& log, const ExportContact& contact) {
+    static const std::string kNone;
+    const auto found = log.timeNotes.find(contact.serial);
+    return found == log.timeNotes.end() ? kNone : found->second;
 }
 
 std::string claimedDifference(const std::string& stateName, const StateFileItems& state,

@@ -3,7 +3,10 @@
 // the station's own exchange, and the score recounted from the lines by the contest rules.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "contest/contest_period.h"
@@ -13,20 +16,23 @@
 
 namespace logvane {
 
+// Kept for every contact of the log: small, with the rare time note held by the log instead.
 struct ExportContact {
-    long long serial = 0;  // the line number: the serial number that was sent
-    QsoRecord record;
-    int band = 1;  // index in kBandTable
-    PlacedTime when;
-    bool duplicate = false;
-    bool sectionKnown = false;     // the section is in the chosen table
+    std::int32_t serial = 0;       // the line number: the serial number that was sent
     std::int64_t frequencyHz = 0;  // from the frequency file; 0: unknown, the band edge is used
     std::int64_t offBandHz = 0;    // a frequency file line off the contact's band; 0: none
+    PlacedMoment when;
+    QsoRecord record;
+    std::int8_t band = 1;  // index in kBandTable
+    bool duplicate = false;
+    bool sectionKnown = false;  // the section is in the chosen table
 };
 
 struct ExportLog {
     std::string ownCall, ownPrecedence, ownCheck, ownSection;
     std::vector<ExportContact> contacts;
+    // Why a contact's time needed more than the rule (see placeTimes), by serial.
+    std::unordered_map<long long, std::string> timeNotes;
     long long duplicates = 0, validQsoCount = 0, multiplierCount = 0, score = 0;
     // What was odd about the lines and how it was read, each "FILE line N: ...", for stderr.
     std::vector<std::string> notes;
@@ -38,6 +44,12 @@ struct ExportLog {
 // non-duplicate adds a multiplier when its section is in `sections` and new.
 ExportLog buildExportLog(const std::string& logName, const std::vector<std::string>& lines,
                          const StateFileItems& state, const SectionTable& sections, Date firstDay);
+// The same from the log file's bytes, each line read where it lies (no copy of a long log).
+ExportLog buildExportLog(const std::string& logName, std::string_view bytes,
+                         const StateFileItems& state, const SectionTable& sections, Date firstDay);
+
+// The time note of a contact, empty when its time fit the rule.
+const std::string& timeNote(const ExportLog& log, const ExportContact& contact);
 
 // Gives each contact its frequency from the frequency file `path` as read, where it lies in
 // the contact's band; notes (for stderr) what was damaged or did not fit. A missing file says

@@ -26,8 +26,8 @@ std::string moment(Date firstDay, long long sinceStart) {
     const long long minutes = kContestStartMinuteOfDay + sinceStart;
     PlacedTime time;
     time.date = firstDay + std::chrono::days(minutes / (24 * 60));
-    time.hour = static_cast<int>(minutes % (24 * 60) / 60);
-    time.minute = static_cast<int>(minutes % 60);
+    time.hour = static_cast<std::int8_t>(minutes % (24 * 60) / 60);
+    time.minute = static_cast<std::int8_t>(minutes % 60);
     return isoDate(time.date) + " " + hhmm(time) + " UTC";
 }
 
@@ -35,7 +35,15 @@ std::string moment(Date firstDay, long long sinceStart) {
 
 std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
                                 const std::string& stateDifference) {
-    std::vector<CheckLine> findings;
+    std::vector<CheckLine> lines;
+    checkLog(log, rules, firstDay, stateDifference,
+             [&lines](const CheckLine& line) { lines.push_back(line); });
+    return lines;
+}
+
+void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
+              const std::string& stateDifference,
+              const std::function<void(const CheckLine&)>& each) {
     const OperatingTime operating = operatingTime(log);
     // The first contact of each run that follows an off period too short to count as one.
     std::vector<long long> shortOffBefore(log.contacts.size(), -1);
@@ -47,8 +55,8 @@ std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules,
         const ExportContact& contact = log.contacts[i];
         const QsoRecord& r = contact.record;
         const std::string line = "line " + std::to_string(contact.serial) + ": ";
-        auto find = [&](const std::string& what) { findings.push_back({false, line + what}); };
-        auto note = [&](const std::string& what) { findings.push_back({true, line + what}); };
+        auto find = [&](const std::string& what) { each({false, line + what}); };
+        auto note = [&](const std::string& what) { each({true, line + what}); };
 
         const std::string call = trim(r.callsign());
         if (!callsignAcceptable(call) || call.find(' ') != std::string::npos)
@@ -72,7 +80,7 @@ std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules,
             find(what);
         }
         const bool noTime = !stampMinute(r.utcTime());
-        if (noTime || contact.when.sinceStart >= kContestMinutes) find(contact.when.note);
+        if (noTime || contact.when.sinceStart >= kContestMinutes) find(timeNote(log, contact));
         if (contact.offBandHz > 0)
             find("the radio was on " + kilohertzText(contact.offBandHz) +
                  " kHz, off the contact's band of " + kBandTable[contact.band].mhz +
@@ -85,13 +93,18 @@ std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules,
                  moment(firstDay, operating.limitReachedAt) + "); it does not count");
     }
     // A checker sees the submitted log, never the state file: its counts are only a note.
-    if (!stateDifference.empty()) findings.push_back({true, stateDifference});
-    return findings;
+    if (!stateDifference.empty()) each({true, stateDifference});
+}
+
+void appendCheckLine(std::string& text, const CheckLine& line) {
+    if (line.note) text += "note: ";
+    text += line.text;
+    text += '\n';
 }
 
 std::string formatCheckLines(const std::vector<CheckLine>& lines) {
     std::string text;
-    for (const CheckLine& line : lines) text += (line.note ? "note: " : "") + line.text + "\n";
+    for (const CheckLine& line : lines) appendCheckLine(text, line);
     return text;
 }
 

@@ -2,6 +2,7 @@
 // The check before submitting: what a log checker would reject or query in a log, one finding
 // a line, so that the operator can mend the log before sending it.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,15 @@ struct CheckLine {
 std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
                                 const std::string& stateDifference);
 
+// The same, each line given to `each` as it is found, for a caller that keeps none of them.
+void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
+              const std::string& stateDifference,
+              const std::function<void(const CheckLine&)>& each);
+
 // The check's output: one line each, a note after "note: ".
 std::string formatCheckLines(const std::vector<CheckLine>& lines);
+// One line of it appended to `text`.
+void appendCheckLine(std::string& text, const CheckLine& line);
 // True when some line is a finding (the check then ends with status 1).
 bool hasFindings(const std::vector<CheckLine>& lines);
 

@@ -39,7 +39,7 @@ std::string clockOf(long long sinceStart) {
     return text;
 }
 
-std::string placed(const PlacedTime& time) { return isoDate(time.date) + " " + hhmm(time); }
+std::string placed(const PlacedMoment& time) { return isoDate(time.date) + " " + hhmm(time); }
 
 const char* kStyle = R"(
 :root{color-scheme:light}
@@ -213,15 +213,15 @@ void timeline(std::string& out, const ExportLog& log, const ReportFigures& f) {
                "\"><title>" + title + "</title></rect>\n";
     };
     for (const Run& run : f.time.runs) {
-        const PlacedTime& from = c[run.first].when;
-        const PlacedTime& to = c[run.last].when;
+        const PlacedMoment& from = c[run.first].when;
+        const PlacedMoment& to = c[run.last].when;
         bar(from.sinceStart, to.sinceStart, "#2ca02c",
             "on " + placed(from) + " to " + placed(to) + ", " + hoursMinutes(run.minutes) + ", " +
                 num(static_cast<long long>(run.last - run.first + 1)) + " contacts");
     }
     for (const OffPeriod& off : f.time.offPeriods) {
-        const PlacedTime& from = c[f.time.runs[off.before].last].when;
-        const PlacedTime& to = c[f.time.runs[off.before + 1].first].when;
+        const PlacedMoment& from = c[f.time.runs[off.before].last].when;
+        const PlacedMoment& to = c[f.time.runs[off.before + 1].first].when;
         if (off.tooShort)
             bar(from.sinceStart, to.sinceStart, "#9fd39f",
                 "break " + placed(from) + " to " + placed(to) + ", " + hoursMinutes(off.minutes) +
@@ -359,7 +359,8 @@ ReportFigures reportFigures(const ExportLog& log, const SectionTable& sections) 
     const auto hours = static_cast<std::size_t>(std::max<long long>(30, lastMinute / 60 + 1));
     f.hourBands.assign(hours, {});
     for (const ExportContact& c : log.contacts)
-        ++f.hourBands[static_cast<std::size_t>(std::max(0LL, c.when.sinceStart) / 60)]
+        ++f.hourBands[static_cast<std::size_t>(
+            std::max(0LL, static_cast<long long>(c.when.sinceStart)) / 60)]
                      [static_cast<std::size_t>(c.band)];
 
     for (std::size_t i = 1; i <= sections.size(); ++i)

@@ -13,6 +13,7 @@
 #include "export/export_options.h"
 #include "export/history_export.h"
 #include "export/log_check.h"
+#include "export/output_sink.h"
 #include "export/report.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
@@ -220,12 +221,13 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         return refuse(commandName + " needs --start YYYY-MM-DD, the contest's first day" +
                       kHelpHint);
 
-    const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    ExportLog log = buildExportLog(logName, lines, *state.items, sectionTableFor(options.sections),
-                                   options.start);
+    ExportLog log = buildExportLog(logName, logFile.bytes, *state.items,
+                                   sectionTableFor(options.sections), options.start);
+    // The contacts hold all that is wanted of the file from here on.
+    std::string().swap(logFile.bytes);
     const std::string frequencyName = frequencyFileName(logName);
     const FrequencyFileRead frequencies =
-        readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size()));
+        readFrequencyFile(files, frequencyName, static_cast<long long>(log.contacts.size()));
     applyFrequencies(log, frequencyName, frequencies);
     if (options.command == ExportCommand::kCabrillo || options.command == ExportCommand::kAdif) {
         // The radio's modes say which contest this was; a --mode that differs is a mistake.
@@ -247,56 +249,73 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         if (!difference.empty()) say(difference);
     }
 
-    std::string text;
     bool findings = false;
-    switch (options.command) {
-        case ExportCommand::kCabrillo: {
-            CabrilloEntry entry;
-            entry.mode = options.mode;
-            entry.category = category;
-            entry.name = options.name;
-            entry.email = options.email;
-            entry.club = options.club;
-            entry.soapbox = options.soapbox;
-            entry.createdBy = std::string(kProgram) + " " + LOGVANE_VERSION;
-            text = formatCabrillo(log, entry);
-            break;
+    auto write = [&](OutputSink& sink) {
+        switch (options.command) {
+            case ExportCommand::kCabrillo: {
+                CabrilloEntry entry;
+                entry.mode = options.mode;
+                entry.category = category;
+                entry.name = options.name;
+                entry.email = options.email;
+                entry.club = options.club;
+                entry.soapbox = options.soapbox;
+                entry.createdBy = std::string(kProgram) + " " + LOGVANE_VERSION;
+                writeCabrillo(log, entry, sink);
+                break;
+            }
+            case ExportCommand::kAdif:
+                writeAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)}, sink);
+                break;
+            case ExportCommand::kCheck:
+                checkLog(log, rulesNamed(options.rules), options.start, difference,
+                         [&sink, &findings](const CheckLine& line) {
+                             appendCheckLine(sink.text(), line);
+                             findings = findings || !line.note;
+                             sink.spill();
+                         });
+                break;
+            case ExportCommand::kSummary:
+                sink.text() = formatSummary(logName, log, options.start);
+                break;
+            case ExportCommand::kHistory:
+                break;  // made above, from the logs' lines alone
+            case ExportCommand::kReport:
+                sink.text() =
+                    formatReport(logName, log, sectionTableFor(options.sections), options.start);
+                break;
         }
-        case ExportCommand::kAdif:
-            text = formatAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)});
-            break;
-        case ExportCommand::kCheck: {
-            const std::vector<CheckLine> checked =
-                checkLog(log, rulesNamed(options.rules), options.start, difference);
-            text = formatCheckLines(checked);
-            findings = hasFindings(checked);
-            break;
-        }
-        case ExportCommand::kSummary:
-            text = formatSummary(logName, log, options.start);
-            break;
-        case ExportCommand::kHistory:
-            break;  // made above, from the logs' lines alone
-        case ExportCommand::kReport:
-            text = formatReport(logName, log, sectionTableFor(options.sections), options.start);
-            break;
-    }
+        return sink.finish();
+    };
 
-    const int done = findings ? kExportFindings : kExportDone;
+    // The text goes out a piece at a time, never held whole.
     if (options.output.empty()) {
-        out << text;
+        OutputSink sink([&out](std::string_view piece) {
+            out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            return static_cast<bool>(out);
+        });
+        const bool written = write(sink);
         out.flush();
-        if (!out) {
+        if (!written || !out) {
             say("standard output could not be written");
             return kExportWriteFailed;
         }
-        return done;
+        return findings ? kExportFindings : kExportDone;
     }
-    if (std::optional<IoError> failure = writeOutputFile(files, options.output, text)) {
+    const BytesProducer produce = [&write](const std::function<long long(std::string_view)>& put) {
+        long long failed = 0;
+        OutputSink sink([&put, &failed](std::string_view piece) {
+            failed = put(piece);
+            return failed == 0;
+        });
+        write(sink);
+        return failed;
+    };
+    if (std::optional<IoError> failure = writeOutputFileWith(files, options.output, produce)) {
         say(failure->message());
         return kExportWriteFailed;
     }
-    return done;
+    return findings ? kExportFindings : kExportDone;
 }
 
 }  // namespace logvane

@@ -3,7 +3,7 @@
 namespace logvane {
 namespace {
 
-std::string placed(const PlacedTime& time) { return isoDate(time.date) + " " + hhmm(time); }
+std::string placed(const PlacedMoment& time) { return isoDate(time.date) + " " + hhmm(time); }
 
 std::string padLeft(const std::string& text, std::size_t width) {
     return std::string(text.size() < width ? width - text.size() : 0, ' ') + text;

@@ -402,16 +402,33 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
     return std::nullopt;
 }
 
+namespace {
+
+BytesProducer wholeBytes(std::string_view bytes) {
+    return [bytes](const std::function<long long(std::string_view)>& put) { return put(bytes); };
+}
+
+long long produceInto(FileSystem& files, int fd, const BytesProducer& produce) {
+    return produce([&files, fd](std::string_view piece) { return writeAll(files, fd, piece); });
+}
+
+}  // namespace
+
 std::optional<IoError> writeOutputFile(FileSystem& files, const std::string& path,
                                        std::string_view bytes) {
+    return writeOutputFileWith(files, path, wholeBytes(bytes));
+}
+
+std::optional<IoError> writeOutputFileWith(FileSystem& files, const std::string& path,
+                                           const BytesProducer& produce) {
     FileInfo info;
     if (files.statPath(path, info, true) < 0 || info.type == FileInfo::Type::kRegular)
-        return replaceDurably(files, path, bytes);
+        return replaceDurablyWith(files, path, produce);
     if (info.type == FileInfo::Type::kFolder) return IoError{path, "is a folder"};
     // Opening a FIFO waits for its reader: that is what writing to one means.
     int fd = files.open(path, O_WRONLY, 0);
     if (fd < 0) return ioError(path, fd);
-    long long rc = writeAll(files, fd, bytes);
+    long long rc = produceInto(files, fd, produce);
     long long closed = files.close(fd);
     if (rc == 0) rc = closed;
     if (rc < 0) return ioError(path, rc);
@@ -431,6 +448,11 @@ std::optional<IoError> syncDurably(FileSystem& files, const std::string& path) {
 
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome) {
+    return replaceDurablyWith(files, path, wholeBytes(bytes), outcome);
+}
+
+std::optional<IoError> replaceDurablyWith(FileSystem& files, const std::string& path,
+                                          const BytesProducer& produce, ReplaceOutcome* outcome) {
     if (outcome) outcome->inPlace = false;
     int linkError = 0;
     const std::string target = followLinks(files, path, &linkError);
@@ -444,7 +466,7 @@ std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path
     std::string temporary;
     int fd = openTemporary(files, target, temporary);
     if (fd < 0) return ioError(path, fd);
-    long long rc = writeAll(files, fd, bytes);
+    long long rc = produceInto(files, fd, produce);
     if (rc == 0 && hadFile) {
         // Not being allowed to give the file away is no reason to lose the write.
         rc = files.fchown(fd, old.owner, old.group);

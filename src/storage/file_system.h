@@ -3,6 +3,7 @@
 // system call, so that tests can make any single call fail and see what is left on disk.
 // On top of it sit the durable helpers that keep a committed contact safe from a crash.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,11 +102,23 @@ struct ReplaceOutcome {
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome = nullptr);
 
+// Makes a file's bytes a piece at a time: gives each to `put`, which returns 0 or -errno, and
+// returns the first failure (what follows it is not written) or 0.
+using BytesProducer =
+    std::function<long long(const std::function<long long(std::string_view)>& put)>;
+// replaceDurably with the bytes made as they are written, so that a long file is never held.
+std::optional<IoError> replaceDurablyWith(FileSystem& files, const std::string& path,
+                                          const BytesProducer& produce,
+                                          ReplaceOutcome* outcome = nullptr);
+
 // Writes an output file: a regular or a new file is replaced durably as by replaceDurably; a
 // device, a FIFO or a terminal (/dev/stdout) is written to directly, never replaced by a
 // regular file; a folder is refused. Links are followed.
 std::optional<IoError> writeOutputFile(FileSystem& files, const std::string& path,
                                        std::string_view bytes);
+// The same with the bytes made as they are written.
+std::optional<IoError> writeOutputFileWith(FileSystem& files, const std::string& path,
+                                           const BytesProducer& produce);
 
 // The file `path` names once every symbolic link on the way is followed; it need not exist.
 // `error`, when given, gets the errno that stopped the walk (ELOOP for a circle of links).

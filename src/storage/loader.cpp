@@ -1,5 +1,6 @@
 #include "storage/loader.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,15 @@ bool endsWithCompleteLine(std::string_view bytes) {
     return !bytes.empty() && !lastLineIsOpen(bytes);
 }
 
+// Takes the log back to its first `count` records.
+void keepFirst(QsoLog& log, std::size_t count) {
+    if (log.size() == count) return;
+    QsoLog kept;
+    kept.reserve(count);
+    for (std::size_t i = 1; i <= count; ++i) kept.append(log.at(i));
+    log = std::move(kept);
+}
+
 }  // namespace
 
 std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
@@ -28,18 +38,14 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
         if (!read.items) return read.error;
         items = std::move(read.items);
     }
-    FileRead file;
-    bool lastLineComplete = false;
+    // The log is read a piece at a time, never held whole beside its records.
+    std::optional<LogPieceReader> pieces;
     if (inputs.logFound) {
-        file = files.readFile(inputs.logName, /*regularOnly=*/true);
-        if (!file) return file.error->message();
-        // Reading stops at a code 26; what follows it would be lost at the next rewrite.
-        if (std::optional<std::size_t> line = misplacedEndOfFile(file.bytes))
-            return inputs.logName + ": line " + std::to_string(*line) +
-                   " holds a code 26 (end of file) with more of the file after it";
-        lastLineComplete = endsWithCompleteLine(file.bytes);
+        pieces.emplace(files, inputs.logName);
+        if (pieces->error()) return pieces->error()->message();
     }
 
+    const ContestState stateBefore = state;
     state.nextSerial = 1;
     state.multiplierCount = 0;
     if (items) applyStateItems(*items, state);
@@ -56,7 +62,9 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     }
 
     const std::size_t before = log.size();
-    log.reserve(before + file.bytes.size() / (kLogLineLength + 2) + 1);
+    const std::size_t expected =
+        static_cast<std::size_t>(pieces->size()) / (kLogLineLength + 2) + 1;
+    log.reserve(before + expected);
     progress.startReading(inputs.logName);
     // Each line is parsed where it lies in the file's bytes, straight into the log. A counter
     // that nobody would see is not written: only when the screen is next shown (asked every
@@ -64,18 +72,43 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     constexpr std::size_t kProgressEvery = 256;
     std::size_t lineCount = 0;
     std::vector<bool> firstOfItsCall;  // a contact that counts, kept for the scoring below
-    firstOfItsCall.reserve(file.bytes.size() / (kLogLineLength + 2) + 1);
-    LogLineReader reader(file.bytes);
-    for (std::string_view line; reader.next(line); ++lineCount) {
+    firstOfItsCall.reserve(expected);
+    auto readLine = [&](std::string_view line) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
         const ParsedLogLine parsed = parseLogLine(line);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
         firstOfItsCall.push_back(log.append(parsed.record));
         ++state.nextSerial;
+        ++lineCount;
+    };
+    for (std::string_view line; pieces->next(line);) readLine(line);
+    bool lastLineComplete = pieces->lastLineComplete();
+    if (pieces->error() || pieces->sawEndOfFile()) {
+        // A failure or a code 26 part way: what was read is taken back, so that a refusal
+        // changes nothing, and a log with a code 26 is read whole for the checks it needs.
+        const std::optional<IoError> failure = pieces->error();
+        pieces.reset();
+        keepFirst(log, before);
+        state = stateBefore;
+        if (failure) return failure->message();
+        FileRead file = files.readFile(inputs.logName, /*regularOnly=*/true);
+        if (!file) return file.error->message();
+        // Reading stops at a code 26; what follows it would be lost at the next rewrite.
+        if (std::optional<std::size_t> line = misplacedEndOfFile(file.bytes))
+            return inputs.logName + ": line " + std::to_string(*line) +
+                   " holds a code 26 (end of file) with more of the file after it";
+        lastLineComplete = endsWithCompleteLine(file.bytes);
+        state.nextSerial = 1;
+        state.multiplierCount = 0;
+        if (items) applyStateItems(*items, state);
+        lineCount = 0;
+        firstOfItsCall.clear();
+        LogLineReader reader(file.bytes);
+        for (std::string_view line; reader.next(line);) readLine(line);
     }
+    pieces.reset();
     if (lineCount > 0) progress.reading(state.nextSerial - 1);
-    file = {};
 
     // A commit appends its line before it rewrites the state file; a stop between the two
     // leaves the state file counting every line but the last, and that contact is counted

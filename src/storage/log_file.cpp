@@ -1,7 +1,10 @@
 #include "storage/log_file.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstring>
+#include <exception>
 
 #include "storage/log_replacement.h"
 #include "storage/log_writer.h"
@@ -121,6 +124,90 @@ bool LogLineReader::next(std::string_view& line) {
     }
     line = bytes_.substr(start_, end - start_);
     start_ = end + (bytes_.compare(end, kLineEnd.size(), kLineEnd) == 0 ? kLineEnd.size() : 1);
+    return true;
+}
+
+LogPieceReader::LogPieceReader(FileSystem& files, const std::string& path, std::size_t pieceSize)
+    : files_(files), path_(path), pieceSize_(pieceSize) {
+    fd_ = files_.open(path, O_RDONLY | O_NONBLOCK, 0);
+    if (fd_ < 0) {
+        error_ = IoError{path, std::strerror(-fd_)};
+        return;
+    }
+    FileInfo info;
+    const int rc = files_.statFd(fd_, info);
+    if (rc < 0)
+        error_ = IoError{path, std::strerror(-rc)};
+    else if (info.type != FileInfo::Type::kRegular)
+        error_ = IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+    else
+        size_ = info.size;
+}
+
+LogPieceReader::~LogPieceReader() noexcept(false) {
+    // Never while an exception is on its way out: a second one would end the program.
+    if (fd_ >= 0 && std::uncaught_exceptions() == 0) files_.close(fd_);
+}
+
+void LogPieceReader::closeFile() {
+    const int fd = fd_;
+    fd_ = -1;
+    files_.close(fd);
+}
+
+bool LogPieceReader::fill() {
+    // What is left is the start of a line the piece cut: it moves to the front.
+    piece_.erase(0, start_);
+    held_ -= start_;
+    start_ = 0;
+    if (piece_.size() < held_ + pieceSize_) piece_.resize(held_ + pieceSize_);
+    const long long n = files_.readAt(fd_, piece_.data() + held_, pieceSize_, offset_);
+    if (n < 0) {
+        error_ = IoError{path_, std::strerror(static_cast<int>(-n))};
+        return false;
+    }
+    const std::size_t got = static_cast<std::size_t>(n);
+    if (std::memchr(piece_.data() + held_, kEndOfFile, got)) {
+        // Lines before a code 26 and what may follow it are the whole-file reader's to judge.
+        sawEndOfFile_ = true;
+        return false;
+    }
+    offset_ += n;
+    if (got > 0) lastByte_ = piece_[held_ + got - 1];
+    held_ += got;
+    atEnd_ = got == 0;
+    // The lines up to the last line end are whole; a CR last may be the first half of a CR LF.
+    cut_ = held_;
+    if (!atEnd_) {
+        cut_ = 0;
+        for (std::size_t k = held_; k > 0; --k) {
+            const char c = piece_[k - 1];
+            if (c == '\n' || (c == '\r' && k < held_)) {
+                cut_ = k;
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+bool LogPieceReader::next(std::string_view& line) {
+    if (error_ || sawEndOfFile_) return false;
+    while (start_ >= cut_) {
+        if (atEnd_ || !fill()) {
+            // Everything has been read; a failing close cannot change that.
+            if (fd_ >= 0) closeFile();
+            return false;
+        }
+    }
+    // CR LF, LF and CR alike end a line, as for the whole file.
+    std::size_t end = start_;
+    while (end < cut_ && piece_[end] != '\r' && piece_[end] != '\n') ++end;
+    line = std::string_view(piece_.data() + start_, end - start_);
+    if (end == cut_)
+        start_ = cut_;
+    else
+        start_ = end + (piece_[end] == '\r' && end + 1 < cut_ && piece_[end + 1] == '\n' ? 2 : 1);
     return true;
 }
 

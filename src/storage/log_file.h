@@ -68,4 +68,45 @@ class LogLineReader {
     std::size_t start_ = 0;
 };
 
+// The lines of a log file read a piece at a time, the same lines LogLineReader gives from the
+// whole file, holding only a piece and the line it cuts. For a file without a code 26: at the
+// first one it stops, and the caller reads the file whole instead (sawEndOfFile).
+class LogPieceReader {
+  public:
+    // `pieceSize`: the bytes asked for by each read.
+    LogPieceReader(FileSystem& files, const std::string& path, std::size_t pieceSize = 1 << 20);
+    // Closes the file if reading stopped early; a close that fails then has nothing to say.
+    ~LogPieceReader() noexcept(false);
+    LogPieceReader(const LogPieceReader&) = delete;
+    LogPieceReader& operator=(const LogPieceReader&) = delete;
+
+    // The next line as a view into the piece (valid until the next call); false at the end,
+    // at a code 26 or at a failure.
+    bool next(std::string_view& line);
+    // Why it stopped early: the file could not be opened or read.
+    const std::optional<IoError>& error() const { return error_; }
+    // It stopped at a code 26, before any line after it.
+    bool sawEndOfFile() const { return sawEndOfFile_; }
+    // The file's size as opened (for reserving), and whether its last byte ends a line.
+    long long size() const { return size_; }
+    bool lastLineComplete() const { return size_ > 0 && !lastLineIsOpen({&lastByte_, 1}); }
+
+  private:
+    bool fill();
+    void closeFile();
+
+    FileSystem& files_;
+    std::string path_;
+    std::size_t pieceSize_;
+    int fd_ = -1;
+    long long size_ = 0, offset_ = 0;
+    std::string piece_;
+    std::size_t held_ = 0;   // bytes of piece_ in use
+    std::size_t cut_ = 0;    // the lines before it are whole
+    std::size_t start_ = 0;  // where the next line starts
+    bool atEnd_ = false, sawEndOfFile_ = false;
+    char lastByte_ = '\n';
+    std::optional<IoError> error_;
+};
+
 }  // namespace logvane

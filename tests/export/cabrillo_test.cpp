@@ -9,6 +9,7 @@
 namespace logvane {
 namespace {
 
+using testing::ExportRun;
 using testing::logBytes;
 using testing::logLine;
 using testing::runExportWith;
@@ -188,6 +189,40 @@ TEST(CabrilloExport, LongFieldsPushTheRestInsteadOfBeingCut) {
     EXPECT_EQ(cabrilloQsoLine(log, contact, "CW"),
               "QSO:  1800 CW 2026-11-08 0102 VE8/K9OPXY 12345 B 55 YU/NWT KL7/W1ABCD    0 Q 01 "
               "YU/NWT");
+}
+
+// A long log goes out in many pieces: every command writes the same bytes to standard output
+// as to a file (new or replaced), and a device that takes none of them is reported.
+TEST(LongExport, PiecesMakeTheSameTextEverywhere) {
+    TempDir dir;
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4000; ++i)
+        lines.push_back(logLine(i == 0 ? "*7" : "", i == 0 ? "+2100" : "", "2200",
+                                std::to_string(i % 1000), "A", "K" + std::to_string(i % 1500) + "X",
+                                "72", i % 3 ? "CT" : "ZZ"));
+    dir.write("LOG", logBytes(lines));
+    dir.write("LOG.DAT", "4001,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    for (const std::string command : {"cabrillo", "adif", "check", "summary"}) {
+        SCOPED_TRACE(command);
+        std::vector<std::string> args = {command, "LOG", "--start", "2026-11-07"};
+        if (command == "cabrillo" || command == "adif") args.insert(args.end(), {"--mode", "CW"});
+        const ExportRun out = runExportWith(args);
+        ASSERT_GT(out.out.size(), command == "summary" ? 100u : 70'000u);
+        dir.write("OUT", "an older export\n");
+        for (const std::string target : {"NEW", "OUT"}) {
+            std::vector<std::string> toFile = args;
+            toFile.insert(toFile.end(), {"-o", target});
+            const ExportRun file = runExportWith(toFile);
+            EXPECT_EQ(file.status, out.status);
+            EXPECT_EQ(file.out, "");
+            EXPECT_EQ(dir.read(target), out.out);
+        }
+        std::vector<std::string> full = args;
+        full.insert(full.end(), {"-o", "/dev/full"});
+        const ExportRun failed = runExportWith(full);
+        EXPECT_EQ(failed.status, kExportWriteFailed);
+        EXPECT_NE(failed.err.find("/dev/full"), std::string::npos) << failed.err;
+    }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(LiveFigures, AgreeWithTheExportSummary) {
             ++bands[static_cast<std::size_t>(log.contacts[i].band)];
         }
         // Read at the latest contact's own minute, the open run ends where the export ends it.
-        const PlacedTime& last = log.contacts.back().when;
+        const PlacedMoment& last = log.contacts.back().when;
         const FiguresNow now = figures.at(last.hour * 60 + last.minute);
         EXPECT_EQ(now.onMinutes, time.minutes);
         EXPECT_EQ(now.leftMinutes, std::max(0LL, kOperatingLimitMinutes - time.minutes));

@@ -136,6 +136,52 @@ TEST(LogLines, SplitLikeTheFileIsRead) {
     EXPECT_EQ(splitLogLines(longLine + longLine), std::vector<std::string>{longLine + longLine});
 }
 
+// Read a piece at a time, every file gives the lines the whole-file reader gives, whatever
+// piece a line end falls across; a code 26 sends the caller to the whole-file reader.
+TEST(LogLines, PiecesGiveTheSameLinesAsTheWholeFile) {
+    TempDir dir;
+    const std::string longLine(300, 'x');
+    const std::vector<std::string> files = {
+        "",
+        "A\r\nB\r\n",
+        "A\r\nB",
+        "A\nB\n",
+        "A\rB\rC",
+        "A\nB\r\nC\rD",
+        "A\r\r\n",
+        "A\n\r",
+        "\r\n",
+        "\r",
+        "A\r",
+        "A\r\n\r\nB\r\n",
+        longLine + "\r\n" + longLine,
+        longLine + "\rA\n" + longLine + "\r",
+    };
+    for (const std::string& bytes : files) {
+        dir.write("LOG", bytes);
+        for (std::size_t piece : {1u, 2u, 3u, 7u, 64u, 1u << 20}) {
+            LogPieceReader reader(realFileSystem(), (dir.path() / "LOG").string(), piece);
+            std::vector<std::string> lines;
+            for (std::string_view line; reader.next(line);) lines.emplace_back(line);
+            const std::string name =
+                ::testing::PrintToString(bytes) + " in pieces of " + std::to_string(piece);
+            EXPECT_EQ(lines, splitLogLines(bytes)) << name;
+            EXPECT_FALSE(reader.error()) << name;
+            EXPECT_FALSE(reader.sawEndOfFile()) << name;
+            EXPECT_EQ(reader.lastLineComplete(), !bytes.empty() && !lastLineIsOpen(bytes)) << name;
+        }
+    }
+    dir.write("LOG", "A\r\nB\r\n\x1a");
+    LogPieceReader reader(realFileSystem(), (dir.path() / "LOG").string(), 4);
+    std::string_view line;
+    while (reader.next(line)) {
+    }
+    EXPECT_TRUE(reader.sawEndOfFile());
+    EXPECT_FALSE(LogPieceReader(realFileSystem(), (dir.path() / "NONE").string()).error() ==
+                 std::nullopt);
+    EXPECT_FALSE(LogPieceReader(realFileSystem(), dir.path().string()).error() == std::nullopt);
+}
+
 TEST(LogAppend, OverwritesAnEndOfFileMarkNearTheEnd) {
     const std::string line = formatLogLine(exampleRecord()) + "\r\n";
     const std::string earlier = std::string(200, 'X') + "\r\n";
