@@ -15,7 +15,7 @@ void parseTypicalLines(benchmark::State& state) {
                                  "  12\tB  VE3ABC 99 ON XX", "W1AW"};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseExchange(lines[i++ % 4]));
+        benchmark::DoNotOptimize(parseExchange(lines[i++ % 4], kRules1990));
     }
 }
 BENCHMARK(parseTypicalLines);

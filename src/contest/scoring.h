@@ -19,7 +19,7 @@ bool isDuplicate(std::string& callsign, const QsoLog& log);
 // the call under `rules`; the whole trimmed text when it has none) is that of a logged contact
 // and "NEEDED" otherwise, each for 500 ms; the typed text is not changed.
 void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log,
-                 const ContestRules& rules = kRules1990);
+                 const ContestRules& rules);
 
 // score = multiplierCount x validQsoCount x 2.
 void recomputeScore(ContestState& state);

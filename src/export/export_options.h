@@ -7,6 +7,7 @@
 
 #include "config/option_table.h"
 #include "contest/contest_period.h"
+#include "contest/rules.h"
 #include "export/cabrillo_category.h"
 
 namespace logvane {
@@ -25,6 +26,8 @@ struct ExportOptions {
     std::string rules = "1990";     // the rules in force: "1990" or "current"
     std::string sections = "1990";  // the section list: follows the rules unless given
     bool rulesGiven = false, sectionsGiven = false;
+    // The two above settled with the config file, once, into the rules in force.
+    const ContestRules* rulesInForce = &kRules1990;
     std::string configPath;  // --config FILE; empty: the file is looked for
     bool noConfig = false;   // --no-config
     std::string output;      // empty: standard output

@@ -51,6 +51,7 @@ std::string applyStationConfig(ExportOptions& options, std::optional<config::Con
         options.sectionsGiven ? std::optional<std::string>(options.sections) : std::nullopt, file);
     options.rules = rules.rules;
     options.sections = rules.sections;
+    options.rulesInForce = &contestRules(rules.rules, rules.sections);
 
     const config::StationTable& station = file.station;
     CategoryChoices& choices = options.categoryChoices;
@@ -139,8 +140,8 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     }
 
     const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    ExportLog log = buildExportLog(logName, lines, *state.items, sectionTableFor(options.sections),
-                                   options.start);
+    ExportLog log = buildExportLog(logName, lines, *state.items,
+                                   sectionTableFor(*options.rulesInForce->sections), options.start);
     const std::string frequencyName = frequencyFileName(logName);
     applyFrequencies(log, frequencyName,
                      readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));
@@ -171,7 +172,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             break;
         case ExportCommand::kCheck: {
             const std::vector<CheckLine> checked =
-                checkLog(log, rulesNamed(options.rules), options.start, difference);
+                checkLog(log, *options.rulesInForce, options.start, difference);
             text = formatCheckLines(checked);
             findings = hasFindings(checked);
             break;

@@ -8,9 +8,9 @@ namespace logvane {
 void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     const config::RulesInForce rules = config::settleRules(
         cl.rules.empty() ? std::nullopt : std::optional<std::string>(cl.rules),
-        cl.sectionsGiven ? std::optional<std::string>(cl.run.sections) : std::nullopt, file);
-    cl.run.rules = rules.rules;
-    cl.run.sections = rules.sections;
+        cl.sectionsGiven ? std::optional<std::string>(cl.run.rules->sections->name) : std::nullopt,
+        file);
+    cl.run.rules = &contestRules(rules.rules, rules.sections);
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;

@@ -42,10 +42,9 @@ class EnabledKey {
 }  // namespace
 
 ReceivedExchange Session::checkedExchange(const std::string& line) {
-    const ContestRules& rules = rulesNamed(options_.rules);
-    ReceivedExchange exchange = parseExchange(line, rules);
+    ReceivedExchange exchange = parseExchange(line, rules_);
     repromptNumber(console_, exchange);
-    repromptPrecedence(console_, exchange, rules);
+    repromptPrecedence(console_, exchange, rules_);
     repromptCallsign(console_, exchange);
     repromptCheck(console_, exchange);
     return exchange;
@@ -179,7 +178,7 @@ void Session::receivedEntry() {
             CheckRequest check;
             check.requested = &state_.dupeCheckRequested;
             check.check = [this](const std::string& typed) {
-                checkNeeded(console_, typed, log_, rulesNamed(options_.rules));
+                checkNeeded(console_, typed, log_, rules_);
             };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
@@ -249,11 +248,11 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (!duplicate) {
             ++state_.validQsoCount;
             resolveSection(console_, exchange.section, sections_, state_,
-                           options_.sections == "current");
+                           rules_.sections->retiredHints);
             if (state_.lastSectionNew) ++state_.multiplierCount;
         } else {
             // A duplicate counts nothing, but its record holds the section heard, as any does.
-            askForSection(console_, exchange.section, sections_, options_.sections == "current");
+            askForSection(console_, exchange.section, sections_, rules_.sections->retiredHints);
         }
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));

@@ -7,6 +7,7 @@
 
 #include "console/console_services.h"
 #include "console/keyer.h"
+#include "contest/rules.h"
 #include "session/sender.h"
 
 namespace logvane {
@@ -19,12 +20,12 @@ class QsoLog;
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
 struct RunOptions {
-    std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
-    std::string sections = "1990";  // which section list: "1990" (built in) or "current"
-    bool scp = false;               // show check-partial calls while typing
-    std::string scpFile;            // list of calls for check partial
-    FileSystem* files = nullptr;    // file layer; nullptr for the real one
-    Radio* radio = nullptr;         // the radio the band follows; nullptr for none
+    // The contest's rules with their section list, settled from --rules and --sections.
+    const ContestRules* rules = &kRules1990;
+    bool scp = false;             // show check-partial calls while typing
+    std::string scpFile;          // list of calls for check partial
+    FileSystem* files = nullptr;  // file layer; nullptr for the real one
+    Radio* radio = nullptr;       // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     KeyerSettings keyer;

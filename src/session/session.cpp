@@ -5,7 +5,7 @@
 namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
-    : console_(console), files_(files), options_(options) {
+    : console_(console), files_(files), options_(options), rules_(*options.rules) {
     if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
         sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
@@ -15,8 +15,7 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
 MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
-    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(),
-                         rulesNamed(options_.rules));
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules_);
     f.nr = std::to_string(state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;

@@ -108,6 +108,7 @@ class Session {
     ConsoleServices& console_;
     FileSystem& files_;
     RunOptions options_;
+    const ContestRules& rules_;
     StartupSettings settings_;
     ContestState state_;
     QsoLog log_;

@@ -32,15 +32,13 @@ void Session::stationSetup() {
             {20, "What is your Check: ", 2, &state_.ownCheck},
             {21, "What is your ARRL Section: ", 8, &state_.ownSection},
         };
-        const ContestRules& rules = rulesNamed(options_.rules);
         for (const Question& q : questions) {
             for (;;) {
                 console_.locate(q.row, 1);
                 console_.write(q.prompt);
                 editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
-                // Today's rules know which precedences exist; the 1990 question took any key.
-                if (q.field != &state_.ownPrecedence || &rules == &kRules1990 ||
-                    isPrecedenceOf(rules, upperCased(*q.field)))
+                if (q.field != &state_.ownPrecedence || !rules_.checksOwnPrecedence ||
+                    isPrecedenceOf(rules_, upperCased(*q.field)))
                     break;
                 console_.playTones(tones::kRefusedBackspace);
                 writeBlanks(console_, q.row, 1, 80);
@@ -78,12 +76,7 @@ void Session::installHandlers() {
     });
 }
 
-void Session::loadSections() {
-    if (options_.sections == "current")
-        sections_.loadFrom(currentSections());
-    else
-        sections_.load();
-}
+void Session::loadSections() { sections_.loadFrom(rules_.sections->groups()); }
 
 void Session::loadCheckPartial() {
     if (!options_.scp) return;

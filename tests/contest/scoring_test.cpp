@@ -163,7 +163,7 @@ TEST(CheckNeeded, LooksAtTheCallOfTheLineTypedSoFar) {
         FlashWatch watch(s);
         s.console.locate(14, 45);
         const std::int64_t start = s.clock.monotonicMs();
-        checkNeeded(s.console, c.typed, log);
+        checkNeeded(s.console, c.typed, log, kRules1990);
         const std::string expected = std::string(c.column - 1, ' ') + c.word;
         EXPECT_EQ(watch.seen.substr(0, expected.size()), expected) << c.typed;
         EXPECT_EQ(s.speaker.tones, std::vector<std::string>{"L64G"});
@@ -177,7 +177,7 @@ TEST(CheckNeeded, LooksAtTheCallOfTheLineTypedSoFar) {
 TEST(CheckNeeded, EmptyLogIsAlwaysNeeded) {
     ScriptedConsole s;
     FlashWatch watch(s);
-    checkNeeded(s.console, "K1ABC", QsoLog{});
+    checkNeeded(s.console, "K1ABC", QsoLog{}, kRules1990);
     EXPECT_EQ(watch.seen.substr(30, 6), "NEEDED");
 }
 
