@@ -8,19 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "console/io_error.h"
 #include "console/key.h"
 #include "console/screen_model.h"
 #include "console/tones.h"
 
 namespace logvane {
-
-// A failed file or device operation: which file, and the system's reason.
-struct IoError {
-    std::string file;
-    std::string reason;
-    // "FILE: reason", for the message rows.
-    std::string message() const { return file + ": " + reason; }
-};
 
 class Terminal {
   public:
