@@ -226,6 +226,15 @@ void ConsoleServices::onTimer(int seconds, std::function<void()> handler) {
     events_.setHandler(Event::Timer, std::move(handler));
 }
 
+void ConsoleServices::switchEvent(Event event, bool on) {
+    if (event == Event::Timer && on)
+        enableTimer();
+    else if (on)
+        events_.enable(event);
+    else
+        events_.disable(event);
+}
+
 void ConsoleServices::enableTimer() {
     if (!events_.enabled(Event::Timer)) timerDueMs_ = clock_.monotonicMs() + timerPeriodMs_;
     events_.enable(Event::Timer);

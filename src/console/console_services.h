@@ -81,6 +81,8 @@ class ConsoleServices {
     void onTimer(int seconds, std::function<void()> handler);
     void enableTimer();
     void disableTimer() { events_.disable(Event::Timer); }
+    // Switches an event key, or the timer, on or off.
+    void switchEvent(Event event, bool on);
     EventDispatcher& events() { return events_; }
     // A source of outside news (a radio, a keyer) looked at on every step boundary, before the
     // pending events are delivered; it runs on the program's thread and must not block.
@@ -190,6 +192,29 @@ class TypeAheadAside {
   private:
     ConsoleServices& console_;
     std::deque<Key> earlier_;
+};
+
+// Switches an event (a key or the timer) on or off for the scope, and gives it back the state
+// it had before however the scope ends.
+class EventSwitch {
+  public:
+    EventSwitch(ConsoleServices& console, Event event, bool on)
+        : console_(console), event_(event), was_(console.events().enabled(event)) {
+        console_.switchEvent(event_, on);
+    }
+    ~EventSwitch() {
+        if (restore_) console_.switchEvent(event_, was_);
+    }
+    // The event stays as it is now when the scope ends.
+    void keep() { restore_ = false; }
+    EventSwitch(const EventSwitch&) = delete;
+    EventSwitch& operator=(const EventSwitch&) = delete;
+
+  private:
+    ConsoleServices& console_;
+    Event event_;
+    bool was_;
+    bool restore_ = true;
 };
 
 // Holds an event for the scope: it stays pending and is delivered after release.

@@ -52,9 +52,8 @@ void writeCounter(ConsoleServices& console, int row, const std::string& field) {
 
 }  // namespace
 
-bool isDuplicate(std::string& callsign, const QsoLog& log) {
-    callsign = trim(callsign);
-    return log.containsCall(callsign);
+bool isDuplicate(std::string_view callsign, const QsoLog& log) {
+    return log.containsCall(trimView(callsign));
 }
 
 void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLog& log,

@@ -13,7 +13,7 @@ namespace logvane {
 
 // Trims `callsign` in place, then tells whether a contact with that call sign is already in
 // the log, on any band.
-bool isDuplicate(std::string& callsign, const QsoLog& log);
+bool isDuplicate(std::string_view callsign, const QsoLog& log);
 
 // Flashes "DUPE" when the call sign of the line typed so far (the token parseExchange takes as
 // the call under `rules`; the whole trimmed text when it has none) is that of a logged contact

@@ -24,25 +24,6 @@ namespace {
 constexpr int kMessageRow = 15;
 constexpr int kMessageColumn = 2;
 
-// Keeps an event off for a scope and gives it back as it was.
-class KeyOff {
-  public:
-    KeyOff(ConsoleServices& console, Event event)
-        : console_(console), event_(event), was_(console.events().enabled(event)) {
-        console_.disableKey(event_);
-    }
-    ~KeyOff() {
-        if (was_) console_.enableKey(event_);
-    }
-    KeyOff(const KeyOff&) = delete;
-    KeyOff& operator=(const KeyOff&) = delete;
-
-  private:
-    ConsoleServices& console_;
-    Event event_;
-    bool was_;
-};
-
 // The five stored fields as one received line, for editing.
 std::string receivedLineOf(const QsoRecord& record) {
     std::string line;
@@ -101,7 +82,7 @@ KeyAnswer Session::entryKey(Key key, const std::string& typed) {
 
 void Session::browseLog() {
     // The re-enter key means nothing here; it is given back as it was.
-    KeyOff noReenter(console_, Event::F7);
+    EventSwitch noReenter(console_, Event::F7, false);
     struct WindowBack {
         Session& session;
         ~WindowBack() {

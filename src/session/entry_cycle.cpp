@@ -24,21 +24,6 @@ namespace {
 
 constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 
-// Enables an event for a scope; disables it again however the scope ends.
-class EnabledKey {
-  public:
-    EnabledKey(ConsoleServices& console, Event event) : console_(console), event_(event) {
-        console_.enableKey(event_);
-    }
-    ~EnabledKey() { console_.disableKey(event_); }
-    EnabledKey(const EnabledKey&) = delete;
-    EnabledKey& operator=(const EnabledKey&) = delete;
-
-  private:
-    ConsoleServices& console_;
-    Event event_;
-};
-
 }  // namespace
 
 ReceivedExchange Session::checkedExchange(const std::string& line) {
@@ -168,7 +153,7 @@ void Session::receivedEntry() {
         workedBeforeShown_ = 0;
         if (options_.scp) clearCheckPartial(console_);
         {
-            EnabledKey f1(console_, Event::F1);
+            EventSwitch f1(console_, Event::F1, true);
             receivedLine_.clear();
             typedLine_.clear();
             console_.locate(14, 32);
@@ -243,6 +228,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         console_.disableKey(Event::F7);
         step();
         const ContestState beforeContact = state_;
+        // The record holds the call as the log's index compares it.
+        exchange.callsign = trim(exchange.callsign);
         const bool duplicate = isDuplicate(exchange.callsign, log_);
         step();
         if (!duplicate) {
@@ -306,10 +293,11 @@ Key Session::showWriteProblem(const std::string& first, const std::string& secon
     console_.setColor(7, 0);
     console_.playTones("L64DB");
     // F10 is read as a key here: it must work even while the commit holds the quit event.
-    const bool quitWasEnabled = console_.events().enabled(Event::F10);
-    console_.disableKey(Event::F10);
-    Key key = console_.waitKey();
-    if (quitWasEnabled) console_.enableKey(Event::F10);
+    Key key{};
+    {
+        EventSwitch quitAsKey(console_, Event::F10, false);
+        key = console_.waitKey();
+    }
     writeBlanks(console_, 13, 1, 80);
     writeBlanks(console_, 15, 1, 80);
     return key;

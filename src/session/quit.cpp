@@ -26,14 +26,7 @@ std::string summaryLine(std::string_view label, long long value) {
 }  // namespace
 
 void Session::quitDialogue() {
-    console_.disableTimer();
-    struct TimerBack {
-        ConsoleServices& console;
-        bool armed = true;
-        ~TimerBack() {
-            if (armed) console.enableTimer();
-        }
-    } timerBack{console_};
+    EventSwitch timerOff(console_, Event::Timer, false);
     const int row = console_.cursorRow();
     const int column = console_.cursorColumn();
     // Keys typed before F10 were meant for the interrupted entry, never as the answer.
@@ -56,7 +49,7 @@ void Session::quitDialogue() {
         console_.setColor(7, 0);
         return;
     }
-    timerBack.armed = false;
+    timerOff.keep();
     saveAndSummarise();
 }
 

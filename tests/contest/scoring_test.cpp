@@ -23,17 +23,11 @@ QsoLog logOf(std::initializer_list<std::pair<const char*, const char*>> callsAnd
 
 TEST(IsDuplicate, OneContactPerStationWhateverTheBand) {
     const QsoLog log = logOf({{"K1ABC", "3.5"}, {"W1AW", "14"}});
-    std::string call = "  K1ABC ";
-    EXPECT_TRUE(isDuplicate(call, log));
-    EXPECT_EQ(call, "K1ABC");  // trimmed in place for the record
-    call = "W1AW";
-    EXPECT_TRUE(isDuplicate(call, log));
-    call = "K1ABC/3";
-    EXPECT_FALSE(isDuplicate(call, log));
-    call = "K1AB";
-    EXPECT_FALSE(isDuplicate(call, log));
-    call = "K1ABC";
-    EXPECT_FALSE(isDuplicate(call, QsoLog{}));
+    EXPECT_TRUE(isDuplicate("  K1ABC ", log));
+    EXPECT_TRUE(isDuplicate("W1AW", log));
+    EXPECT_FALSE(isDuplicate("K1ABC/3", log));
+    EXPECT_FALSE(isDuplicate("K1AB", log));
+    EXPECT_FALSE(isDuplicate("K1ABC", QsoLog{}));
 }
 
 TEST(RecomputeScore, TwoPointsPerValidContactTimesMultipliers) {
