@@ -1,18 +1,15 @@
 #include "config/config_file.h"
 
 #include <toml++/toml.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "config/config_source.h"
 #include "config/config_tables.h"
+#include "config/toml_place.h"
 #include "console/one_line.h"
 
 namespace logvane::config {
@@ -42,38 +39,23 @@ std::string kindName(const toml::node& node) {
     }
 }
 
-bool hasControl(std::string_view text) {
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
-}
+// C0, DEL and C1 (U+0080 to U+009F): a value is printed, and they would move the cursor.
+bool hasControl(std::string_view text) { return hasControlCharacter(text); }
 
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool canRead(const std::string& path) { return ::access(path.c_str(), R_OK) == 0; }
+// How much of an outside text a message echoes: a key or value of a megabyte is still one
+// short line.
+constexpr std::size_t kEchoedKey = 60;
+constexpr std::size_t kEchoedValue = 40;
+constexpr std::size_t kEchoedReason = 200;
 
-// A value for a message, in quotes, on one line.
-std::string inQuotes(std::string_view text) { return "\"" + escapeControls(text) + "\""; }
-
-// The key written at the start of line `line` of `text` ("mute" of "mute = yes"), for parse
-// errors, whose description names no key; empty when the line holds none.
-std::string keyOnLine(std::string_view text, long line) {
-    for (long l = 1; l < line && !text.empty(); ++l) {
-        std::size_t end = text.find('\n');
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    }
-    text = text.substr(0, text.find('\n'));
-    std::size_t eq = text.find('=');
-    if (eq == std::string_view::npos) return {};
-    std::string_view key = text.substr(0, eq);
-    while (!key.empty() && (key.front() == ' ' || key.front() == '\t')) key.remove_prefix(1);
-    while (!key.empty() && (key.back() == ' ' || key.back() == '\t')) key.remove_suffix(1);
-    const bool bare = !key.empty() && std::all_of(key.begin(), key.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.';
-    });
-    return bare ? std::string(key) : std::string{};
+// A value for a message, in quotes, on one short line.
+std::string inQuotes(std::string_view text, std::size_t limit = kEchoedValue) {
+    return "\"" + shortExcerpt(text, limit) + "\"";
 }
 
 }  // namespace
@@ -81,8 +63,8 @@ std::string keyOnLine(std::string_view text, long line) {
 std::string describe(const ConfigProblem& problem) {
     std::string line = escapeControls(problem.file);
     if (problem.line > 0) line += " line " + std::to_string(problem.line);
-    if (!problem.key.empty()) line += ", key " + inQuotes(problem.key);
-    return line + ": " + escapeControls(problem.what);
+    if (!problem.key.empty()) line += ", key " + inQuotes(problem.key, kEchoedKey);
+    return line + ": " + shortExcerpt(problem.what, kEchoedReason);
 }
 
 ConfigPlaces placesFromEnvironment() {
@@ -97,12 +79,12 @@ std::string findConfigFile(const ConfigPlaces& places, const std::string& named,
     if (!named.empty()) return named;
     const std::string folder = places.logFolder.empty() ? "." : places.logFolder;
     std::string candidate = folder + "/logvane.toml";
-    if (canRead(candidate)) return candidate;
+    if (configFileExists(candidate)) return candidate;
     std::string base = places.xdgConfigHome;
     if (base.empty() && !places.home.empty()) base = places.home + "/.config";
     if (base.empty()) return {};
     candidate = base + "/logvane/logvane.toml";
-    return canRead(candidate) ? candidate : std::string{};
+    return configFileExists(candidate) ? candidate : std::string{};
 }
 
 RulesInForce settleRules(const std::optional<std::string>& rules,
@@ -119,29 +101,13 @@ RulesInForce settleRules(const std::optional<std::string>& rules,
 }
 
 ConfigResult readConfigFile(const std::string& path) {
-    // A folder opens as a stream that reads nothing, which would pass for an empty file.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored)) {
-        ConfigResult result;
-        result.problem = ConfigProblem{path, 0, "", "is a folder, not a file"};
+    ConfigResult result;
+    std::string text;
+    if (std::optional<std::string> problem = readConfigBytes(path, text)) {
+        result.problem = ConfigProblem{path, 0, "", *problem};
         return result;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int error = errno;
-        ConfigResult result;
-        result.problem = ConfigProblem{
-            path, 0, "", std::string("cannot read it: ") + std::strerror(error ? error : ENOENT)};
-        return result;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        ConfigResult result;
-        result.problem = ConfigProblem{path, 0, "", "cannot read it"};
-        return result;
-    }
-    return readConfigText(text.str(), path);
+    return readConfigText(text, path);
 }
 
 ConfigResult readConfigText(std::string_view text, const std::string& path) {
@@ -151,7 +117,7 @@ ConfigResult readConfigText(std::string_view text, const std::string& path) {
         root = toml::parse(text, path);
     } catch (const toml::parse_error& error) {
         const long line = static_cast<long>(error.source().begin.line);
-        result.problem = ConfigProblem{path, line, keyOnLine(text, line),
+        result.problem = ConfigProblem{path, line, keyAtLine(text, line),
                                        "not valid TOML: " + std::string(error.description())};
         return result;
     }
@@ -182,12 +148,16 @@ TableReader::TableReader(const Source& source, std::string tableName,
                          std::optional<ConfigProblem>& problem)
     : source_(source), tableName_(std::move(tableName)), problem_(problem) {}
 
-void TableReader::refuse(std::string_view key, const std::string& what) {
-    if (problem_) return;
+long TableReader::lineOf(std::string_view key) const {
     long line = 0;
     if (const toml::node* node = find(source_.table, key))
         line = static_cast<long>(node->source().begin.line);
-    if (line == 0) line = static_cast<long>(source_.table.source().begin.line);
+    return line != 0 ? line : static_cast<long>(source_.table.source().begin.line);
+}
+
+void TableReader::refuse(std::string_view key, const std::string& what) {
+    if (problem_) return;
+    const long line = lineOf(key);
     std::string full = tableName_.empty() ? std::string(key) : tableName_ + "." + std::string(key);
     problem_ = ConfigProblem{"", line, full, what};
 }

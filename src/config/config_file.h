@@ -21,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "config/config_source.h"
 #include "config/config_values.h"
 
 namespace logvane::config {
@@ -50,8 +51,9 @@ struct ConfigPlaces {
 ConfigPlaces placesFromEnvironment();
 
 // The file to read: the named one when given (it must then exist: reading reports it
-// missing), none with noConfig, else the first logvane.toml of the places that exists;
-// empty when there is none to read.
+// missing), none with noConfig, else the first logvane.toml of the places that exists, usable
+// or not (reading then says why it cannot be used: it is never passed over for the next
+// place); empty when there is none to read.
 std::string findConfigFile(const ConfigPlaces& places, const std::string& named, bool noConfig);
 
 struct ConfigResult {
@@ -59,7 +61,8 @@ struct ConfigResult {
     std::optional<ConfigProblem> problem;  // set: the file is refused, values are incomplete
 };
 
-// Reads and checks the whole file at `path`.
+// Reads and checks the whole file at `path`: a regular file of at most kConfigSizeLimit bytes
+// (anything else is refused before it is opened or read).
 ConfigResult readConfigFile(const std::string& path);
 // The same for text already read; `path` only names it in problems.
 ConfigResult readConfigText(std::string_view text, const std::string& path);
@@ -102,6 +105,8 @@ class TableReader {
     std::vector<std::string> keys() const;
     // Makes `what` the problem of `key` (for checks the getters cannot make).
     void refuse(std::string_view key, const std::string& what);
+    // The line of the file that sets `key`, or the table's line when it sets none.
+    long lineOf(std::string_view key) const;
     // True once the file has a problem.
     bool failed() const { return problem_.has_value(); }
     // Refuses the first key that no getter was asked about. Called when the table ends.

@@ -13,7 +13,7 @@ struct KnownTable {
 // Every table the file may hold; any other is refused as unknown.
 constexpr KnownTable kTables[] = {
     {"station", readStationTable}, {"keyer", readKeyerTable}, {"messages", readMessagesTable},
-    {"voice", readVoiceTable},     {"radio", readRadioTable},
+    {"voice", readVoiceTable},     {"radio", readRadioTable}, {"entry", readEntryTable},
 };
 
 }  // namespace
@@ -53,6 +53,15 @@ void readStationTable(TableReader& table, ConfigValues& values) {
     station.name = table.text("name");
     station.email = table.text("email");
     station.club = table.text("club");
+    auto onLine = [&table](std::string_view key) -> std::optional<TextOnLine> {
+        std::optional<std::string> text = table.text(key);
+        if (!text) return std::nullopt;
+        return TextOnLine{*text, table.lineOf(key)};
+    };
+    station.call = onLine("call");
+    station.precedence = onLine("precedence");
+    station.check = onLine("check");
+    station.section = onLine("section");
 }
 
 void readRadioTable(TableReader& table, ConfigValues& values) {
@@ -68,6 +77,10 @@ void readRadioTable(TableReader& table, ConfigValues& values) {
     }
     if (std::optional<std::int64_t> speed = table.number("speed", 1, 999999999))
         radio.speed = static_cast<int>(*speed);
+}
+
+void readEntryTable(TableReader& table, ConfigValues& values) {
+    values.entry.enterLogs = table.flag("enter_logs");
 }
 
 void readWholeFile(const TableReader::Source& root, ConfigValues& values,

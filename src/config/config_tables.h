@@ -15,6 +15,8 @@ void readTopLevel(TableReader& table, ConfigValues& values);
 void readStationTable(TableReader& table, ConfigValues& values);
 // [radio]
 void readRadioTable(TableReader& table, ConfigValues& values);
+// [entry]
+void readEntryTable(TableReader& table, ConfigValues& values);
 
 // [keyer], [messages], [voice] (sending_tables.cpp)
 void readKeyerTable(TableReader& table, ConfigValues& values);

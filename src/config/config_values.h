@@ -11,13 +11,22 @@
 
 namespace logvane::config {
 
-// [station]: what the export writes in the Cabrillo header.
+// A text with the line of the file that set it, for checks that wait until the rules in force
+// are known.
+struct TextOnLine {
+    std::string text;
+    long line = 0;
+};
+
+// [station]: what the export writes in the Cabrillo header, and the station's own exchange.
 struct StationTable {
     std::optional<std::vector<std::string>> operatorCalls;  // operator_calls, one call each
     std::optional<std::string> power;                       // HIGH, LOW or QRP (upper-cased)
     std::optional<std::string> operator_;  // SINGLE-OP, MULTI-OP or CHECKLOG (upper-cased)
     std::optional<std::string> assisted;   // ASSISTED or NON-ASSISTED (upper-cased)
     std::optional<std::string> name, email, club;
+    // The answers of a new log's set-up questions, as written (checked by checkOwnExchange).
+    std::optional<TextOnLine> call, precedence, check, section;
 };
 
 // [keyer]: which keyer sends the messages, and how.
@@ -42,6 +51,11 @@ struct RadioTable {
     std::optional<int> speed;  // baud
 };
 
+// [entry]: how the received line is confirmed.
+struct EntryTable {
+    std::optional<bool> enterLogs;  // enter_logs: Enter at "(Y/N) _" logs the contact
+};
+
 struct ConfigValues {
     // Top-level keys: the long options without the dashes.
     std::optional<std::string> rules;     // "1990" or "current"
@@ -57,6 +71,7 @@ struct ConfigValues {
     std::optional<std::map<std::string, std::string>> messages;
     VoiceTable voice;
     RadioTable radio;
+    EntryTable entry;
 };
 
 }  // namespace logvane::config

@@ -23,12 +23,12 @@ bool isOption(const std::string& arg) {
     return arg.size() >= 2 && arg[0] == '-' && std::isalpha(static_cast<unsigned char>(arg[1]));
 }
 
-std::optional<std::size_t> rowNamed(const std::vector<OptionSpec>& specs, std::string_view name) {
-    for (std::size_t row = 0; row < specs.size(); ++row) {
-        const OptionSpec& spec = specs[row];
-        if (spec.value == Value::kEndOfOptions) continue;
-        if (spec.name == name) return row;
-        for (std::string_view alias : split(spec.aliases, ' '))
+std::optional<std::size_t> rowNamed(const std::vector<OptionInfo>& infos, std::string_view name) {
+    for (std::size_t row = 0; row < infos.size(); ++row) {
+        const OptionInfo& info = infos[row];
+        if (info.value == Value::kEndOfOptions) continue;
+        if (info.name == name) return row;
+        for (std::string_view alias : split(info.aliases, ' '))
             if (alias == name) return row;
     }
     return std::nullopt;
@@ -62,40 +62,40 @@ std::string choicesInWords(std::string_view valueName) {
 }
 
 // The value's fault, or nothing; `value` becomes what is stored.
-std::optional<std::string> checkValue(const OptionSpec& spec, const std::string& typed,
+std::optional<std::string> checkValue(const OptionInfo& info, const std::string& typed,
                                       std::string& value) {
     const std::string quoted = "\"" + value + "\"";
-    switch (spec.check) {
+    switch (info.check) {
         case Check::kAny:
             return std::nullopt;
         case Check::kChoice:
         case Check::kChoiceUpper: {
-            if (spec.check == Check::kChoiceUpper) value = upper(value);
-            for (std::string_view choice : split(spec.valueName, '|'))
+            if (info.check == Check::kChoiceUpper) value = upper(value);
+            for (std::string_view choice : split(info.valueName, '|'))
                 if (choice == value) return std::nullopt;
-            return typed + " takes " + choicesInWords(spec.valueName) + ", not " + quoted;
+            return typed + " takes " + choicesInWords(info.valueName) + ", not " + quoted;
         }
         case Check::kPositiveNumber:
             if (positiveNumber(value)) return std::nullopt;
             return typed + " takes a positive whole number, not " + quoted;
         case Check::kWords:
             if (value.find_first_not_of(" \t") != std::string::npos) return std::nullopt;
-            return typed + " needs " + std::string(spec.needs);
+            return typed + " needs " + std::string(info.needs);
     }
     return std::nullopt;
 }
 
-std::string spelling(const OptionSpec& spec, std::string_view name) {
+std::string spelling(const OptionInfo& info, std::string_view name) {
     std::string text(name);
-    switch (spec.value) {
+    switch (info.value) {
         case Value::kRequired:
         case Value::kText:
             text += " ";
-            text += spec.valueName;
+            text += info.valueName;
             break;
         case Value::kAfterEquals:
             text += "[=";
-            text += spec.valueName;
+            text += info.valueName;
             text += "]";
             break;
         case Value::kNone:
@@ -106,20 +106,20 @@ std::string spelling(const OptionSpec& spec, std::string_view name) {
 }
 
 // The rows of one entry: a row with help and the rows after it that have none.
-std::vector<std::vector<const OptionSpec*>> entries(const std::vector<OptionSpec>& specs) {
-    std::vector<std::vector<const OptionSpec*>> groups;
-    for (const OptionSpec& spec : specs) {
-        if (spec.help.empty() && !groups.empty())
-            groups.back().push_back(&spec);
+std::vector<std::vector<const OptionInfo*>> entries(const std::vector<OptionInfo>& infos) {
+    std::vector<std::vector<const OptionInfo*>> groups;
+    for (const OptionInfo& info : infos) {
+        if (info.help.empty() && !groups.empty())
+            groups.back().push_back(&info);
         else
-            groups.push_back({&spec});
+            groups.push_back({&info});
     }
     return groups;
 }
 
-std::vector<std::string_view> spellingsOf(const OptionSpec& spec) {
-    std::vector<std::string_view> names = split(spec.aliases, ' ');
-    names.push_back(spec.name);
+std::vector<std::string_view> spellingsOf(const OptionInfo& info) {
+    std::vector<std::string_view> names = split(info.aliases, ' ');
+    names.push_back(info.name);
     return names;
 }
 
@@ -153,13 +153,13 @@ std::string filled(const std::string& text) {
     return out;
 }
 
-std::string manTag(const OptionSpec& spec, std::string_view name) {
+std::string manTag(const OptionInfo& info, std::string_view name) {
     std::string tag = "\\fB" + roff(name) + "\\fR";
-    if (spec.value == Value::kNone || spec.value == Value::kEndOfOptions) return tag;
-    const bool choices = spec.valueName.find('|') != std::string_view::npos;
+    if (info.value == Value::kNone || info.value == Value::kEndOfOptions) return tag;
+    const bool choices = info.valueName.find('|') != std::string_view::npos;
     const std::string value =
-        choices ? roff(spec.valueName) : "\\fI" + roff(spec.valueName) + "\\fR";
-    if (spec.value == Value::kAfterEquals) return tag + "[=" + value + "]";
+        choices ? roff(info.valueName) : "\\fI" + roff(info.valueName) + "\\fR";
+    if (info.value == Value::kAfterEquals) return tag + "[=" + value + "]";
     return tag + " " + value;
 }
 
@@ -168,7 +168,7 @@ std::string manTag(const OptionSpec& spec, std::string_view name) {
 namespace detail {
 
 Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
-             const std::vector<OptionSpec>& specs, void* target, Store store) {
+             const std::vector<OptionInfo>& infos, void* target, Store store) {
     Parsed parsed;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -188,15 +188,15 @@ Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const std::optional<std::size_t> row = rowNamed(specs, name);
+        const std::optional<std::size_t> row = rowNamed(infos, name);
         if (!row) {
             parsed.error = "unknown option " + name;
             return parsed;
         }
-        const OptionSpec& spec = specs[*row];
+        const OptionInfo& info = infos[*row];
         const bool hasEquals = equals != std::string::npos;
         std::string value = hasEquals ? arg.substr(equals + 1) : std::string();
-        switch (spec.value) {
+        switch (info.value) {
             case Value::kNone:
                 if (hasEquals) {
                     parsed.error = name + " takes no value";
@@ -205,7 +205,7 @@ Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
                 break;
             case Value::kAfterEquals:
                 if (hasEquals && value.empty()) {
-                    parsed.error = name + "= needs " + std::string(spec.needs);
+                    parsed.error = name + "= needs " + std::string(info.needs);
                     return parsed;
                 }
                 break;
@@ -216,9 +216,9 @@ Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
                     missing = i + 1 >= args.size();
                     if (!missing) value = args[++i];
                 }
-                if (spec.value == Value::kRequired && value.empty()) missing = true;
+                if (info.value == Value::kRequired && value.empty()) missing = true;
                 if (missing) {
-                    parsed.error = name + " needs " + std::string(spec.needs);
+                    parsed.error = name + " needs " + std::string(info.needs);
                     return parsed;
                 }
                 break;
@@ -230,27 +230,27 @@ Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
             parsed.error = name + " takes a value on one line, without control characters";
             return parsed;
         }
-        if (std::optional<std::string> fault = checkValue(spec, name, value)) {
+        if (std::optional<std::string> fault = checkValue(info, name, value)) {
             parsed.error = *fault;
             return parsed;
         }
         store(target, *row, value);
-        parsed.given.push_back(spec.name);
+        parsed.given.push_back(info.name);
     }
     return parsed;
 }
 
 }  // namespace detail
 
-std::string helpList(const std::vector<OptionSpec>& specs, int column) {
+std::string helpList(const std::vector<OptionInfo>& infos, int column) {
     const std::size_t width = static_cast<std::size_t>(column);
     std::string text;
-    for (const std::vector<const OptionSpec*>& entry : entries(specs)) {
+    for (const std::vector<const OptionInfo*>& entry : entries(infos)) {
         std::string synopsis;
-        for (const OptionSpec* spec : entry)
-            for (std::string_view name : spellingsOf(*spec)) {
+        for (const OptionInfo* info : entry)
+            for (std::string_view name : spellingsOf(*info)) {
                 if (!synopsis.empty()) synopsis += ", ";
-                synopsis += spelling(*spec, name);
+                synopsis += spelling(*info, name);
             }
         std::string line = "  " + synopsis;
         // At least two blanks between the spellings and the help, else the help starts below.
@@ -269,22 +269,22 @@ std::string helpList(const std::vector<OptionSpec>& specs, int column) {
     return text;
 }
 
-std::string manEntries(const std::vector<OptionSpec>& specs) {
+std::string manEntries(const std::vector<OptionInfo>& infos) {
     std::string text;
-    for (const std::vector<const OptionSpec*>& entry : entries(specs)) {
+    for (const std::vector<const OptionInfo*>& entry : entries(infos)) {
         text += ".TP\n";
         std::string tag;
         std::vector<std::string_view> keys;
-        for (const OptionSpec* spec : entry) {
-            for (std::string_view name : spellingsOf(*spec)) {
+        for (const OptionInfo* info : entry) {
+            for (std::string_view name : spellingsOf(*info)) {
                 if (!tag.empty()) tag += ", ";
-                tag += manTag(*spec, name);
+                tag += manTag(*info, name);
             }
-            if (!spec->configKey.empty()) keys.push_back(spec->configKey);
+            if (!info->configKey.empty()) keys.push_back(info->configKey);
         }
         text += tag + "\n";
 
-        const OptionSpec& first = *entry.front();
+        const OptionInfo& first = *entry.front();
         std::string prose;
         if (!first.manual.empty()) {
             prose = first.manual;

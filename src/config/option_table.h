@@ -33,7 +33,7 @@ enum class Check {
 };
 
 // What the parser, the help and the manual need of a row.
-struct OptionSpec {
+struct OptionInfo {
     std::string_view name = {};     // the long spelling, "--rules"
     std::string_view aliases = {};  // other spellings, blank-separated, shown first: "-v -V"
     Value value = Value::kNone;
@@ -46,10 +46,10 @@ struct OptionSpec {
     std::string_view manual = {};  // the manual's text instead of the help, where that reads wrong
 };
 
-// A row of a program's table: the spec and where the checked value goes.
+// A row of a program's table: what the option is, and where its checked value goes.
 template <class Target>
 struct Option {
-    OptionSpec spec;
+    OptionInfo info;
     void (*store)(Target&, const std::string& value) = nullptr;
 };
 
@@ -68,15 +68,15 @@ struct Parsed {
 namespace detail {
 using Store = void (*)(void* target, std::size_t row, const std::string& value);
 Parsed parse(const std::vector<std::string>& args, const Grammar& grammar,
-             const std::vector<OptionSpec>& specs, void* target, Store store);
+             const std::vector<OptionInfo>& infos, void* target, Store store);
 }  // namespace detail
 
 template <class Target>
-std::vector<OptionSpec> specsOf(std::span<const Option<Target>> table) {
-    std::vector<OptionSpec> specs;
-    specs.reserve(table.size());
-    for (const Option<Target>& row : table) specs.push_back(row.spec);
-    return specs;
+std::vector<OptionInfo> infoOf(std::span<const Option<Target>> table) {
+    std::vector<OptionInfo> infos;
+    infos.reserve(table.size());
+    for (const Option<Target>& row : table) infos.push_back(row.info);
+    return infos;
 }
 
 // Parses `args` by the table into `target`; stops at the first refusal.
@@ -87,7 +87,7 @@ Parsed parseOptions(const std::vector<std::string>& args, const Grammar& grammar
         std::span<const Option<Target>> table;
         Target& target;
     } context{table, target};
-    return detail::parse(args, grammar, specsOf(table), &context,
+    return detail::parse(args, grammar, infoOf(table), &context,
                          [](void* c, std::size_t row, const std::string& value) {
                              auto& rows = *static_cast<Context*>(c);
                              if (rows.table[row].store) rows.table[row].store(rows.target, value);
@@ -95,11 +95,11 @@ Parsed parseOptions(const std::vector<std::string>& args, const Grammar& grammar
 }
 
 // The options' lines of --help: each entry's spellings, then its help lines from `column`.
-std::string helpList(const std::vector<OptionSpec>& specs, int column);
+std::string helpList(const std::vector<OptionInfo>& infos, int column);
 
 // The manual page's OPTIONS entries (.TP paragraphs): each entry's spellings, its help as
 // sentences, the row's further sentences, and the logvane.toml key.
-std::string manEntries(const std::vector<OptionSpec>& specs);
+std::string manEntries(const std::vector<OptionInfo>& infos);
 
 // The lines of a manual page that the table writes lie between these two comment lines.
 inline constexpr std::string_view kManBegin =

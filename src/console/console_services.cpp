@@ -124,8 +124,10 @@ void ConsoleServices::runStepSources() {
 void ConsoleServices::stepBoundary() {
     runStepSources();
     if (events_.enabled(Event::Timer) && clock_.monotonicMs() >= timerDueMs_) {
-        std::int64_t now = clock_.monotonicMs();
-        timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, now + 1);
+        if (timerPhase_ == TimerPhase::wallClock)
+            timerDueMs_ = nextTimerDueMs();
+        else
+            timerDueMs_ = std::max(timerDueMs_ + timerPeriodMs_, clock_.monotonicMs() + 1);
         events_.raise(Event::Timer);
     }
     events_.deliver();
@@ -221,8 +223,9 @@ void ConsoleServices::onKey(Event key, std::function<void()> handler, bool exclu
     events_.setHandler(key, std::move(handler), exclusive);
 }
 
-void ConsoleServices::onTimer(int seconds, std::function<void()> handler) {
+void ConsoleServices::onTimer(int seconds, std::function<void()> handler, TimerPhase phase) {
     timerPeriodMs_ = std::max(1, seconds) * 1000LL;
+    timerPhase_ = phase;
     events_.setHandler(Event::Timer, std::move(handler));
 }
 
@@ -236,8 +239,20 @@ void ConsoleServices::switchEvent(Event event, bool on) {
 }
 
 void ConsoleServices::enableTimer() {
-    if (!events_.enabled(Event::Timer)) timerDueMs_ = clock_.monotonicMs() + timerPeriodMs_;
+    if (!events_.enabled(Event::Timer)) timerDueMs_ = nextTimerDueMs();
     events_.enable(Event::Timer);
+}
+
+std::int64_t ConsoleServices::nextTimerDueMs() {
+    const std::int64_t now = clock_.monotonicMs();
+    if (timerPhase_ == TimerPhase::fromEnable) return now + timerPeriodMs_;
+    // Read afresh each time, so a tick that came a little early (the two clocks need not run
+    // alike) is followed at once by one in the new period, and a clock that was set or
+    // changed to or from summer time is followed from its next period on.
+    const LocalDateTime t = clock_.localNow();
+    const std::int64_t intoDay =
+        ((t.hour * 60LL + t.minute) * 60 + t.second) * 1000 + t.millisecond;
+    return now + timerPeriodMs_ - intoDay % timerPeriodMs_;
 }
 
 }  // namespace logvane

@@ -78,7 +78,13 @@ class ConsoleServices {
     void onKey(Event key, std::function<void()> handler, bool exclusive = false);
     void enableKey(Event key) { events_.enable(key); }
     void disableKey(Event key) { events_.disable(key); }
-    void onTimer(int seconds, std::function<void()> handler);
+    // When the periodic timer runs: a period after it is enabled and every period after that,
+    // or whenever the local clock reaches a whole number of periods since midnight (a
+    // 60-second timer at the start of every minute), so that a clock it draws never lags the
+    // clock it reads.
+    enum class TimerPhase { fromEnable, wallClock };
+    void onTimer(int seconds, std::function<void()> handler,
+                 TimerPhase phase = TimerPhase::fromEnable);
     void enableTimer();
     void disableTimer() { events_.disable(Event::Timer); }
     // Switches an event key, or the timer, on or off.
@@ -117,6 +123,8 @@ class ConsoleServices {
     bool pumpTerminal(int timeoutMs);
     // Until the timer is due; -1 (no limit) while it is off.
     int msUntilTimer();
+    // The timer's next deadline from now, in the monotonic clock's milliseconds.
+    std::int64_t nextTimerDueMs();
     void syncRows();
     int lastRowOfRegion() const;
     void runStepSources();
@@ -135,6 +143,7 @@ class ConsoleServices {
     bool ctrlCEnds_ = false;
     int terminalRows_ = kScreenRows;
     std::int64_t timerPeriodMs_ = 60000;
+    TimerPhase timerPhase_ = TimerPhase::fromEnable;
     std::int64_t timerDueMs_ = 0;
     std::int64_t lastPresentMs_ = 0;
 };

@@ -60,6 +60,8 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
     s.text = initial;
     console.write(initial);
     putMark(console, s, console.cursorColumn());
+    // Text put in for the operator is shown by the live displays as if it had been typed.
+    if (!s.text.empty()) notifyChanged(console, s, check);
 
     for (;;) {
         Key key = nextKey(console, s, check);

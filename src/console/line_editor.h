@@ -29,7 +29,8 @@ struct CheckRequest {
 // typed text only when Enter or Ctrl-A ended the edit and something was typed; otherwise it
 // keeps what it held. Each call keeps its own state, so a nested call (a handler's own
 // question) leaves an interrupted edit intact. Characters in `refused` are answered with the
-// never-accepted tone, like control keys. `initial` is shown and edited as if already typed.
+// never-accepted tone, like control keys. `initial` is shown and edited as if already typed
+// (a non-empty one is handed to the check's `changed` at once).
 void editField(ConsoleServices& console, std::string& result, int maxLength,
                const CheckRequest* check = nullptr, std::string_view refused = {},
                std::string_view initial = {});

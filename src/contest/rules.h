@@ -29,6 +29,7 @@ inline constexpr SectionList kSectionsCurrent{"current", "today's", currentSecti
 
 struct ContestRules {
     std::string_view name;              // "1990" or "current", for messages
+    std::string_view called;            // "the 1990" or "today's", before "rules"
     std::string_view precedences;       // the letters a precedence may be, in the order named
     std::string_view precedencePrompt;  // the question of the precedence field step
     CallShapes callShapes = CallShapes::of1990;
@@ -38,11 +39,21 @@ struct ContestRules {
     const SectionList* sections = &kSections1990;
 };
 
-inline constexpr ContestRules kRules1990{"1990", "ABQ",
-                                         "Please enter precedent (must be A, B, or Q): "};
+inline constexpr ContestRules kRules1990{
+    .name = "1990",
+    .called = "the 1990",
+    .precedences = "ABQ",
+    .precedencePrompt = "Please enter precedent (must be A, B, or Q): ",
+};
 inline constexpr ContestRules kRulesCurrent{
-    "current",         "QABUMS", "Please enter precedence (Q, A, B, U, M or S): ",
-    CallShapes::today, true,     &kSectionsCurrent};
+    .name = "current",
+    .called = "today's",
+    .precedences = "QABUMS",
+    .precedencePrompt = "Please enter precedence (Q, A, B, U, M or S): ",
+    .callShapes = CallShapes::today,
+    .checksOwnPrecedence = true,
+    .sections = &kSectionsCurrent,
+};
 
 // The rules named `rules` ("current" or else the 1990 ones) with the section list named
 // `sections` ("current" or else the 1990 one): --rules 1990 --sections current keeps the

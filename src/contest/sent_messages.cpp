@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "console/morse.h"
+#include "console/one_line.h"
 #include "contest/exchange_parser.h"
 #include "contest/log_model.h"
 
@@ -12,6 +13,9 @@ namespace logvane {
 namespace {
 
 constexpr std::array<std::string_view, 5> kTakenKeys{"F1", "F3", "F5", "F7", "F10"};
+
+// How much of a name a refusal quotes.
+constexpr std::size_t kEchoedName = 20;
 
 std::optional<std::string> fieldValue(std::string_view name, const MessageFields& f) {
     if (name == "mycall") return f.mycall;
@@ -82,7 +86,8 @@ bool messageKeyTaken(std::string_view name) {
 
 std::optional<std::string> messageProblem(std::string_view keyName, std::string_view text) {
     if (!messageKey(keyName))
-        return std::string(keyName) + " is not a function key (F2 ... F12, Shift-F1 ... Shift-F12)";
+        return shortExcerpt(keyName, kEchoedName) +
+               " is not a function key (F2 ... F12, Shift-F1 ... Shift-F12)";
     if (messageKeyTaken(keyName))
         return std::string(keyName) + " is taken (F1, F3, F5, F7 and F10 keep their meanings)";
     return messageFieldProblem(text);
@@ -95,9 +100,16 @@ std::optional<std::string> messageFieldProblem(std::string_view text) {
         text,
         [&](std::string_view name) {
             if (!problem && !fieldValue(name, none))
-                problem = "unknown field {" + std::string(name) + "}";
+                problem = "unknown field {" + shortExcerpt(name, kEchoedName) + "}";
         },
         [](std::string_view) {});
+    // A "{" that no "}" closes would go out as typed, a field the operator meant to fill.
+    const std::size_t lastClose = text.rfind('}');
+    const std::size_t open =
+        text.find('{', lastClose == std::string_view::npos ? 0 : lastClose + 1);
+    if (!problem && open != std::string_view::npos)
+        problem = "unclosed field {" + shortExcerpt(text.substr(open + 1), kEchoedName) +
+                  " (no } closes it)";
     return problem;
 }
 

@@ -33,7 +33,8 @@ bool messageKeyTaken(std::string_view name);
 // {nmbr}"), or nullopt when it can.
 std::optional<std::string> messageProblem(std::string_view keyName, std::string_view text);
 
-// Why a text cannot be sent ("unknown field {nmbr}"), or nullopt when every field is known.
+// Why a text cannot be sent ("unknown field {nmbr}", "unclosed field {call (no } closes it)"),
+// or nullopt when every field is known and closed.
 std::optional<std::string> messageFieldProblem(std::string_view text);
 
 // The text with every known field ({mycall} {call} {nr} {prec} {check} {section} {exch})

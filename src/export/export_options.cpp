@@ -162,7 +162,7 @@ constexpr std::string_view kCabrilloOnly[] = {"--power",    "--operator", "--ope
 
 }  // namespace
 
-std::vector<cli::OptionSpec> exportOptionSpecs() { return cli::specsOf<ExportTarget>(kOptions); }
+std::vector<cli::OptionInfo> exportOptionInfo() { return cli::infoOf<ExportTarget>(kOptions); }
 
 ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     ExportTarget target;
@@ -235,7 +235,7 @@ std::string exportHelpText() {
            "on standard error.\n"
            "\n"
            "Options:\n" +
-           cli::helpList(exportOptionSpecs(), kGrammar.helpColumn) +
+           cli::helpList(exportOptionInfo(), kGrammar.helpColumn) +
            "\n"
            "Exit status: 0 done, 1 the output could not be written, 2 bad input or options\n"
            "(no output file is made then).\n";

@@ -43,7 +43,7 @@ struct ExportOptions {
 ExportOptions parseExportOptions(const std::vector<std::string>& args);
 
 // The option table's rows, for the help and the manual page.
-std::vector<cli::OptionSpec> exportOptionSpecs();
+std::vector<cli::OptionInfo> exportOptionInfo();
 
 // Usage, commands and options, for --help.
 std::string exportHelpText();

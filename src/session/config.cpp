@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "config/own_exchange.h"
+#include "contest/log_model.h"
+
 namespace logvane {
 
 void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
@@ -13,6 +16,14 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     cl.run.rules = &contestRules(rules.rules, rules.sections);
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
+    cl.run.enterLogs = file.entry.enterLogs.value_or(cl.run.enterLogs);
+    auto answer = [](const std::optional<config::TextOnLine>& value, std::string& into) {
+        if (value) into = upperCased(value->text);
+    };
+    answer(file.station.call, cl.run.ownExchange.call);
+    answer(file.station.precedence, cl.run.ownExchange.precedence);
+    answer(file.station.check, cl.run.ownExchange.check);
+    answer(file.station.section, cl.run.ownExchange.section);
     if (cl.printerPath.empty() && file.printer) cl.printerPath = *file.printer;
     KeyerSettings& keyer = cl.run.keyer;
     keyer.kind = file.keyer.kind.value_or(keyer.kind);
@@ -56,6 +67,12 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
             if (std::filesystem::path(file).is_relative()) file = (folder / file).string();
     }
     applyConfig(values, cl);
+    // Only now are the rules known that the station's own exchange must follow.
+    if (std::optional<config::ConfigProblem> problem =
+            config::checkOwnExchange(values.station, *cl.run.rules)) {
+        problem->file = path;
+        cl.error = "logvane: " + config::describe(*problem);
+    }
     return cl;
 }
 

@@ -86,6 +86,8 @@ void Session::browseLog() {
     struct WindowBack {
         Session& session;
         ~WindowBack() {
+            // A quit confirmed in the browse leaves through here, past its summary screen.
+            if (!session.mainScreenUp_) return;
             writeBlanks(session.console_, kMessageRow, 1, 80);
             session.redrawLastFive();
         }
@@ -138,7 +140,9 @@ bool Session::editContact(std::size_t index) {
     // Row 14 says which contact is open and what was sent to it, until the edit ends.
     struct SendLineBack {
         Session& session;
-        ~SendLineBack() { session.writeSendLine(); }
+        ~SendLineBack() {
+            if (session.mainScreenUp_) session.writeSendLine();
+        }
     } sendLineBack{*this};
     writeBlanks(console_, 14, 2, 30);
     console_.locate(14, 2);
@@ -197,17 +201,20 @@ void Session::deleteLastContact() {
             break;
         }
     // The frequency goes with its contact, or the next one sent this serial would inherit it;
-    // first, so that a stop between the two leaves the frequency file behind the log, never
-    // ahead of it.
-    if (std::optional<IoError> error =
-            updateFrequencyFile(files_, frequencyFileName(settings_.logName),
-                                static_cast<long long>(log_.size()), [](FrequencyTable&) {}))
-        flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
-    saveChange(removed, serial, "DELETED");
+    // in the same change as the log, so that a stop leaves the old files or the new ones.
+    std::vector<SideFileBytes> sideFiles;
+    const std::string frequencies = frequencyFileName(settings_.logName);
+    const FrequencyFileChange change =
+        frequenciesWithin(files_, frequencies, static_cast<long long>(log_.size()));
+    if (change.error)
+        flashMessage(console_, ("Frequencies: " + change.error->message()).substr(0, 60), 1000);
+    else if (change.bytes)
+        sideFiles.push_back({frequencies, *change.bytes});
+    saveChange(removed, serial, "DELETED", std::move(sideFiles));
 }
 
-void Session::saveChange(const QsoRecord& changed, const std::string& serial,
-                         std::string_view mark) {
+void Session::saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
+                         std::vector<SideFileBytes> sideFiles) {
     const LogRecount recount = recountLog(log_, sections_);
     sections_ = recount.sections();
     state_.nextSerial = static_cast<long long>(log_.size()) + 1;
@@ -216,7 +223,8 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial,
     recomputeScore(state_);
     // The last lookup's section may be needed again now; the grid is redrawn whole instead.
     state_.lastSectionNew = false;
-    pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_);
+    pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_,
+                                std::move(sideFiles));
     persist([&] { return pendingReplacement_->run(); });
     pendingReplacement_.reset();
     // The log is a new file now; the next append must take it for the program's own.

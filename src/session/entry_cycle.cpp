@@ -41,9 +41,12 @@ void Session::runCycle() {
         nextContact();
         for (bool committed = false; !committed;) {
             try {
-                do {
-                    receivedEntry();
-                } while (!confirmLine());
+                // With enter_logs a No gives the line back to be mended; by default it is gone.
+                for (std::string lineBack;;) {
+                    receivedEntry(lineBack);
+                    if (confirmLine()) break;
+                    lineBack = options_.enterLogs ? receivedLine_ : std::string();
+                }
                 ReceivedExchange exchange = checkedExchange(receivedLine_);
                 commitContact(exchange);
                 committed = true;
@@ -77,8 +80,9 @@ void Session::startCycle() {
     logWriter_->noteCurrentFile();
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
-    // brought level now, or a second such stop would leave it two behind and lose a count.
-    if (settings_.stateFound && settings_.logFound) {
+    // brought level now, or a second such stop would leave it two behind and lose a count. A
+    // recount the operator chose is kept the same way, with or without a log file.
+    if (settings_.stateFound) {
         const StateFileRead read = readStateFile(files_, settings_.stateName);
         if (read.items && read.items->nextSerial != static_cast<double>(state_.nextSerial))
             persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
@@ -145,8 +149,8 @@ void Session::writeSendLine() {
     console_.writeLine(state_.serialText + " " + state_.ownExchange);
 }
 
-void Session::receivedEntry() {
-    for (;;) {
+void Session::receivedEntry(std::string_view lineBack) {
+    for (std::string initial(lineBack);; initial.clear()) {
         showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
@@ -179,7 +183,7 @@ void Session::receivedEntry() {
                 return entryKey(key, typed);
             };
             browseRequested_ = false;
-            editField(console_, receivedLine_, 30, &check);
+            editField(console_, receivedLine_, 30, &check, {}, initial);
         }
         if (options_.scp) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
@@ -207,6 +211,7 @@ bool Session::confirmLine() {
     }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
+    if (options_.enterLogs && code == keycode::Enter) code = 'Y';
     console_.locateColumn(console_.cursorColumn() - 1);
     console_.write(" ");
     console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));

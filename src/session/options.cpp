@@ -194,7 +194,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     return cl;
 }
 
-std::vector<cli::OptionSpec> optionSpecs() { return cli::specsOf<CommandLine>(kOptions); }
+std::vector<cli::OptionInfo> optionInfo() { return cli::infoOf<CommandLine>(kOptions); }
 
 std::string helpText() {
     return "Usage: logvane [OPTIONS] [DataFile [offset]]\n"
@@ -207,7 +207,7 @@ std::string helpText() {
            "--rules current, or put rules = \"current\" in logvane.toml.\n"
            "\n"
            "Options:\n" +
-           cli::helpList(optionSpecs(), kGrammar.helpColumn) +
+           cli::helpList(optionInfo(), kGrammar.helpColumn) +
            "\n"
            "The received line may join the number and precedence (123A), the check and\n"
            "section (72CT), or all four (123A72CT); such a word counts as its parts.\n";

@@ -43,7 +43,7 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& args);
 
 // The option table's rows, for the help and the manual page.
-std::vector<cli::OptionSpec> optionSpecs();
+std::vector<cli::OptionInfo> optionInfo();
 
 // Usage and options, several lines, for --help.
 std::string helpText();

@@ -17,6 +17,12 @@ class Radio;
 struct ContestState;
 class QsoLog;
 
+// The station's own exchange that a new log's set-up questions start with; an empty one
+// starts empty.
+struct OwnExchangeAnswers {
+    std::string call, precedence, check, section;
+};
+
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
 struct RunOptions {
@@ -28,6 +34,10 @@ struct RunOptions {
     Radio* radio = nullptr;       // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
+    // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the
+    // editor; by default only Y logs and any other key drops the line.
+    bool enterLogs = false;
+    OwnExchangeAnswers ownExchange;  // from the config file's [station]
     KeyerSettings keyer;
     Keyer* keyerDevice = nullptr;
     // Called at the end of every commit, for checks of the running state.

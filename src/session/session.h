@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console_services.h"
 #include "console/line_editor.h"
@@ -48,7 +49,8 @@ class Session {
     // The state file and the log disagree beyond a stopped commit: recount (Y) or leave.
     void askToRecount(const LogAgreement& agreement);
     void nextContact();
-    void receivedEntry();
+    // `lineBack` is put into the editor as if typed.
+    void receivedEntry(std::string_view lineBack = {});
     bool confirmLine();
     // The typed line read into its five fields, each missing or wrong one asked for again.
     ReceivedExchange checkedExchange(const std::string& line);
@@ -69,8 +71,10 @@ class Session {
     // True when the contact was replaced.
     bool editContact(std::size_t index);
     void deleteLastContact();
-    // Recounts the log, replaces both files, prints the changed contact with `mark`, redraws.
-    void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark);
+    // Recounts the log, replaces both files and `sideFiles` as one change, prints the changed
+    // contact with `mark`, redraws.
+    void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
+                    std::vector<SideFileBytes> sideFiles = {});
     // Row 15 while the line is typed: the earlier contact with the call typed so far.
     void showWorkedBefore(const std::string& typed);
     void clearWorkedBefore();

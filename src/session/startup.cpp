@@ -204,13 +204,18 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     if (settings.logFound && !settings.stateFound)
         refuseStart(console,
                     "The file " + settings.stateName + " cannot be found. Returning to DOS.");
-    // Two programs appending to one log would mix their lines. A lock file that cannot be
-    // made at all (no flock over some network shares) stops nothing: a write that cannot
-    // happen is reported at the commit as before.
+    // Two programs appending to one log would mix their lines; a lock that cannot be taken
+    // keeps no second one out, so the log is not opened then either.
     settings.lock = std::make_shared<LogLock>(files, settings.logName);
     if (settings.lock->busy())
         refuseStart(console, "The log " + settings.logName +
                                  " is open in another program. Returning to DOS.");
+    if (!settings.lock->held()) {
+        const IoError& error = *settings.lock->error();
+        refuseStart(console, ("Cannot lock the log with " + error.file + ": " + error.reason +
+                              ". Returning to DOS.")
+                                 .substr(0, 80));
+    }
     // Printer lines sent to the log's own files would land among its contacts.
     if (const std::optional<std::string> printer = console.printer().chosenPath()) {
         for (const std::string& own : {settings.logName, settings.stateName})

@@ -25,23 +25,34 @@ void Session::stationSetup() {
             const char* prompt;
             int maxLength;
             std::string* field;
+            const std::string& answer;  // from the config file, shown to be taken with Enter
         };
+        const OwnExchangeAnswers& given = options_.ownExchange;
         const Question questions[] = {
-            {18, "What is your Station Call Sign: ", 10, &state_.ownCall},
-            {19, "What is your Precedent: ", 1, &state_.ownPrecedence},
-            {20, "What is your Check: ", 2, &state_.ownCheck},
-            {21, "What is your ARRL Section: ", 8, &state_.ownSection},
+            {18, "What is your Station Call Sign: ", 10, &state_.ownCall, given.call},
+            {19, "What is your Precedent: ", 1, &state_.ownPrecedence, given.precedence},
+            {20, "What is your Check: ", 2, &state_.ownCheck, given.check},
+            {21, "What is your ARRL Section: ", 8, &state_.ownSection, given.section},
         };
         for (const Question& q : questions) {
             for (;;) {
+                // Esc, or an answer emptied, keeps the given one as the editor keeps any.
+                *q.field = q.answer;
                 console_.locate(q.row, 1);
                 console_.write(q.prompt);
-                editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange);
+                editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange, q.answer);
                 if (q.field != &state_.ownPrecedence || !rules_.checksOwnPrecedence ||
                     isPrecedenceOf(rules_, upperCased(*q.field)))
                     break;
                 console_.playTones(tones::kRefusedBackspace);
                 writeBlanks(console_, q.row, 1, 80);
+            }
+            if (!q.answer.empty()) {
+                // The row shows the answer kept, also where it was erased before an Enter.
+                writeBlanks(console_, q.row, 1, 80);
+                console_.locate(q.row, 1);
+                console_.write(q.prompt);
+                console_.write(*q.field);
             }
         }
         state_.ownCall = upperCased(state_.ownCall);
@@ -57,10 +68,14 @@ void Session::stationSetup() {
 }
 
 void Session::installHandlers() {
-    console_.onTimer(60, [this] {
-        clock_->tick(console_);
-        showFigures();
-    });
+    // At the start of each minute, so row 1 shows the minute a commit is stamped with.
+    console_.onTimer(
+        60,
+        [this] {
+            clock_->tick(console_);
+            showFigures();
+        },
+        ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
     console_.onKey(Event::F5, [this] {

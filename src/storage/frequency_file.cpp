@@ -105,6 +105,23 @@ std::optional<IoError> rewriteFrequencyFile(FileSystem& files, const std::string
     return replaceDurably(files, path, bytes);
 }
 
+FrequencyFileChange frequenciesWithin(FileSystem& files, const std::string& path,
+                                      long long contactCount) {
+    FrequencyFileChange change;
+    FileInfo info;
+    if (files.statPath(path, info, /*followLinks=*/true) == -ENOENT) return change;
+    const FileRead file = files.readFile(path, /*regularOnly=*/true);
+    if (!file) {
+        change.error = file.error;
+        return change;
+    }
+    std::string bytes;
+    for (const auto& [serial, frequency] : parseFrequencyFile(file.bytes, contactCount).frequencies)
+        bytes += frequencyLine(serial, frequency);
+    if (bytes != file.bytes) change.bytes = std::move(bytes);
+    return change;
+}
+
 std::optional<IoError> updateFrequencyFile(FileSystem& files, const std::string& path,
                                            long long contactCount,
                                            const std::function<void(FrequencyTable&)>& change) {

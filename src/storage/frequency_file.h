@@ -57,6 +57,15 @@ FrequencyFileRead parseFrequencyFile(std::string_view bytes, long long contactCo
 std::optional<IoError> rewriteFrequencyFile(FileSystem& files, const std::string& path,
                                             const FrequencyTable& frequencies);
 
+// The file's new bytes once the log holds `contactCount` contacts (after a deletion): every good
+// line for a serial up to the count, for the change that replaces the log to write with it.
+struct FrequencyFileChange {
+    std::optional<std::string> bytes;  // nothing when the file is missing or needs no change
+    std::optional<IoError> error;      // the file exists and could not be read
+};
+FrequencyFileChange frequenciesWithin(FileSystem& files, const std::string& path,
+                                      long long contactCount);
+
 // Keeps the file in step with a change to the log's contacts (a correction, a deletion): reads
 // every good line, lets `change` alter the table (erase a serial, move later serials down, set
 // a new frequency), drops serials above `contactCount` (the count the change leaves) and

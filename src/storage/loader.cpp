@@ -43,7 +43,17 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     state.nextSerial = 1;
     state.multiplierCount = 0;
     if (items) applyStateItems(*items, state);
-    if (!inputs.logFound) return std::nullopt;
+    const double stateNext = items ? items->nextSerial : 0;
+    if (!inputs.logFound) {
+        // A missing log is a log of no lines: a state file that counts contacts disagrees.
+        if (agreement) {
+            agreement->agrees = !items || stateNext == 1 || stateNext == 0;
+            agreement->stateNextSerial = stateNext;
+            agreement->logLines = 0;
+            agreement->recountValid = agreement->recountMultipliers = 0;
+        }
+        return std::nullopt;
+    }
 
     const std::size_t before = log.size();
     log.reserve(before + file.bytes.size() / (kLogLineLength + 2) + 1);
@@ -70,7 +80,6 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     // A commit appends its line before it rewrites the state file; a stop between the two
     // leaves the state file counting every line but the last, and that contact is counted
     // here the way its commit would have. The state file never lags by more, nor leads.
-    const double stateNext = items ? items->nextSerial : 0;
     const double lines = static_cast<double>(lineCount);
     const bool countLastContact = items && lineCount > 0 && lastLineComplete && stateNext == lines;
     if (agreement) {

@@ -48,7 +48,8 @@ struct LogAgreement {
 // between its two writes), that contact is counted here as its commit would have counted it.
 // Returns the message for a state file that is damaged, a log with bytes after a code 26 or a
 // file that cannot be read; then nothing it was given has changed. Files that disagree in any
-// other way load with the state file's counts and are reported in `agreement`.
+// other way load with the state file's counts and are reported in `agreement`; a log that was
+// not found is a log of no lines there.
 std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& files,
                                            const LoadInputs& inputs, ContestState& state,
                                            QsoLog& log, SectionTable& sections,

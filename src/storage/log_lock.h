@@ -1,7 +1,8 @@
 #pragma once
 // One program per log: an exclusive flock on a lock file named after the log, held for the
 // run. The lock ends with the process, so a kill never leaves the log locked; the file itself
-// may stay behind and means nothing then.
+// may stay behind and means nothing then. A lock file that cannot be locked (a folder, a link,
+// a file that cannot be opened) is no lock: the caller refuses the log.
 
 #include <optional>
 #include <string>
@@ -17,9 +18,13 @@ std::string lockPathFor(FileSystem& files, const std::string& logName);
 
 class LogLock {
   public:
-    // Takes the lock for `logName`. `busy` tells a lock that another program holds from a
-    // lock file that cannot be opened at all (the error then names it with the reason).
+    // Takes the lock for `logName`: a regular file or a FIFO of the lock's name is locked, a
+    // missing one is made. When the lock is not held, `busy` tells a lock that another program
+    // holds from one that cannot be taken at all, and the error names the lock file with the
+    // reason ("it is a folder", the system's reason).
     LogLock(FileSystem& files, const std::string& logName);
+    // Releases the lock. A lock file that this run made is removed with it while the log does
+    // not exist, so a run that ends before its first contact leaves nothing behind.
     ~LogLock();
     LogLock(const LogLock&) = delete;
     LogLock& operator=(const LogLock&) = delete;
@@ -29,8 +34,13 @@ class LogLock {
     const std::optional<IoError>& error() const { return error_; }
 
   private:
+    // One try at opening and locking the file; false to try again (the name changed meanwhile).
+    bool tryToTake();
+
     FileSystem& files_;
+    std::string path_, logPath_;
     int fd_ = -1;
+    bool created_ = false;
     bool busy_ = false;
     std::optional<IoError> error_;
 };

@@ -1,9 +1,11 @@
 #include "storage/log_replacement.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "storage/log_file.h"
@@ -13,7 +15,9 @@ namespace logvane {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kNoteHeading = "logvane replacement 1";
+// The first form held the state line alone; it is still read.
+constexpr std::string_view kNoteHeading = "logvane replacement 2";
+constexpr std::string_view kFirstNoteHeading = "logvane replacement 1";
 
 // FNV-1a over eight bytes at a time (little-endian words, the tail byte by byte): enough to
 // tell the new log from the old one, which is all the note needs, and fixed across builds.
@@ -35,25 +39,71 @@ std::string describeLog(std::string_view bytes) {
     return std::to_string(bytes.size()) + " " + std::to_string(checksum(bytes));
 }
 
-// The note: heading, the log's length and checksum, the state file's bytes.
-std::string noteBytes(std::string_view logBytes, std::string_view stateBytes) {
-    return std::string(kNoteHeading) + "\n" + describeLog(logBytes) + "\n" +
-           std::string(stateBytes);
+// What follows the log's name in a side file's: "." and letters, digits, "_" or "-". The note
+// names side files this way, so that it can never make start-up write anywhere else.
+bool isSideExtension(std::string_view extension) {
+    if (extension.size() < 2 || extension[0] != '.') return false;
+    for (char c : extension.substr(1))
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+struct NotedSideFile {
+    std::string extension, bytes;
+};
+
+// The note: heading, the log's length and checksum, the state file's line, then for each side
+// file its extension and length on a line and its bytes.
+std::string noteBytes(std::string_view logBytes, std::string_view stateBytes,
+                      const std::vector<NotedSideFile>& sideFiles) {
+    std::string note =
+        std::string(kNoteHeading) + "\n" + describeLog(logBytes) + "\n" + std::string(stateBytes);
+    for (const NotedSideFile& side : sideFiles)
+        note += side.extension + " " + std::to_string(side.bytes.size()) + "\n" + side.bytes;
+    return note;
 }
 
 struct ReplacementNote {
     std::string logDescription, stateBytes;
+    std::vector<NotedSideFile> sideFiles;
 };
 
 std::optional<ReplacementNote> parseNote(std::string_view bytes) {
     const std::size_t first = bytes.find('\n');
-    if (first == std::string_view::npos || bytes.substr(0, first) != kNoteHeading)
-        return std::nullopt;
+    if (first == std::string_view::npos) return std::nullopt;
+    const std::string_view heading = bytes.substr(0, first);
+    if (heading != kNoteHeading && heading != kFirstNoteHeading) return std::nullopt;
     const std::size_t second = bytes.find('\n', first + 1);
     if (second == std::string_view::npos) return std::nullopt;
-    ReplacementNote note{std::string(bytes.substr(first + 1, second - first - 1)),
-                         std::string(bytes.substr(second + 1))};
-    if (!note.stateBytes.ends_with(kLineEnd)) return std::nullopt;
+    ReplacementNote note;
+    note.logDescription = std::string(bytes.substr(first + 1, second - first - 1));
+    std::string_view rest = bytes.substr(second + 1);
+    if (heading == kFirstNoteHeading) {
+        if (!rest.ends_with(kLineEnd)) return std::nullopt;
+        note.stateBytes = std::string(rest);
+        return note;
+    }
+    const std::size_t stateEnd = rest.find(kLineEnd);
+    if (stateEnd == std::string_view::npos) return std::nullopt;
+    note.stateBytes = std::string(rest.substr(0, stateEnd + kLineEnd.size()));
+    rest.remove_prefix(stateEnd + kLineEnd.size());
+    while (!rest.empty()) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t blank = rest.substr(0, end).rfind(' ');
+        if (end == std::string_view::npos || blank == std::string_view::npos) return std::nullopt;
+        const std::string_view extension = rest.substr(0, blank);
+        const std::string_view length = rest.substr(blank + 1, end - blank - 1);
+        if (!isSideExtension(extension) || length.empty() || length.size() > 15 ||
+            length.find_first_not_of("0123456789") != std::string_view::npos)
+            return std::nullopt;
+        const std::size_t size = std::stoull(std::string(length));
+        rest.remove_prefix(end + 1);
+        if (size > rest.size()) return std::nullopt;
+        note.sideFiles.push_back({std::string(extension), std::string(rest.substr(0, size))});
+        rest.remove_prefix(size);
+    }
     return note;
 }
 
@@ -81,30 +131,41 @@ std::string logFileBytes(const QsoLog& log) {
 }
 
 LogReplacement::LogReplacement(FileSystem& files, std::string logName, std::string stateName,
-                               const QsoLog& log, const ContestState& state)
+                               const QsoLog& log, const ContestState& state,
+                               std::vector<SideFileBytes> sideFiles)
     : files_(files),
       logName_(std::move(logName)),
       stateName_(std::move(stateName)),
       logBytes_(logFileBytes(log)),
-      stateBytes_(formatStateLine(state) + std::string(kLineEnd)) {}
+      stateBytes_(formatStateLine(state) + std::string(kLineEnd)),
+      sideFiles_(std::move(sideFiles)) {}
 
 std::optional<IoError> LogReplacement::run() {
-    while (step_ < kSteps) {
+    // The note first, the log's rename is the change, and the other files follow it: until the
+    // log is renamed every file is the old one, and from then on the note holds the rest.
+    while (step_ < steps()) {
+        const int side = step_ - 3;
         std::optional<IoError> error;
-        switch (step_) {
-            case 0:
-                error = replaceDurably(files_, replacementNotePathFor(logName_),
-                                       noteBytes(logBytes_, stateBytes_));
-                break;
-            case 1:
-                error = replaceDurably(files_, logName_, logBytes_);
-                break;
-            case 2:
-                error = replaceDurably(files_, stateName_, stateBytes_);
-                break;
-            default:
-                error = removeNote(files_, logName_);
-                break;
+        if (step_ == 0) {
+            std::vector<NotedSideFile> noted;
+            for (const SideFileBytes& file : sideFiles_) {
+                const std::string extension =
+                    file.path.substr(std::min(file.path.size(), logName_.size()));
+                if (!file.path.starts_with(logName_) || !isSideExtension(extension))
+                    return IoError{file.path, "is not named after the log " + logName_};
+                noted.push_back({extension, file.bytes});
+            }
+            error = replaceDurably(files_, replacementNotePathFor(logName_),
+                                   noteBytes(logBytes_, stateBytes_, noted));
+        } else if (step_ == 1) {
+            error = replaceDurably(files_, logName_, logBytes_);
+        } else if (step_ == 2) {
+            error = replaceDurably(files_, stateName_, stateBytes_);
+        } else if (side < static_cast<int>(sideFiles_.size())) {
+            const SideFileBytes& file = sideFiles_[static_cast<std::size_t>(side)];
+            error = replaceDurably(files_, file.path, file.bytes);
+        } else {
+            error = removeNote(files_, logName_);
         }
         if (error) return error;
         ++step_;
@@ -123,11 +184,14 @@ std::optional<IoError> settleLogReplacement(FileSystem& files, const std::string
         // A log that cannot be read is left for the loader to report; the note waits.
         if (!log) return std::nullopt;
         if (describeLog(log.bytes) == note->logDescription) {
-            const FileRead state = files.readFile(stateName);
-            if (!state || state.bytes != note->stateBytes)
-                if (std::optional<IoError> error =
-                        replaceDurably(files, stateName, note->stateBytes))
-                    return error;
+            std::vector<std::pair<std::string, std::string>> writes{{stateName, note->stateBytes}};
+            for (const NotedSideFile& side : note->sideFiles)
+                writes.emplace_back(logName + side.extension, side.bytes);
+            for (const auto& [path, bytes] : writes) {
+                const FileRead now = files.readFile(path, /*regularOnly=*/true);
+                if (now && now.bytes == bytes) continue;
+                if (std::optional<IoError> error = replaceDurably(files, path, bytes)) return error;
+            }
         }
     }
     // The log is the old one (the stop came before its rename), or the note was not ours.

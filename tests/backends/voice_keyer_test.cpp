@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdint>
@@ -104,6 +106,33 @@ TEST(VoiceKeyer, AFileThatCannotBeReadIsNamedAtTheStart) {
             EXPECT_NE(what.find(std::string("Shift-F3, ") + file), std::string::npos) << what;
         }
     }
+}
+
+TEST(VoiceKeyer, AFifoOrARecordingOfMoreThanFiveMinutesIsRefusedAtTheStart) {
+    testing::TempDir dir;
+    ASSERT_EQ(::mkfifo("fifo.wav", 0600), 0);
+    writeWav("five.wav", 8000, VoiceKeyer::kLongestSeconds);
+    writeWav("longer.wav", 8000, VoiceKeyer::kLongestSeconds + 0.01);
+    // Opening the FIFO would wait for a writer: the test would hang there, not fail.
+    alarm(20);
+    const struct {
+        const char* file;
+        const char* reason;  // empty: taken
+    } cases[] = {
+        {"fifo.wav", "fifo.wav: is a FIFO (named pipe), not a regular file"},
+        {".", ".: is a folder, not a file"},
+        {"five.wav", ""},
+        {"longer.wav", "longer.wav: is 5 min 1 s of sound; a voice message is at most 5 minutes"},
+    };
+    for (const auto& c : cases) {
+        try {
+            VoiceKeyer keyer({{"F2", c.file}}, "null");
+            EXPECT_EQ(std::string(c.reason), "") << c.file << " taken";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), "cannot read the voice message for F2, " + std::string(c.reason));
+        }
+    }
+    alarm(0);
 }
 
 }  // namespace

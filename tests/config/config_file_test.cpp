@@ -58,6 +58,8 @@ TEST(ConfigFile, UnsetKeysStayUnsetAndScpTakesEitherKind) {
     EXPECT_EQ(flag.scp, true);
     EXPECT_FALSE(flag.scpFile);
     EXPECT_EQ(readGood("scp = false\n").scp, false);
+    EXPECT_EQ(readGood("[entry]\nenter_logs = true\n").entry.enterLogs, true);
+    EXPECT_FALSE(empty.entry.enterLogs);
     EXPECT_EQ(readGood("[station]\noperator_calls = [\"K9OP\", \"W9XX\"]\n").station.operatorCalls,
               (std::vector<std::string>{"K9OP", "W9XX"}));
 }
@@ -130,10 +132,62 @@ INSTANTIATE_TEST_SUITE_P(
                 "st/logvane.toml line 2, key \"radio.port\": needs a serial device or HOST:PORT"},
         BadFile{"[radio]\nbaud = 9600\n",
                 "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
+        BadFile{"[entry]\nenter_logs = \"yes\"\n",
+                "st/logvane.toml line 2, key \"entry.enter_logs\": expected true or false, not "
+                "a text"},
         // A header value is one line of the Cabrillo file: a line break would forge a tag.
         BadFile{"[station]\nname = \"Pat\\nCATEGORY-POWER: QRP\"\n",
                 "st/logvane.toml line 2, key \"station.name\": a value is one line, without "
-                "control characters"}));
+                "control characters"},
+        // C1 controls (U+009B is CSI) reach the terminal in messages that quote the value.
+        BadFile{"[keyer]\naddress = \"host\\u009b31m:6789\"\n",
+                "st/logvane.toml line 2, key \"keyer.address\": a value is one line, without "
+                "control characters"},
+        BadFile{"[station]\nclub = \"Lake \\u0085 Club\"\n",
+                "st/logvane.toml line 2, key \"station.club\": a value is one line, without "
+                "control characters"},
+        BadFile{"printer = \"/dev/lp\\u0080\"\n",
+                "st/logvane.toml line 1, key \"printer\": a value is one line, without "
+                "control characters"},
+        BadFile{"[station]\noperator_calls = [\"K9OP\", \"W9\\u009fXX\"]\n",
+                "st/logvane.toml line 2, key \"station.operator_calls\": a value is one line, "
+                "without control characters"},
+        // Syntax errors name the key with its table, as every other refusal does.
+        BadFile{"[keyer]\nwpm = 99999999999999999999\n",
+                "st/logvane.toml line 2, key \"keyer.wpm\": not valid TOML: "},
+        BadFile{"mute = true\nkeyer.wpm = 1e999\n",
+                "st/logvane.toml line 2, key \"keyer.wpm\": not valid TOML: "},
+        BadFile{"[station]  # who we are\n\"name\" = Pat\n",
+                "st/logvane.toml line 2, key \"station.name\": not valid TOML: "},
+        // A line inside a value that spans lines belongs to that value's key; a header inside
+        // a long string is no header.
+        BadFile{"[station]\noperator_calls = [\n  \"K9OP\",\n  W9XX,\n]\n",
+                "st/logvane.toml line 4, key \"station.operator_calls\": not valid TOML: "},
+        BadFile{"[radio]\nport = \"\"\"\n[keyer]\n\"\"\"\nspeed = 1e999\n",
+                "st/logvane.toml line 5, key \"radio.speed\": not valid TOML: "},
+        BadFile{"[keyer]\nwpm = 10\n[radio]\nmodel = [1, [2, 3]]\nspeed = 9600\nspeed = 4800\n",
+                "st/logvane.toml line 6, key \"radio.speed\": not valid TOML: "},
+        // Echoed text is short and escaped, whatever the file holds.
+        BadFile{"[keyer]\n\"a\\u009bb\" = 1\n",
+                "st/logvane.toml line 2, key \"keyer.a\\u009Bb\": unknown key"},
+        BadFile{"rules = \"" + std::string(500, 'x') + "\"\n",
+                "st/logvane.toml line 1, key \"rules\": takes 1990 or current, not \"" +
+                    std::string(40, 'x') + "...\""},
+        BadFile{
+            "[keyer]\n" + std::string(2000, 'k') + " = 1\n",
+            "st/logvane.toml line 2, key \"keyer." + std::string(54, 'k') + "...\": unknown key"}));
+
+TEST(ConfigFile, ATomlErrorQuotingAHugeKeyIsCutToAShortLine) {
+    // The parser's own message quotes the key it cannot redefine.
+    const std::string key(500000, 'k');
+    ConfigResult result =
+        readConfigText("[keyer]\n" + key + " = 1\n" + key + " = 2\n", "logvane.toml");
+    ASSERT_TRUE(result.problem);
+    const std::string line = describe(*result.problem);
+    EXPECT_LT(line.size(), 300u) << line;
+    EXPECT_TRUE(line.starts_with("logvane.toml line 3, key \"keyer.kkkk")) << line;
+    EXPECT_TRUE(line.ends_with("...")) << line;
+}
 
 TEST(ConfigFile, ARefusalStaysOneLineWhateverTheFileHolds) {
     // The parser quotes what it saw, here a line end.
@@ -159,6 +213,38 @@ TEST(ConfigFile, AFileThatCannotBeReadIsAProblemNamingIt) {
     result = readConfigFile("logvane.toml");
     ASSERT_TRUE(result.problem);
     EXPECT_EQ(describe(*result.problem), "logvane.toml: is a folder, not a file");
+}
+
+TEST(ConfigFile, AFileInTheLogFolderThatCannotBeUsedIsNeverPassedOver) {
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string root = dir.path().string();
+    fs::create_directories(dir.path() / "log");
+    dir.write("xdg/logvane/logvane.toml", "mute = true\n");
+    const ConfigPlaces places{root + "/log", root + "/xdg", ""};
+    const std::string inLog = root + "/log/logvane.toml";
+    fs::create_symlink("nowhere", inLog);
+    EXPECT_EQ(findConfigFile(places, "", false), inLog);
+    EXPECT_EQ(describe(*readConfigFile(inLog).problem),
+              inLog + ": is a link to nowhere, which does not exist");
+    fs::remove(inLog);
+    fs::create_symlink("logvane.toml", inLog);
+    EXPECT_EQ(findConfigFile(places, "", false), inLog);
+    EXPECT_EQ(describe(*readConfigFile(inLog).problem), inLog + ": is a link in a loop of links");
+}
+
+TEST(ConfigFile, OnlyARegularFileOfAtMostAMegabyteIsRead) {
+    TempDir dir;
+    // A file at the limit is read; one byte more is refused, before any of it is read.
+    std::string text = "# " + std::string(kConfigSizeLimit - 3, '-') + "\n";
+    dir.write("limit.toml", text);
+    EXPECT_FALSE(readConfigFile("limit.toml").problem);
+    dir.write("over.toml", text + "\n");
+    EXPECT_EQ(describe(*readConfigFile("over.toml").problem),
+              "over.toml: is too large: 1048577 bytes, where a config file has at most 1048576 "
+              "(1 MB)");
+    EXPECT_EQ(describe(*readConfigFile("/dev/null").problem),
+              "/dev/null: is a device, not a regular file");
 }
 
 TEST(ConfigFile, IsFoundInTheLogFolderThenTheUserConfigFolder) {

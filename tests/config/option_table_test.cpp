@@ -167,7 +167,7 @@ TEST(OptionTable, TellsWhichOptionsWereGivenByTheirLongNames) {
 }
 
 TEST(OptionTable, HelpListLinesUpTheHelpAndJoinsRowsWithoutHelp) {
-    const std::vector<OptionSpec> specs = {
+    const std::vector<OptionInfo> infos = {
         {.name = "--help", .aliases = "-h", .help = "show this\nand end"},
         {.name = "--name", .value = Value::kText, .valueName = "TEXT", .help = "the tags"},
         {.name = "--club", .value = Value::kText, .valueName = "TEXT"},
@@ -179,7 +179,7 @@ TEST(OptionTable, HelpListLinesUpTheHelpAndJoinsRowsWithoutHelp) {
          .help = "the list"},
         {.name = "--", .value = Value::kEndOfOptions, .help = "end"},
     };
-    EXPECT_EQ(helpList(specs, 22),
+    EXPECT_EQ(helpList(infos, 22),
               "  -h, --help          show this\n"
               "                      and end\n"
               "  --name TEXT, --club TEXT\n"
@@ -191,7 +191,7 @@ TEST(OptionTable, HelpListLinesUpTheHelpAndJoinsRowsWithoutHelp) {
 }
 
 TEST(OptionTable, ManualEntriesAreRoffWithTheConfigKeys) {
-    const std::vector<OptionSpec> specs = {
+    const std::vector<OptionInfo> infos = {
         {.name = "--rig-port",
          .value = Value::kRequired,
          .valueName = "PORT",
@@ -204,7 +204,7 @@ TEST(OptionTable, ManualEntriesAreRoffWithTheConfigKeys) {
          .help = "the rules",
          .manual = "the contest's rules."},
     };
-    EXPECT_EQ(manEntries(specs),
+    EXPECT_EQ(manEntries(infos),
               ".TP\n"
               "\\fB\\-\\-rig\\-port\\fR \\fIPORT\\fR\n"
               "Its serial device, or HOST:PORT. A back\\eslash. In logvane.toml: "
@@ -214,7 +214,7 @@ TEST(OptionTable, ManualEntriesAreRoffWithTheConfigKeys) {
               "The contest's rules.\n");
     // A source line never begins with a request.
     const std::string words = "the list of " + std::string(96, 'x') + " .SCP files";
-    const std::vector<OptionSpec> dotted = {
+    const std::vector<OptionInfo> dotted = {
         {.name = "--scp", .value = Value::kAfterEquals, .valueName = "FILE", .help = words}};
     EXPECT_EQ(manEntries(dotted), ".TP\n\\fB\\-\\-scp\\fR[=\\fIFILE\\fR]\nThe list of\n" +
                                       std::string(96, 'x') + "\n\\&.SCP files.\n");

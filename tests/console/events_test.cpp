@@ -191,6 +191,50 @@ TEST(ConsoleEvents, AnIdlePollWaitsExactlyUntilTheTimerOrForever) {
     EXPECT_EQ(ticks, 2);
 }
 
+// A timer on the wall clock runs as each local minute begins, whenever it was enabled, and
+// follows the local clock when that is set.
+TEST(ConsoleEvents, AWallClockTimerRunsAtTheStartOfEveryLocalMinute) {
+    struct WaitRecorder : Terminal {
+        void present(const ScreenModel&) override {}
+        std::optional<Key> readKey(int timeoutMs) override {
+            waits.push_back(timeoutMs);
+            if (timeoutMs > 0) clock->advance(timeoutMs);
+            return std::nullopt;
+        }
+        void bell() override {}
+        testing::ManualClock* clock = nullptr;
+        std::vector<int> waits;
+    };
+    testing::ManualClock clock({2026, 11, 7, 21, 30, 45, 250});
+    WaitRecorder terminal;
+    terminal.clock = &clock;
+    testing::RecordingSpeaker speaker;
+    testing::RecordingPrinter printer;
+    ConsoleServices console(terminal, clock, speaker, printer);
+    std::vector<std::string> ticks;
+    console.onTimer(
+        60, [&] { ticks.push_back(console.timeText()); }, ConsoleServices::TimerPhase::wallClock);
+
+    console.enableTimer();
+    EXPECT_FALSE(console.pollKey());  // 14.75 s to 21:31:00
+    EXPECT_FALSE(console.pollKey());
+    clock.setLocal({2026, 11, 7, 23, 59, 50, 0});  // the clock is set: due at its next minute
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_EQ(terminal.waits, (std::vector<int>{14750, 60000, 60000, 10000, 60000}));
+    EXPECT_EQ(ticks, (std::vector<std::string>{"21:31:00", "21:32:00", "00:00:50", "00:01:00",
+                                               "00:02:00"}));
+
+    // Enabled again after a pause (the quit question), it waits for the next minute only.
+    console.disableTimer();
+    clock.advance(25'500);
+    console.enableTimer();
+    EXPECT_FALSE(console.pollKey());
+    EXPECT_EQ(terminal.waits.back(), 34500);
+    EXPECT_EQ(ticks.back(), "00:03:00");
+}
+
 TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
     ScriptedConsole s("ay<f10>n<ret>b<wait 1000>");
     std::string answer;

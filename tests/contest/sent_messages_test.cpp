@@ -51,6 +51,10 @@ TEST(SentMessages, KeysAndFieldsAreChecked) {
     for (const char* bad : {"F13", "F0", "F02", "f2", "Shift-F", "G2", "Shift-F13"})
         EXPECT_TRUE(messageProblem(bad, "X")) << bad;
     EXPECT_EQ(messageProblem("F4", "{call} {serial}"), "unknown field {serial}");
+    EXPECT_EQ(messageProblem("F2", "CQ {mycall"), "unclosed field {mycall (no } closes it)");
+    EXPECT_EQ(messageProblem("F2", "{call} {nr {prec}"), "unknown field {nr {prec}");
+    EXPECT_EQ(messageProblem("F2", "{call} NR {nr"), "unclosed field {nr (no } closes it)");
+    EXPECT_EQ(messageProblem("F2", "TU}"), std::nullopt);  // a lone } is dropped when sent
     for (const auto& [name, text] : defaultMessages())
         EXPECT_EQ(messageProblem(name, text), std::nullopt);
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The station config file of the log's folder is read before the screen is touched: a bad one
-# stops the start with one line naming the file, the line and the key, and exit status 2.
+# stops the start with one line naming the file, the line and the key, and exit status 2; a
+# good one sets the rules and fills in the station's set-up answers.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$1"
@@ -38,4 +39,24 @@ e2e_quit
     e2e_fail "the contact under today's rules: $(cat -A "$E2E_WORK/K9OP")"
 [[ $(cat "$E2E_WORK/K9OP.DAT") == '2,1,1,2,"K9OP","U","55","IL"'$'\r' ]] ||
     e2e_fail "the state file: $(cat -A "$E2E_WORK/K9OP.DAT")"
+
+# The station in the file: each set-up question of a new log shows its answer; Enter takes it.
+e2e_tmux kill-server 2>/dev/null || true
+printf 'rules = "current"\nmute = true\n[station]\ncall = "k9op"\nprecedence = "u"\ncheck = "75"\nsection = "il"\n' \
+    >"$E2E_WORK/logvane.toml"
+e2e_start W9AA 5
+e2e_wait_for 24 "Press any key to continue..."
+e2e_type x
+e2e_wait_for 18 "What is your Station Call Sign: K9OP_"
+e2e_keys Enter
+e2e_wait_for 19 "What is your Precedent: U_"
+e2e_keys Enter
+e2e_wait_for 20 "What is your Check: 75_"
+e2e_keys Enter
+e2e_wait_for 21 "What is your ARRL Section: IL_"
+e2e_keys Enter
+e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
+e2e_answer 80m
+e2e_wait_for 14 "Send: # 0001 U K9OP 75 IL"
+e2e_quit
 echo "config: ok"

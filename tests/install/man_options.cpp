@@ -13,11 +13,11 @@
 
 namespace {
 
-using logvane::cli::OptionSpec;
+using logvane::cli::OptionInfo;
 
 struct Page {
     const char* file;
-    std::vector<OptionSpec> specs;
+    std::vector<OptionInfo> infos;
 };
 
 std::string readFile(const std::string& path) {
@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string folder = argv[2];
-    const Page pages[] = {{"logvane.1", logvane::optionSpecs()},
-                          {"logvane-export.1", logvane::exportOptionSpecs()}};
+    const Page pages[] = {{"logvane.1", logvane::optionInfo()},
+                          {"logvane-export.1", logvane::exportOptionInfo()}};
     const std::string configPage = readFile(folder + "/logvane.toml.5");
     int status = 0;
     for (const Page& page : pages) {
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        const std::string entries = logvane::cli::manEntries(page.specs);
+        const std::string entries = logvane::cli::manEntries(page.infos);
         if (mode == "--write") {
             std::ofstream(path, std::ios::binary) << before << entries << after;
         } else if (inside != entries) {
@@ -98,10 +98,10 @@ int main(int argc, char** argv) {
                       << entries;
             status = 1;
         }
-        for (const OptionSpec& spec : page.specs)
-            if (!spec.configKey.empty() && !pageDescribesKey(configPage, spec.configKey)) {
-                std::cerr << folder << "/logvane.toml.5 does not describe " << spec.configKey
-                          << ", the key of " << spec.name << "\n";
+        for (const OptionInfo& info : page.infos)
+            if (!info.configKey.empty() && !pageDescribesKey(configPage, info.configKey)) {
+                std::cerr << folder << "/logvane.toml.5 does not describe " << info.configKey
+                          << ", the key of " << info.name << "\n";
                 status = 1;
             }
     }

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -59,13 +60,54 @@ struct Run {
     std::string statePath() const { return folder + "/TEST.DAT"; }
 };
 
-// The state line that the note of an unfinished edit or deletion holds for start-up to write.
-std::optional<Counts> noteCounts(const Run& run) {
+// What the note of an unfinished edit or deletion holds for start-up to write: the state line
+// and, after a deletion, the frequency file (".FRQ" and its length on a line, then its bytes).
+struct NoteContents {
+    std::optional<Counts> counts;
+    std::optional<std::string> frequencies;
+};
+
+NoteContents readNote(const Run& run) {
+    NoteContents contents;
     const std::string note = readBytes(run.logPath() + ".EDT");
     const std::size_t first = note.find('\n');
     const std::size_t second = first == std::string::npos ? first : note.find('\n', first + 1);
-    if (second == std::string::npos) return std::nullopt;
-    return parseStateCounts(note.substr(second + 1));
+    const std::size_t stateEnd = second == std::string::npos ? second : note.find("\r\n", second);
+    if (stateEnd == std::string::npos) return contents;
+    contents.counts = parseStateCounts(note.substr(second + 1, stateEnd + 2 - second - 1));
+    const std::string rest = note.substr(stateEnd + 2);
+    if (rest.starts_with(".FRQ ")) {
+        const std::size_t end = rest.find('\n');
+        const std::size_t size = std::strtoull(rest.c_str() + 5, nullptr, 10);
+        if (end != std::string::npos) contents.frequencies = rest.substr(end + 1, size);
+    }
+    return contents;
+}
+
+std::optional<Counts> noteCounts(const Run& run) { return readNote(run).counts; }
+
+// The frequency file's lines by serial (a later line for a serial wins), or the fault of a
+// torn file.
+struct FrequencyLines {
+    std::map<long long, std::string> lines;
+    bool torn = false;
+};
+
+FrequencyLines frequencyLines(const std::string& bytes) {
+    FrequencyLines read;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+        read.lines[std::atoll(bytes.substr(start, 4).c_str())] = bytes.substr(start, end - start);
+    read.torn = start != bytes.size();
+    return read;
+}
+
+// The frequency file as the next start will have it: the note's, while a deletion waits there
+// for start-up to finish it.
+std::string settledFrequencies(const Run& run, bool pending) {
+    const NoteContents note = readNote(run);
+    if (pending && note.frequencies) return *note.frequencies;
+    return readBytes(run.frequencyPath());
 }
 
 [[noreturn]] void fail(const Run& run, const std::string& what, const PtyProgram* program) {
@@ -101,30 +143,26 @@ void checkAfterKill(Run& run, const std::vector<std::string>& linesBefore) {
                 run,
                 "line " + std::to_string(i + 1) + " is not the finished contact " + run.finished[i],
                 nullptr);
+    const std::size_t n = log.contacts.size();
+    // An edit or a deletion stopped after the log's rename, and start-up has not yet finished
+    // it from its note.
+    const std::optional<Counts> noted = noteCounts(run);
+    const bool pending = noted && *noted == recount(log.contacts, n);
     if (!run.rigAddress.empty()) {
         // Whole lines only, each for a contact the log holds: never ahead of the log.
-        const std::string frequencies = readBytes(run.frequencyPath());
-        std::size_t start = 0, count = 0;
-        for (std::size_t end; (end = frequencies.find("\r\n", start)) != std::string::npos;
-             start = end + 2, ++count) {
-            const long long serial = std::atoll(frequencies.substr(start, 4).c_str());
+        const FrequencyLines frequencies = frequencyLines(settledFrequencies(run, pending));
+        for (const auto& [serial, line] : frequencies.lines)
             if (serial < 1 || serial > static_cast<long long>(log.lines.size()))
                 fail(run,
                      "the frequency file holds contact " + std::to_string(serial) +
                          " of a log of " + std::to_string(log.lines.size()),
                      nullptr);
-        }
-        if (start != frequencies.size()) fail(run, "torn frequency file after the kill", nullptr);
+        if (frequencies.torn) fail(run, "torn frequency file after the kill", nullptr);
     }
     if (log.lines.empty() && access(run.statePath().c_str(), F_OK) != 0) return;
     const std::optional<Counts> state = readStateCounts(run.statePath());
-    const std::size_t n = log.contacts.size();
     const bool whole = state && *state == recount(log.contacts, n);
     const bool stopped = state && n > 0 && *state == recount(log.contacts, n - 1);
-    // An edit or a deletion stopped between the log and the state file, and start-up has not
-    // yet finished it from its note.
-    const std::optional<Counts> noted = noteCounts(run);
-    const bool pending = noted && *noted == recount(log.contacts, n);
     const bool agrees = whole || stopped || pending;
     if (stopped && !whole) ++run.stoppedCommits;
     if (!agrees)
@@ -187,10 +225,11 @@ std::string editedLine(std::string line, const Contact& c) {
 }
 
 // After a kill inside an edit or a deletion: the old log or the new one, whole; with the old
-// log the old counts, with the new log the old counts (start-up then finishes the change) or
-// the new ones.
+// log the old counts and frequencies, with the new log the old counts (start-up then finishes
+// the change from its note) or the new ones, and the frequencies of the contacts it keeps.
 void checkAfterChangeKill(Run& run, const std::vector<std::string>& before,
-                          const std::vector<std::string>& after) {
+                          const std::vector<std::string>& after,
+                          const std::string& frequenciesBefore) {
     const LogFileContents log = readLogFile(run.logPath());
     if (!log.fault.empty()) fail(run, "torn log file after the kill: " + log.fault, nullptr);
     const bool isOld = log.lines == before, isNew = log.lines == after;
@@ -219,6 +258,19 @@ void checkAfterChangeKill(Run& run, const std::vector<std::string>& before,
     } else {
         fail(run, "the new log with state file " + describe(state), nullptr);
     }
+    if (run.rigAddress.empty()) return;
+    std::map<long long, std::string> expected = frequencyLines(frequenciesBefore).lines;
+    if (isNew)
+        std::erase_if(expected, [&](const auto& line) {
+            return line.first > static_cast<long long>(after.size());
+        });
+    // With the new log in place, what the note holds is what the next start writes.
+    const FrequencyLines settled = frequencyLines(settledFrequencies(run, isNew && !isOld));
+    if (settled.torn || settled.lines != expected)
+        fail(run,
+             std::string("the ") + (isOld ? "old" : "new") +
+                 " log with frequencies that are neither the old nor the new",
+             nullptr);
 }
 
 // An edit of one of the last contacts or the deletion of the last one, killed at a random
@@ -226,6 +278,7 @@ void checkAfterChangeKill(Run& run, const std::vector<std::string>& before,
 void killInChange(Run& run, PtyProgram& program, ContactStream& contacts, int changeMicros) {
     ++run.killsInChange;
     const std::vector<std::string> before = readLogFile(run.logPath()).lines;
+    const std::string frequenciesBefore = readBytes(run.frequencyPath());
     std::vector<std::string> after = before;
     program.type(kUp);
     if (!program.waitForRow(11, "Esc back", kStepTimeout)) fail(run, "no browse", &program);
@@ -249,7 +302,7 @@ void killInChange(Run& run, PtyProgram& program, ContactStream& contacts, int ch
     sleepMicros(std::uniform_int_distribution<int>(0, changeMicros)(run.random));
     program.signal(SIGKILL);
     if (!program.waitExit(kStepTimeout)) fail(run, "SIGKILL did not end the program", &program);
-    checkAfterChangeKill(run, before, after);
+    checkAfterChangeKill(run, before, after, frequenciesBefore);
     run.finished.clear();
     for (const LoggedContact& c : readLogFile(run.logPath()).contacts)
         run.finished.push_back(c.callsign);

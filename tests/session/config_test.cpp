@@ -40,6 +40,10 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
     EXPECT_EQ(overridden.printerPath, "/dev/usb/lp0");
     EXPECT_EQ(overridden.run.scpFile, "");  // the bare --scp: the default list
 
+    EXPECT_FALSE(fromFile.run.enterLogs);
+    dir.write("entry.toml", "[entry]\nenter_logs = true\n");
+    EXPECT_TRUE(startIn(dir, {"--config", dir.path().string() + "/entry.toml"}).run.enterLogs);
+
     CommandLine none = startIn(dir, {"--no-config", "LOG"});
     ASSERT_EQ(none.error, "");
     EXPECT_EQ(none.run.rules->name, "1990");
@@ -93,6 +97,23 @@ TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
               "logvane: --config and --no-config cannot both be given");
     EXPECT_NE(startIn(dir, {"--config"}).error.find("--config needs a file name"),
               std::string::npos);
+}
+
+TEST(StationConfig, TheOwnExchangeIsTakenInCapitalsAndCheckedByTheRulesInForce) {
+    TempDir dir;
+    dir.write("logvane.toml",
+              "[station]\ncall = \"k9op\"\nprecedence = \"u\"\ncheck = \"75\"\nsection = \"il\"\n");
+    const CommandLine today = startIn(dir, {"--rules", "current", "LOG"});
+    ASSERT_EQ(today.error, "");
+    EXPECT_EQ(today.run.ownExchange.call, "K9OP");
+    EXPECT_EQ(today.run.ownExchange.precedence, "U");
+    EXPECT_EQ(today.run.ownExchange.check, "75");
+    EXPECT_EQ(today.run.ownExchange.section, "IL");
+    // The 1990 rules, the default, have no U.
+    EXPECT_EQ(startIn(dir, {"LOG"}).error,
+              "logvane: " + dir.path().string() +
+                  "/logvane.toml line 3, key \"station.precedence\": \"u\" is no precedence of "
+                  "the 1990 rules: they take A, B or Q");
 }
 
 struct RadioConfigCase {

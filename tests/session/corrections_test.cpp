@@ -208,6 +208,21 @@ TEST(Corrections, EscapeAndNoLeaveEverythingAsItWas) {
     EXPECT_EQ(r.colour(10, 31), 7);
 }
 
+TEST(Corrections, AQuitInTheBrowseOrAnEditLeavesTheSummaryAsItIs) {
+    const std::string contact = std::string(kNewLogSetup) + "123 a k1abc 72 ct<ret>y";
+    auto summary = [&](const char* keys) {
+        ContestRun r;
+        r.run("test 6", contact + keys);
+        EXPECT_TRUE(r.ended) << keys << r.dump();
+        std::string rows;
+        for (int row = 1; row <= kScreenRows; ++row) rows += r.s->screen().rowText(row) + "\n";
+        return rows;
+    };
+    const std::string plain = summary("<f10>y<ret>q");
+    EXPECT_EQ(summary("<up><f10>y<ret>q"), plain);
+    EXPECT_EQ(summary("<up><ret><f10>y<ret>q"), plain);
+}
+
 TEST(Corrections, PrinterLogPrintsTheChangedContactWithItsMark) {
     ContestRun r;
     std::string keys = kNewLogSetup;

@@ -2,7 +2,11 @@
 // did all it was asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +22,14 @@ using testing::ContestRun;
 using testing::kNewLogSetup;
 
 const std::string kQuit = "<f10>y<ret>q";
+
+std::vector<std::string> folderNames(const testing::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 struct StatusCase {
     const char* name;
@@ -43,9 +55,10 @@ TEST_P(ExitStatus, SaysHowTheRunEnded) {
     r.run("TEST 6", c.keys);
     ASSERT_TRUE(r.ended) << r.dump();
     EXPECT_EQ(r.status, c.status) << r.dump();
-    // Ended before the main screen: no file was made.
+    // Ended before the main screen: no file was made, not even the lock's.
     if (c.status == 130) {
         EXPECT_FALSE(r.dir.exists("TEST"));
+        EXPECT_FALSE(r.dir.exists("TEST.LCK"));
         EXPECT_EQ(r.dir.exists("TEST.DAT"), !c.files.empty());
     }
 }
@@ -72,6 +85,36 @@ TEST(CtrlC, InTheContestOpensTheQuitQuestionAndNoGoesOn) {
     EXPECT_TRUE(asked) << r.dump();
     ASSERT_EQ(r.commits.size(), 1u) << r.dump();
     EXPECT_NE(r.commits[0].log.find("K1ABC"), std::string::npos);
+}
+
+// Without its lock a second program could log into the same file: the start is refused by name.
+TEST(LockRefusal, ALockFileThatCannotBeTakenEndsTheStartWithItsReasonAndNothingWritten) {
+    struct Case {
+        const char* reason;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"it is a folder", [] { std::filesystem::create_directory("TEST.LCK"); }},
+        {"it is a symbolic link",
+         [] {
+             std::ofstream("OTHER.LCK") << "";
+             std::filesystem::create_symlink("OTHER.LCK", "TEST.LCK");
+         }},
+        {"it is a symbolic link", [] { std::filesystem::create_symlink("NOWHERE", "TEST.LCK"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ContestRun r;
+        c.make();
+        const auto before = folderNames(r.dir);
+        r.run("TEST 6", "xq");
+        ASSERT_TRUE(r.ended) << r.dump();
+        EXPECT_EQ(r.status, 1);
+        const std::string message =
+            std::string("Cannot lock the log with TEST.LCK: ") + c.reason + ". Returning to DOS.";
+        EXPECT_EQ(r.text(23, 1, static_cast<int>(message.size()) + 1), message + " ");
+        EXPECT_EQ(folderNames(r.dir), before);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -67,6 +67,37 @@ TEST(Resume, StateFileWithoutLogRestoresTheExchangeAndStartsAtOne) {
     EXPECT_EQ(r.text(11, 12, 33), "New File ... no previous contacts");
 }
 
+// A missing log is a log of no lines: a state file that counts contacts disagrees with it as
+// with an empty log file, and the operator chooses.
+TEST(Resume, AStateFileThatCountsContactsWithNoLogBesideItIsSaidAndRecountedOnlyWhenAsked) {
+    const std::string stateLine = "6,2,5,20,\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
+    for (const bool emptyLogFile : {false, true}) {
+        for (const bool recount : {false, true}) {
+            SCOPED_TRACE(std::string(emptyLogFile ? "an empty log file" : "no log file") +
+                         (recount ? ", recounted" : ", left"));
+            ContestRun r;
+            if (emptyLogFile) r.dir.write("TEST", "");
+            r.dir.write("TEST.DAT", stateLine);
+            std::string question;
+            r.watch = [&](const ScreenModel& screen) {
+                if (screen.text(24, 1, 8) == "Press Y ") question = screen.rowText(23);
+            };
+            r.run("TEST 6", std::string("x80m<ret>") + (recount ? "y" : "n"));
+            EXPECT_EQ(question,
+                      fixedWidth("TEST.DAT counts 5 contacts, but TEST holds 0 lines.", 80));
+            EXPECT_EQ(r.dir.exists("TEST"), emptyLogFile);
+            if (recount) {
+                EXPECT_EQ(r.text(14, 2, 25), "Send: # 0001 B K9OP 55 IL");
+                EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+            } else {
+                ASSERT_TRUE(r.ended) << r.dump();
+                EXPECT_EQ(r.status, 1);
+                EXPECT_EQ(r.dir.read("TEST.DAT"), stateLine);
+            }
+        }
+    }
+}
+
 TEST(Resume, TemporariesThatAKillInAChangeLeftAreRemovedAtStart) {
     ContestRun r;
     r.dir.write("TEST.DAT", "1,0,0,0,\"K1ABC\",\"A\",\"72\",\"CT\"\r\n");
@@ -80,8 +111,8 @@ TEST(Resume, TemporariesThatAKillInAChangeLeftAreRemovedAtStart) {
     for (const auto& entry : std::filesystem::directory_iterator(r.dir.path()))
         left.push_back(entry.path().filename().string());
     std::sort(left.begin(), left.end());
-    EXPECT_EQ(left,
-              (std::vector<std::string>{"OTHER.FRQ.logvane-tmp.a1b2c3", "TEST.DAT", "TEST.LCK"}));
+    // The run logged nothing, so its lock file went with it.
+    EXPECT_EQ(left, (std::vector<std::string>{"OTHER.FRQ.logvane-tmp.a1b2c3", "TEST.DAT"}));
 }
 
 TEST(Resume, EmptyBlankAndInvaliLinesLoadWithoutStopping) {
@@ -175,11 +206,16 @@ TEST(WriteFailure, QuitFromAFailedCommitSavesEverythingOnceTheDiskIsBack) {
     FaultyFileSystem files;
     r.options.files = &files;
     int shown = 0;
+    bool failing = false;
     r.watch = [&](const ScreenModel& screen) {
+        // From the main screen on: the lock is taken by then.
+        if (!failing && screen.text(14, 2, 8) == "Send: # ") {
+            files.failEvery("open", EACCES);
+            failing = true;
+        }
         if (screen.text(13, 1, 12) == "Cannot write") ++shown;
         if (screen.text(13, 20, 15) == "Are you SURE???") files.heal();
     };
-    files.failEvery("open", EACCES);
     r.run("TEST 6", std::string(kNewLogSetup) +
                         "1 a k1abc 11 ct<ret>y"
                         "<f10>y<ret>"
@@ -279,6 +315,53 @@ TEST(Crash, DuringTheFirstCommitOfANewLogTheResumeIsNeverRefused) {
             << "call " << call << " after the crash: " << afterCrash;
         if (!crashed) break;
     }
+}
+
+// A deletion is one change of three files: a stop at any file call of it, then a start, leaves
+// the old log, state file and frequency file or the new three, and no leftover.
+TEST(Crash, AtEveryFileCallOfADeletionTheStartFindsTheOldThreeFilesOrTheNewThree) {
+    const std::string oldLog = logLine("*3.5", "+2130", "2130", "0001", "A", "K1ABC", "72", "CT") +
+                               logLine("", "", "2131", "0002", "B", "W1AW", "55", "EMA") +
+                               logLine("", "", "2132", "0003", "Q", "N9XX", "10", "IL");
+    const std::string oldState = "4,3,3,18,\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
+    const std::string oldFrequencies = "0001,3525000,CW\r\n0002,3526000,CW\r\n0003,3527000,CW\r\n";
+    const std::string newLog = oldLog.substr(0, 2 * 53);
+    const std::string newState = "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n";
+    const std::string newFrequencies = oldFrequencies.substr(0, 2 * 17);
+    int oldSeen = 0, newSeen = 0;
+    for (int call = 1;; ++call) {
+        SCOPED_TRACE("stop at call " + std::to_string(call));
+        ContestRun r;
+        r.dir.write("TEST", oldLog);
+        r.dir.write("TEST.DAT", oldState);
+        r.dir.write("TEST.FRQ", oldFrequencies);
+        FaultyFileSystem files;
+        r.options.files = &files;
+        files.crashAtCall(call);
+        bool crashed = false;
+        try {
+            r.run("TEST 6", "x80m<ret><up><del>y");
+        } catch (const SimulatedCrash&) {
+            crashed = true;
+        }
+        r.options.files = nullptr;
+        r.run("TEST 6", "x80m<ret>");
+        ASSERT_EQ(r.text(14, 2, 8), "Send: # ") << r.dump();
+        const bool isOld = r.dir.read("TEST") == oldLog;
+        ++(isOld ? oldSeen : newSeen);
+        EXPECT_EQ(r.dir.read("TEST"), isOld ? oldLog : newLog);
+        EXPECT_EQ(r.dir.read("TEST.DAT"), isOld ? oldState : newState);
+        EXPECT_EQ(r.dir.read("TEST.FRQ"), isOld ? oldFrequencies : newFrequencies);
+        std::vector<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(r.dir.path()))
+            left.push_back(entry.path().filename().string());
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, (std::vector<std::string>{"TEST", "TEST.DAT", "TEST.FRQ", "TEST.LCK"}));
+        if (!crashed) break;
+    }
+    // The stops fell on both sides of the log's rename.
+    EXPECT_GT(oldSeen, 3);
+    EXPECT_GT(newSeen, 3);
 }
 
 }  // namespace

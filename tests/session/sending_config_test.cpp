@@ -73,6 +73,16 @@ TEST(SendingConfig, BadKeysAndFieldsAreRefusedWithTheirLine) {
         {"[messages]\nF13 = \"CQ\"\n", "line 2, key \"messages.F13\": F13 is not a function key"},
         {"[keyer]\nafter_commit = \"TU {mycal}\"\n",
          "line 2, key \"keyer.after_commit\": unknown field {mycal}"},
+        // A field left open would go out as typed.
+        {"[messages]\nF4 = \"TU\"\nF2 = \"CQ {mycall\"\n",
+         "line 3, key \"messages.F2\": unclosed field {mycall (no } closes it)"},
+        {"[keyer]\nafter_commit = \"{call} TU {\"\n",
+         "line 2, key \"keyer.after_commit\": unclosed field { (no } closes it)"},
+        // U+0085 and U+009B are controls to a terminal as much as a line feed is.
+        {"[messages]\nF2 = \"CQ \\u0085 TEST\"\n",
+         "line 2, key \"messages.F2\": a value is one line, without control characters"},
+        {"[messages]\nF2 = \"CQ \\u009b2J\"\n",
+         "line 2, key \"messages.F2\": a value is one line, without control characters"},
         {"[keyer]\nkind = \"paddle\"\n", "line 2, key \"keyer.kind\""},
         {"[keyer]\nwpm = 60\n", "line 2, key \"keyer.wpm\""},
         {"[keyer]\nspeed = 30\n", "line 2, key \"keyer.speed\": unknown key"},

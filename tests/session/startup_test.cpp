@@ -197,6 +197,7 @@ TEST(Startup, AFifoADeviceOrAFolderAsALogFileIsRefusedWithoutWaiting) {
 
 TEST(Startup, ALogThatAnotherProgramHasOpenIsRefused) {
     TempDir dir;
+    dir.write("TEST.LCK", "");                                         // left by an earlier run
     auto other = std::make_unique<LogLock>(realFileSystem(), "TEST");  // the other program
     ASSERT_TRUE(other->held());
     ScriptedConsole s("xq");

@@ -45,6 +45,40 @@ TEST(StationSetup, ADoubleQuoteIsRefusedBecauseTheStateFileCannotHoldIt) {
     EXPECT_EQ(std::count(r.s->speaker.tones.begin(), r.s->speaker.tones.end(), "L64EA"), 2);
 }
 
+TEST(StationSetup, AnswersFromTheConfigFileAreShownAndEnterTakesEach) {
+    struct Case {
+        const char* keys;  // the four answers
+        const char* exchange;
+    } cases[] = {
+        {"<ret><ret><ret><ret>", "Send: # 0001 U K9OP 75 IL"},
+        {"<bs><bs>xx<ret><bs>a<ret><ret><bs><bs>wi<ret>", "Send: # 0001 A K9XX 75 WI"},
+        // Esc and an answer erased before Enter keep the given answer, and the row shows it.
+        {"<esc><bs><ret><bs><bs><ret><esc>", "Send: # 0001 U K9OP 75 IL"},
+    };
+    for (const Case& c : cases) {
+        ContestRun r;
+        r.options.rules = &kRulesCurrent;
+        r.options.ownExchange = {"K9OP", "U", "75", "IL"};
+        bool shown = false;
+        std::string rows;  // the four answered rows, as the band question sees them
+        r.watch = [&](const ScreenModel& screen) {
+            shown |= screen.text(18, 1, 37) == "What is your Station Call Sign: K9OP_";
+            if (screen.text(22, 1, 14) == "Initial Band S")
+                rows = screen.text(18, 1, 36) + "|" + screen.text(19, 1, 26) + "|" +
+                       screen.text(20, 1, 23) + "|" + screen.text(21, 1, 30);
+        };
+        r.run("TEST 6", std::string("x") + c.keys + "80m<ret>");
+        EXPECT_TRUE(shown) << c.keys;
+        const std::string exchange = c.exchange;
+        EXPECT_EQ(r.text(14, 2, static_cast<int>(exchange.size())), exchange) << c.keys << r.dump();
+        const std::string call = exchange.substr(15, 4), precedence = exchange.substr(13, 1);
+        EXPECT_EQ(rows, "What is your Station Call Sign: " + call + "|What is your Precedent: " +
+                            precedence + " |What is your Check: 75 |What is your ARRL Section: " +
+                            exchange.substr(23, 2) + " ")
+            << c.keys;
+    }
+}
+
 struct BandCase {
     const char* name;
     const char* answers;

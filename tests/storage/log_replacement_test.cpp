@@ -1,10 +1,13 @@
-// Replacing the log and its state file after a change: a stop at any call leaves a pair that
-// start-up settles into the old files or the new ones, and a failing write can be retried.
+// Replacing the log, its state file and its frequency file after a change: a stop at any call
+// leaves files that start-up settles into the old ones or the new ones, and a failing write can
+// be retried.
 #include "storage/log_replacement.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <functional>
 
 #include "storage/log_file.h"
 #include "storage/state_file.h"
@@ -21,9 +24,12 @@ constexpr auto record = testing::makeRecord;
 struct Pair {
     QsoLog log;
     ContestState state;
+    std::string frequencies;
     std::string logBytes() const { return logFileBytes(log); }
     std::string stateBytes() const { return formatStateLine(state) + "\r\n"; }
 };
+
+const std::string kOldFrequencies = "0001,3525000,CW\r\n0002,3526000,CW\r\n0003,3527000,CW\r\n";
 
 Pair oldPair() {
     Pair p;
@@ -35,6 +41,7 @@ Pair oldPair() {
     p.state.validQsoCount = 2;
     p.state.score = 8;
     p.state.ownCall = "K9OP";
+    p.frequencies = kOldFrequencies;
     return p;
 }
 
@@ -48,23 +55,34 @@ std::vector<Pair> newPairs() {
     Pair removed = oldPair();
     removed.log.removeLast();
     removed.state.nextSerial = 3;
+    // The removed contact's frequency goes with it.
+    removed.frequencies = kOldFrequencies.substr(0, 2 * 17);
     return {edited, removed};
+}
+
+// The change as the program makes it: the frequency file only when it changes.
+LogReplacement changeTo(FileSystem& files, const Pair& fresh) {
+    std::vector<SideFileBytes> sides;
+    if (fresh.frequencies != kOldFrequencies) sides.push_back({"LOG.FRQ", fresh.frequencies});
+    return LogReplacement(files, "LOG", "LOG.DAT", fresh.log, fresh.state, sides);
 }
 
 void writeOld(const TempDir& dir) {
     const Pair p = oldPair();
     dir.write("LOG", p.logBytes());
     dir.write("LOG.DAT", p.stateBytes());
+    dir.write("LOG.FRQ", p.frequencies);
 }
 
-TEST(LogReplacement, StopAtEveryCallSettlesToTheOldPairOrTheNewOne) {
+TEST(LogReplacement, StopAtEveryCallSettlesToTheOldFilesOrTheNewOnes) {
     for (const Pair& fresh : newPairs()) {
         int oldSeen = 0, newSeen = 0;
         for (int call = 1;; ++call) {
+            SCOPED_TRACE("stop at call " + std::to_string(call));
             TempDir dir;
             writeOld(dir);
             FaultyFileSystem files;
-            LogReplacement replacement(files, "LOG", "LOG.DAT", fresh.log, fresh.state);
+            LogReplacement replacement = changeTo(files, fresh);
             files.crashAtCall(call);
             bool finished = false;
             try {
@@ -73,17 +91,19 @@ TEST(LogReplacement, StopAtEveryCallSettlesToTheOldPairOrTheNewOne) {
             } catch (const SimulatedCrash&) {
             }
             files.heal();
+            // The next start: its leftovers removed, the change settled.
+            removeLeftoverLogTemporaries(files, "LOG");
             ASSERT_FALSE(settleLogReplacement(files, "LOG", "LOG.DAT"));
-            EXPECT_FALSE(dir.exists("LOG.EDT")) << "call " << call;
-            const std::string log = dir.read("LOG"), state = dir.read("LOG.DAT");
-            if (log == oldPair().logBytes()) {
-                EXPECT_EQ(state, oldPair().stateBytes()) << "call " << call;
-                ++oldSeen;
-            } else {
-                EXPECT_EQ(log, fresh.logBytes()) << "call " << call;
-                EXPECT_EQ(state, fresh.stateBytes()) << "call " << call;
-                ++newSeen;
-            }
+            std::vector<std::string> names;
+            for (const std::string& name : files.listFolder(".")) names.push_back(name);
+            std::sort(names.begin(), names.end());
+            EXPECT_EQ(names, (std::vector<std::string>{"LOG", "LOG.DAT", "LOG.FRQ"}));
+            const bool isOld = dir.read("LOG") == oldPair().logBytes();
+            const Pair expected = isOld ? oldPair() : fresh;
+            ++(isOld ? oldSeen : newSeen);
+            EXPECT_EQ(dir.read("LOG"), expected.logBytes());
+            EXPECT_EQ(dir.read("LOG.DAT"), expected.stateBytes());
+            EXPECT_EQ(dir.read("LOG.FRQ"), expected.frequencies);
             if (finished) break;
         }
         // The stops fell both before and after the log's rename.
@@ -97,7 +117,7 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     writeOld(dir);
     const Pair fresh = newPairs()[0];
     FaultyFileSystem files;
-    LogReplacement replacement(files, "LOG", "LOG.DAT", fresh.log, fresh.state);
+    LogReplacement replacement = changeTo(files, fresh);
     // Room for the note (the state line and about 50 bytes) and the log, not for the state
     // file after them.
     files.diskFullAfter(
@@ -119,6 +139,66 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     for (int i = callsBefore; i < files.calls(); ++i)
         renames += files.callNames()[static_cast<std::size_t>(i)] == "rename";
     EXPECT_EQ(renames, 1);
+}
+
+// The note that a deletion leaves when it stops right after the log's rename.
+std::string noteOfADeletion(const TempDir& dir) {
+    const Pair removed = newPairs()[1];
+    FaultyFileSystem counting;
+    EXPECT_FALSE(changeTo(counting, removed).run());
+    int logRename = 0;
+    for (int i = 0, renames = 0; i < counting.calls() && logRename == 0; ++i)
+        if (counting.callNames()[static_cast<std::size_t>(i)] == "rename" && ++renames == 2)
+            logRename = i + 1;
+    writeOld(dir);
+    FaultyFileSystem files;
+    LogReplacement replacement = changeTo(files, removed);
+    files.failCall(logRename, EIO);
+    const std::optional<IoError> error = replacement.run();
+    EXPECT_TRUE(error && error->file == "LOG");
+    dir.write("LOG", removed.logBytes());
+    return dir.read("LOG.EDT");
+}
+
+TEST(LogReplacement, NotesOfTheFirstFormAreFinishedAndForeignOnesDroppedUnread) {
+    const Pair removed = newPairs()[1];
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> change;  // of the deletion's note
+        bool finished;
+    };
+    const Case cases[] = {
+        {"as written", [](std::string note) { return note; }, true},
+        {"of the first form, the state line alone",
+         [](std::string note) {
+             note.replace(0, note.find('\n'), "logvane replacement 1");
+             return note.substr(0, note.find("\r\n") + 2);
+         },
+         true},
+        {"naming a file elsewhere",
+         [](std::string note) {
+             const std::size_t at = note.find(".FRQ ");
+             return note.replace(at, 4, "/../VICTIM");
+         },
+         false},
+        {"cut inside a side file", [](std::string note) { return note.substr(0, note.size() - 1); },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeOld(dir);
+        dir.write("VICTIM", "KEEP");
+        const std::string note = noteOfADeletion(dir);
+        ASSERT_NE(note.find(".FRQ 34\n"), std::string::npos) << note;
+        dir.write("LOG.EDT", c.change(note));
+        ASSERT_FALSE(settleLogReplacement(realFileSystem(), "LOG", "LOG.DAT"));
+        EXPECT_FALSE(dir.exists("LOG.EDT"));
+        EXPECT_EQ(dir.read("LOG.DAT"), c.finished ? removed.stateBytes() : oldPair().stateBytes());
+        const bool frequenciesToo = c.finished && std::string(c.name) == "as written";
+        EXPECT_EQ(dir.read("LOG.FRQ"), frequenciesToo ? removed.frequencies : kOldFrequencies);
+        EXPECT_EQ(dir.read("VICTIM"), "KEEP");
+    }
 }
 
 TEST(LogReplacement, NoteThatIsNotOursIsDroppedWithoutChangingAnything) {

@@ -1,6 +1,13 @@
 #include "console/backends/voice_keyer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
@@ -14,26 +21,75 @@
 namespace logvane {
 namespace {
 
+// Why a thing that is not a regular file cannot be a recording.
+std::string notRegular(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO (named pipe), not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    return "is not a regular file";
+}
+
+#ifdef LOGVANE_HAVE_SNDFILE
+std::string minutesAndSeconds(double seconds) {
+    const auto whole = static_cast<long long>(std::ceil(seconds));
+    return std::to_string(whole / 60) + " min " + std::to_string(whole % 60) + " s";
+}
+#endif
+
 VoiceKeyer::Recording readRecording(const std::string& key, const std::string& path) {
+    auto refuse = [&](const std::string& why) {
+        throw std::runtime_error("cannot read the voice message for " + key + ", " + path + ": " +
+                                 why);
+    };
+    // Looked at before it is opened: opening a FIFO would wait for a writer for ever.
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) refuse(notRegular(status.st_mode));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    if (::fstat(fd, &status) != 0) refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) refuse(notRegular(status.st_mode));
+
     VoiceKeyer::Recording r;
 #ifdef LOGVANE_HAVE_SNDFILE
     SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file)
-        throw std::runtime_error("cannot read the voice message for " + key + ", " + path + ": " +
-                                 sf_strerror(nullptr));
+    SNDFILE* file = sf_open_fd(fd, SFM_READ, &info, SF_FALSE);
+    if (!file) refuse(sf_strerror(nullptr));
+    struct SoundCloser {
+        SNDFILE* file;
+        ~SoundCloser() { sf_close(file); }
+    } soundCloser{file};
+    if (info.samplerate <= 0 || info.channels <= 0 || info.frames <= 0) refuse("no sound in it");
+    // Judged by the header before any sound is read: a recording of hours is no message, and
+    // reading it whole would take seconds and gigabytes.
+    const auto longest = static_cast<sf_count_t>(info.samplerate) * VoiceKeyer::kLongestSeconds;
+    const auto tooLong = [&](double seconds) {
+        refuse("is " + minutesAndSeconds(seconds) + " of sound; a voice message is at most " +
+               std::to_string(VoiceKeyer::kLongestSeconds / 60) + " minutes");
+    };
+    if (info.frames > longest) tooLong(static_cast<double>(info.frames) / info.samplerate);
     r.rate = info.samplerate;
     r.channels = info.channels;
-    r.samples.resize(static_cast<std::size_t>(info.frames * info.channels));
-    sf_count_t got = sf_readf_short(file, r.samples.data(), info.frames);
-    sf_close(file);
-    r.samples.resize(static_cast<std::size_t>(got * info.channels));
-    if (r.rate <= 0 || r.channels <= 0 || r.samples.empty())
-        throw std::runtime_error("cannot read the voice message for " + key + ", " + path +
-                                 ": no sound in it");
+    const auto channels = static_cast<std::size_t>(info.channels);
+    // In pieces, and never past the bound, whatever the header said.
+    std::vector<short> piece(8192 * channels);
+    sf_count_t frames = 0;
+    for (;;) {
+        const sf_count_t got = sf_readf_short(file, piece.data(), 8192);
+        if (got <= 0) break;
+        frames += got;
+        if (frames > longest) tooLong(VoiceKeyer::kLongestSeconds + 1.0);
+        r.samples.insert(r.samples.end(), piece.begin(),
+                         piece.begin() + static_cast<std::ptrdiff_t>(got) *
+                                             static_cast<std::ptrdiff_t>(channels));
+    }
+    if (r.samples.empty()) refuse("no sound in it");
 #else
-    throw std::runtime_error("cannot read the voice message for " + key + ", " + path +
-                             ": this build has no libsndfile");
+    refuse("this build has no libsndfile");
 #endif
     return r;
 }

@@ -13,8 +13,13 @@ namespace logvane {
 
 class VoiceKeyer : public ThreadedKeyer {
   public:
+    // The longest recording taken, in seconds of sound.
+    static constexpr int kLongestSeconds = 5 * 60;
+
     // Reads every file of `recordings` (key name to path); throws std::runtime_error naming the
-    // key, the file and the reason when one cannot be read. `device` is the ALSA device
+    // key, the file and the reason when one cannot be read, is not a regular file (a FIFO is
+    // never opened) or holds more than kLongestSeconds of sound (judged before it is read).
+    // `device` is the ALSA device
     // ("default"); when it cannot be opened every message is refused. `ptt`, when set, is
     // called with true before a message plays and false after it, on the keyer's thread.
     VoiceKeyer(const std::map<std::string, std::string>& recordings, std::string device,
