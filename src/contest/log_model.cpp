@@ -179,6 +179,17 @@ int findBand(std::string_view name) {
     return -1;
 }
 
+int findBandOfMhz(std::string_view mhz) {
+    for (int i = 0; i < 6; ++i)
+        if (mhz == kBandTable[i].mhz) return i;
+    return -1;
+}
+
+std::string_view bandNameOfMhz(std::string_view mhz) {
+    const int band = findBandOfMhz(mhz);
+    return band < 0 ? std::string_view() : std::string_view(kBandTable[band].name);
+}
+
 void ContestState::rebuildOwnExchange() {
     ownExchange = ownPrecedence + " " + ownCall + " " + ownCheck + " " + ownSection;
 }

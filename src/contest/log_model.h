@@ -167,6 +167,10 @@ struct Band {
 extern const Band kBandTable[6];
 // Index in kBandTable of a band name (exact), or -1.
 int findBand(std::string_view name);
+// Index in kBandTable of a band's MHz label (exact), or -1.
+int findBandOfMhz(std::string_view mhz);
+// The screen name of the band with that MHz label ("3.5" -> "80M"); empty for none.
+std::string_view bandNameOfMhz(std::string_view mhz);
 
 struct ContestState {
     long long nextSerial = 1;
@@ -175,12 +179,8 @@ struct ContestState {
     double score = 0;
     bool onMarkPending = true;
     std::string lastLoggedBand;
-    std::string activeBand;      // "3.5"
-    std::string activeBandName;  // "80M"
+    std::string activeBand;  // its MHz label, "3.5"
     std::string ownCall, ownPrecedence, ownCheck, ownSection, ownExchange;
-    std::string serialText;
-    bool printerLogOn = false;
-    bool dupeCheckRequested = false;
     bool lastSectionNew = false;
     std::size_t lastSectionIndex = 0;
 

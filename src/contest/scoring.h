@@ -1,6 +1,5 @@
 #pragma once
-// What a contact is worth: the duplicate rule, the on-demand needed check, the score and the
-// three counters of the status panel.
+// What a contact is worth: the duplicate rule, the on-demand needed check and the score.
 
 #include <string>
 #include <string_view>
@@ -24,15 +23,9 @@ void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLo
 // score = multiplierCount x validQsoCount x 2.
 void recomputeScore(ContestState& state);
 
-// The counters of the status panel, rows 6 to 8, right-aligned in columns 71 to 77, in colour
-// 15; colour 7 afterwards. A value too wide for the comma form is shown as plain digits, and
-// one still too wide in thousands, millions, ... with its letter ("12345K"). The multiplier and
-// score leave the cursor after the value; the valid QSO count puts it back where it was.
-void showMultiplierCount(ConsoleServices& console, const ContestState& state);
-void showValidQsoCount(ConsoleServices& console, const ContestState& state);
-void showScore(ConsoleServices& console, const ContestState& state);
-
 // Decimal digits with a comma between groups of three: 1234 -> "1,234", -5 -> "-5".
 std::string groupThousands(long long value);
+// The same for a text of digits alone: "1234567" -> "1,234,567".
+std::string groupDigits(std::string_view digits);
 
 }  // namespace logvane

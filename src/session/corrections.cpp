@@ -13,6 +13,7 @@
 #include "screen/log_browse.h"
 #include "screen/main_screen.h"
 #include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "session/session.h"
 #include "storage/frequency_file.h"
 #include "storage/log_replacement.h"
@@ -230,7 +231,7 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     // The log is a new file now; the next append must take it for the program's own.
     logWriter_->noteCurrentFile();
     stateFileWritten_ = true;
-    if (state_.printerLogOn &&
+    if (printerLogOn_ &&
         console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", 500);
     showMultiplierCount(console_, state_);

@@ -9,6 +9,7 @@
 #include "screen/main_screen.h"
 #include "screen/printer_state.h"
 #include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/frequency_file.h"
@@ -131,22 +132,22 @@ void Session::nextContact() {
     showMultiplierCount(console_, state_);
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
-    showPrinterState(console_, state_.printerLogOn);
+    showPrinterState(console_, printerLogOn_);
     showFileName(console_, settings_.logName);
-    showBandName(console_, state_.activeBandName);
+    showBandName(console_, std::string(bandNameOfMhz(state_.activeBand)));
     showLastFive(console_, log_, state_.nextSerial);
-    state_.serialText = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(state_.nextSerial);
     if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
     writeSendLine();
 }
 
 void Session::writeSendLine() {
-    state_.serialText = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
     console_.setColor(7, 0);
-    console_.writeLine(state_.serialText + " " + state_.ownExchange);
+    console_.writeLine(sentSerial_ + " " + state_.ownExchange);
 }
 
 void Session::receivedEntry(std::string_view lineBack) {
@@ -165,7 +166,7 @@ void Session::receivedEntry(std::string_view lineBack) {
             console_.write("Rcvd: # ");
             console_.setColor(7, 0);
             CheckRequest check;
-            check.requested = &state_.dupeCheckRequested;
+            check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
                 checkNeeded(console_, typed, log_, rules_);
             };
@@ -268,7 +269,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         showScore(console_, state_);
         step();
-        if (state_.printerLogOn) printContact(record);
+        if (printerLogOn_) printContact(record);
         step();
         clearEntryArea(console_);
         showFigures();
@@ -281,7 +282,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
 
 void Session::printContact(const QsoRecord& record) {
     // The contact is already safe on disk; a printer that cannot take the line is only reported.
-    if (console_.printLine(formatPrinterLine(record, state_.serialText)))
+    if (console_.printLine(formatPrinterLine(record, sentSerial_)))
         flashMessage(console_, "Printer not ready", 500);
 }
 

@@ -33,7 +33,7 @@ void Session::showFigures() {
     if (!area && !figuresInWindow_) return;
     const std::optional<int> minute = stampMinute(clock_->utcStamp(console_));
     const FiguresNow now = figures_.at(minute.value_or(0));
-    const int band = findBand(state_.activeBandName);
+    const int band = findBandOfMhz(state_.activeBand);
     DrawGuard guard(console_);
     if (area) drawFiguresArea(console_, now, band);
     if (figuresInWindow_) drawFiguresWindow(console_, now, band);

@@ -44,7 +44,7 @@ void RadioFollower::takeNews() {
 void RadioFollower::followBand() {
     const int band = wantedBand_;
     wantedBand_ = -1;
-    if (band < 0 || state_.activeBandName == kBandTable[band].name) return;
+    if (band < 0 || state_.activeBand == kBandTable[band].mhz) return;
     changeBandTo(console_, state_, band);
 }
 

@@ -130,6 +130,11 @@ class Session {
     std::string typedLine_;
     MessageFields messageFields() const;
     std::string receivedLine_;
+    // The screen's own state: the serial on the send line, the printer log's switch (F3) and
+    // the needed check asked for (F1) while the line is typed.
+    std::string sentSerial_;
+    bool printerLogOn_ = false;
+    bool dupeCheckRequested_ = false;
     std::string quitAnswer_;
     bool quitting_ = false;
     bool stateFileWritten_ = false;  // the state file exists on disk

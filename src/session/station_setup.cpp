@@ -76,13 +76,13 @@ void Session::installHandlers() {
             showFigures();
         },
         ConsoleServices::TimerPhase::wallClock);
-    console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
+    console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
     console_.onKey(Event::F5, [this] {
         changeBand(console_, state_);
         showFigures();
     });
-    console_.onKey(Event::F3, [this] { togglePrinterLog(console_, state_); });
+    console_.onKey(Event::F3, [this] { togglePrinterLog(console_, printerLogOn_); });
     console_.onKey(
         Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
     // A terminal that gained rows below the main screen gets the figures at once.
@@ -122,18 +122,19 @@ void Session::loadCheckPartial() {
 void Session::askInitialBand() {
     std::optional<std::string> radioBand;
     if (radio_) radioBand = radio_->startingBandName();
+    std::string name;
     for (;;) {
         writeBlanks(console_, 22, 1, 80);
         console_.locate(22, 1);
         console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
         console_.locate(22, 39);
-        editField(console_, state_.activeBandName, 4, nullptr, {}, radioBand.value_or(""));
-        state_.activeBandName = trim(state_.activeBandName);
-        if (state_.activeBandName.size() < 3) {
+        editField(console_, name, 4, nullptr, {}, radioBand.value_or(""));
+        name = trim(name);
+        if (name.size() < 3) {
             console_.playTones("L64AD");
             continue;
         }
-        int band = findBand(state_.activeBandName);
+        int band = findBand(name);
         if (band >= 0) {
             state_.activeBand = kBandTable[band].mhz;
             return;
