@@ -2,6 +2,7 @@
 // The one interface to screen, keyboard, events, tones, clock and printer. Everything draws
 // into the screen model; the terminal is brought up to date at each poll and wait.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,8 +52,8 @@ class ConsoleServices {
     // Blocks for one key without delivering events; delivers what became pending once the key
     // has arrived, then returns it (a re-enter event thrown there loses the key).
     Key waitKey();
-    // A timed wait of elapsed milliseconds; a step boundary throughout.
-    void waitMs(std::int64_t milliseconds);
+    // A timed wait; a step boundary throughout.
+    void wait(std::chrono::milliseconds duration);
     // Delivers pending events (and a due timer) that may run now.
     void stepBoundary();
 
@@ -83,7 +84,7 @@ class ConsoleServices {
     // 60-second timer at the start of every minute), so that a clock it draws never lags the
     // clock it reads.
     enum class TimerPhase { fromEnable, wallClock };
-    void onTimer(int seconds, std::function<void()> handler,
+    void onTimer(std::chrono::seconds period, std::function<void()> handler,
                  TimerPhase phase = TimerPhase::fromEnable);
     void enableTimer();
     void disableTimer() { events_.disable(Event::Timer); }

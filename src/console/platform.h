@@ -2,6 +2,7 @@
 // The four small interfaces through which the console services reach the outside world.
 // Each has a real implementation and a test double.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,9 +21,9 @@ class Terminal {
     virtual ~Terminal() = default;
     // Brings the real screen up to date with the model (cells, colours, cursor).
     virtual void present(const ScreenModel& screen) = 0;
-    // The next key, waiting at most timeoutMs milliseconds (negative: no limit);
-    // nullopt when the time ran out first.
-    virtual std::optional<Key> readKey(int timeoutMs) = 0;
+    // The next key, waiting at most `timeout` (negative: no limit); nullopt when the time ran
+    // out first.
+    virtual std::optional<Key> readKey(std::chrono::milliseconds timeout) = 0;
     // The terminal's audible bell.
     virtual void bell() = 0;
     // The terminal's visible bell (the screen flashes) where it has one; nothing elsewhere.

@@ -52,7 +52,7 @@ std::optional<std::string> RadioFollower::startingBandName() {
     const std::int64_t end = console_.monotonicMs() + kFirstAnswerWaitMs;
     takeNews();
     while (!reading_.attempted && console_.monotonicMs() < end) {
-        console_.waitMs(50);
+        console_.wait(std::chrono::milliseconds(50));
         takeNews();
     }
     if (!reading_.connected) return std::nullopt;

@@ -70,7 +70,7 @@ void Session::stationSetup() {
 void Session::installHandlers() {
     // At the start of each minute, so row 1 shows the minute a commit is stamped with.
     console_.onTimer(
-        60,
+        std::chrono::minutes(1),
         [this] {
             clock_->tick(console_);
             showFigures();

@@ -552,8 +552,9 @@ void CursesTerminal::flash() {
     if (capability != nullptr && capability != reinterpret_cast<char*>(-1)) ::flash();
 }
 
-std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
+std::optional<Key> CursesTerminal::readKey(std::chrono::milliseconds timeout) {
     if (state_->restored) throw TerminalClosed{SIGHUP};
+    const std::int64_t timeoutMs = timeout.count();
     const std::int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;
     bool readable = false;
     for (;;) {

@@ -92,7 +92,7 @@ void CwdaemonKeyer::run() {
     for (;;) {
         const int timeout =
             echo.empty() ? -1 : static_cast<int>(std::max<std::int64_t>(0, deadline - nowMs()));
-        Wake wake = waitFor(timeout, socket_);
+        Wake wake = waitFor(std::chrono::milliseconds(timeout), socket_);
         if (wake.command) {
             Command& c = *wake.command;
             switch (c.kind) {
@@ -112,7 +112,7 @@ void CwdaemonKeyer::run() {
                     echo = std::to_string(++serial);
                     datagram(std::string{kEsc, 'h'} + echo);
                     echo = "h" + echo + "\r\n";
-                    deadline = nowMs() + morseMs(c.message.text, wpm) + kAnswerGraceMs;
+                    deadline = nowMs() + morseMs(c.message.text, wpm) + kAnswerGrace.count();
                     break;
             }
             continue;
