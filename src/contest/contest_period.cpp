@@ -28,6 +28,17 @@ std::optional<int> stampMinute(std::string_view stamp) {
     return *hours * 60 + *minutes;
 }
 
+Date contestFirstDayFor(Date date, int minuteOfDay) {
+    Date latest = date;
+    if (minuteOfDay < kContestStartMinuteOfDay) latest -= std::chrono::days(1);
+    for (Date day = latest;; day -= std::chrono::days(1)) {
+        const long long since =
+            (date - day).count() * kMinutesPerDay + minuteOfDay - kContestStartMinuteOfDay;
+        if (since >= kContestMinutes) return latest;
+        if (std::chrono::weekday(day) == std::chrono::Saturday) return day;
+    }
+}
+
 long long placeMinute(int minuteOfDay, long long previous) {
     // The same time of day on the first day, then a day later until it is not before the
     // contact above it.

@@ -32,6 +32,11 @@ struct PlacedTime {
     std::string note;
 };
 
+// The contest's first day for a contact made on `date` at `minuteOfDay` UTC: among the days
+// whose 30 contest hours hold that moment, the Saturday (the contest starts on one), else the
+// latest.
+Date contestFirstDayFor(Date date, int minuteOfDay);
+
 // "HHMM" of a placed time.
 std::string hhmm(const PlacedTime& time);
 

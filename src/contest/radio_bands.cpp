@@ -15,6 +15,14 @@ int bandForFrequency(std::int64_t hz) {
     return -1;
 }
 
+std::string contestModeOf(std::string_view radioMode) {
+    std::string upper;
+    for (char c : radioMode) upper += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+    if (upper == "CW" || upper == "CWR") return "CW";
+    if (upper == "USB" || upper == "LSB" || upper == "AM" || upper == "FM") return "PH";
+    return "";
+}
+
 std::string kilohertzText(std::int64_t hz) {
     if (hz < 0) hz = 0;
     const long long tenths = (static_cast<long long>(hz) + 50) / 100;

@@ -46,6 +46,7 @@ void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFi
         if (bandForFrequency(found->second.hz) == contact.band) {
             contact.frequencyHz = found->second.hz;
         } else {
+            contact.offBandHz = found->second.hz;
             log.notes.push_back(path + ": contact " + std::to_string(contact.serial) + " at " +
                                 kilohertzText(found->second.hz) + " kHz is not on its band " +
                                 kBandTable[contact.band].mhz + " MHz; the band edge is used");

@@ -22,6 +22,7 @@ struct ExportContact {
     bool duplicate = false;
     bool sectionKnown = false;     // the section is in the chosen table
     std::int64_t frequencyHz = 0;  // from the frequency file; 0: unknown, the band edge is used
+    std::int64_t offBandHz = 0;    // a frequency file line off the contact's band; 0: none
 };
 
 struct ExportLog {

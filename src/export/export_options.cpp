@@ -30,16 +30,22 @@ const cli::Option<ExportTarget> kOptions[] = {
       .value = Value::kText,
       .valueName = "YYYY-MM-DD",
       .needs = "a date as YYYY-MM-DD",
-      .help = "the contest's first day (UTC); required",
-      .more = "The contest runs 30 hours from 21:00 UTC that day."},
+      .help = "the contest's first day (UTC); default: from the\n"
+              "first contact in DATAFILE.RUL, else required",
+      .more = "The contest runs 30 hours from 21:00 UTC that day. The default is the Saturday "
+              "whose 30 contest hours hold the log's first contact, as its rules file "
+              "(DATAFILE.RUL) keeps it."},
      [](ExportTarget& t, const std::string& value) { t.start = value; }},
     {{.name = "--mode",
       .value = Value::kText,
       .valueName = "CW|PH",
       .check = Check::kChoiceUpper,
       .needs = "CW or PH",
-      .help = "the contest's mode; required for cabrillo and adif",
-      .more = "PH is written SSB where the format says so."},
+      .help = "the contest's mode, for cabrillo and adif; default:\n"
+              "the radio's modes in DATAFILE.FRQ when they agree,\n"
+              "else required; one that contradicts them is refused",
+      .more = "PH is written SSB where the format says so. CW and CWR are CW; USB, LSB, AM and "
+              "FM are PH; only contacts whose frequency lies on their band count."},
      [](ExportTarget& t, const std::string& value) { t.options.mode = value; }},
     {{.name = "--rules",
       .value = Value::kText,
@@ -47,8 +53,9 @@ const cli::Option<ExportTarget> kOptions[] = {
       .check = Check::kChoice,
       .needs = "1990 or current",
       .configKey = "rules",
-      .help = "the contest's rules (default 1990; current: today's\n"
-              "85 sections and precedences Q A B U M S)",
+      .help = "the contest's rules (default: those of DATAFILE.RUL,\n"
+              "else 1990; current: today's 85 sections and\n"
+              "precedences Q A B U M S)",
       .more = "The rules in force are those of logvane(1)."},
      [](ExportTarget& t, const std::string& value) {
          t.options.rules = value;
@@ -204,19 +211,21 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command == ExportCommand::kCabrillo || o.command == ExportCommand::kAdif;
     if (!takesMode && std::find(given.begin(), given.end(), "--mode") != given.end())
         return fail("--mode belongs to the cabrillo and adif commands");
-    if (!start) return fail(command + " needs --start YYYY-MM-DD, the contest's first day");
-    std::optional<Date> date = parseIsoDate(*start);
-    if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
-    o.start = *date;
-    if (takesMode && o.mode.empty()) return fail(command + " needs --mode CW or --mode PH");
+    // A missing --start or --mode may come from the log's own files, read later.
+    if (start) {
+        std::optional<Date> date = parseIsoDate(*start);
+        if (!date) return fail("--start takes a date as YYYY-MM-DD, not \"" + *start + "\"");
+        o.start = *date;
+        o.startGiven = true;
+    }
     return o;
 }
 
 std::string exportHelpText() {
-    return "Usage: logvane-export cabrillo DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
-           "       logvane-export adif DATAFILE --start YYYY-MM-DD --mode CW|PH [OPTIONS]\n"
-           "       logvane-export summary DATAFILE --start YYYY-MM-DD [OPTIONS]\n"
-           "       logvane-export check DATAFILE --start YYYY-MM-DD [--rules 1990|current]\n"
+    return "Usage: logvane-export cabrillo DATAFILE [--start DATE] [--mode CW|PH] [OPTIONS]\n"
+           "       logvane-export adif DATAFILE [--start DATE] [--mode CW|PH] [OPTIONS]\n"
+           "       logvane-export summary DATAFILE [--start DATE] [OPTIONS]\n"
+           "       logvane-export check DATAFILE [--start DATE] [--rules 1990|current]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -227,7 +236,8 @@ std::string exportHelpText() {
            "  summary    counts, score, runs, off periods and operating time against the\n"
            "             24-hour limit\n"
            "  check      what a log checker would reject or query, one \"line N: what\" a\n"
-           "             line on standard output; exit status 1 when there is any\n"
+           "             line on standard output; exit status 1 when there is any;\n"
+           "             \"note: \" lines change nothing a checker sees\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"

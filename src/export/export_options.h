@@ -19,15 +19,17 @@ struct ExportOptions {
     ExportCommand command = ExportCommand::kCabrillo;
     std::string dataFile;
     Date start{};
-    std::string mode;                 // "CW" or "PH"; cabrillo and adif only
+    bool startGiven = false;          // --start given; else the date comes from the log
+    std::string mode;                 // "CW" or "PH"; cabrillo and adif only; empty: not given
     CategoryChoices categoryChoices;  // cabrillo: the category given; the rest follows
     std::string name, email, club;    // empty: not given
     std::vector<std::string> soapbox;
     std::string rules = "1990";     // the rules in force: "1990" or "current"
     std::string sections = "1990";  // the section list: follows the rules unless given
     bool rulesGiven = false, sectionsGiven = false;
-    // The two above settled with the config file, once, into the rules in force.
-    const ContestRules* rulesInForce = &kRules1990;
+    // The command line or the config file named the rules or the section list; else the
+    // log's own are used.
+    bool rulesNamed = false;
     std::string configPath;  // --config FILE; empty: the file is looked for
     bool noConfig = false;   // --no-config
     std::string output;      // empty: standard output

@@ -2,6 +2,7 @@
 
 #include "contest/exchange_parser.h"
 #include "contest/operating_time.h"
+#include "contest/radio_bands.h"
 #include "contest/section_lists.h"
 #include "export/summary.h"
 
@@ -72,6 +73,10 @@ std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules,
         }
         const bool noTime = !stampMinute(r.utcTime());
         if (noTime || contact.when.sinceStart >= kContestMinutes) find(contact.when.note);
+        if (contact.offBandHz > 0)
+            find("the radio was on " + kilohertzText(contact.offBandHz) +
+                 " kHz, off the contact's band of " + kBandTable[contact.band].mhz +
+                 " MHz: the band or the frequency is wrong");
         if (shortOffBefore[i] >= 0)
             note("the off period before this contact lasts " + std::to_string(shortOffBefore[i]) +
                  " minutes, less than 30, so it counts as operating time");

@@ -6,6 +6,7 @@
 
 #include "console/one_line.h"
 #include "contest/log_model.h"
+#include "contest/radio_bands.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
 #include "export/cabrillo_category.h"
@@ -13,6 +14,7 @@
 #include "export/log_check.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
+#include "storage/rules_file.h"
 #include "storage/state_file.h"
 
 #ifndef LOGVANE_VERSION
@@ -23,6 +25,37 @@ namespace logvane {
 namespace {
 
 constexpr const char* kProgram = "logvane-export";
+constexpr const char* kHelpHint = " (logvane-export --help tells more)";
+
+std::string exportCommandName(ExportCommand command) {
+    switch (command) {
+        case ExportCommand::kCabrillo:
+            return "cabrillo";
+        case ExportCommand::kAdif:
+            return "adif";
+        case ExportCommand::kSummary:
+            return "summary";
+        case ExportCommand::kCheck:
+            break;
+    }
+    return "check";
+}
+
+// "CW" or "PH" when every contact with a frequency on its band and a contest mode had the
+// same one; empty when none had one or they differ. A radio off the bands says nothing.
+std::string agreedMode(const ExportLog& log, const FrequencyTable& frequencies) {
+    std::string agreed;
+    for (const ExportContact& contact : log.contacts) {
+        if (contact.frequencyHz == 0) continue;
+        const auto found = frequencies.find(contact.serial);
+        if (found == frequencies.end()) continue;
+        const std::string mode = contestModeOf(found->second.mode);
+        if (mode.empty()) continue;
+        if (!agreed.empty() && mode != agreed) return "";
+        agreed = mode;
+    }
+    return agreed;
+}
 
 // Writing the output over an input would destroy the log it was made from.
 bool sameFile(const std::string& a, const std::string& b) {
@@ -51,7 +84,7 @@ std::string applyStationConfig(ExportOptions& options, std::optional<config::Con
         options.sectionsGiven ? std::optional<std::string>(options.sections) : std::nullopt, file);
     options.rules = rules.rules;
     options.sections = rules.sections;
-    options.rulesInForce = &contestRules(rules.rules, rules.sections);
+    options.rulesNamed = options.rulesGiven || options.sectionsGiven || file.rules || file.sections;
 
     const config::StationTable& station = file.station;
     CategoryChoices& choices = options.categoryChoices;
@@ -139,12 +172,48 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         if (!category.error.empty()) return refuse(category.error);
     }
 
+    const std::string commandName = exportCommandName(options.command);
+    // The rules and the contest's date the log was started with, where it keeps them.
+    const std::string rulesName = rulesFileName(logName);
+    const RulesFileRead kept = readRulesFile(files, rulesName);
+    if (!kept.problem.empty()) say(kept.problem + "; the file is not used");
+    if (kept.rules) {
+        if (!options.rulesNamed) {
+            options.rules = kept.rules->rules;
+            options.sections = kept.rules->sections;
+        }
+        if (!options.startGiven && kept.rules->first) {
+            options.start =
+                contestFirstDayFor(kept.rules->first->date, kept.rules->first->minuteOfDay);
+            options.startGiven = true;
+        }
+    }
+    if (!options.startGiven)
+        return refuse(commandName + " needs --start YYYY-MM-DD, the contest's first day" +
+                      kHelpHint);
+
+    // The rules in force are settled: from here on they are asked, never named.
+    const ContestRules& contest = contestRules(options.rules, options.sections);
     const std::vector<std::string> lines = splitLogLines(logFile.bytes);
-    ExportLog log = buildExportLog(logName, lines, *state.items,
-                                   sectionTableFor(*options.rulesInForce->sections), options.start);
+    ExportLog log = buildExportLog(logName, lines, *state.items, sectionTableFor(*contest.sections),
+                                   options.start);
     const std::string frequencyName = frequencyFileName(logName);
-    applyFrequencies(log, frequencyName,
-                     readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size())));
+    const FrequencyFileRead frequencies =
+        readFrequencyFile(files, frequencyName, static_cast<long long>(lines.size()));
+    applyFrequencies(log, frequencyName, frequencies);
+    if (options.command == ExportCommand::kCabrillo || options.command == ExportCommand::kAdif) {
+        // The radio's modes say which contest this was; a --mode that differs is a mistake.
+        const std::string logMode = agreedMode(log, frequencies.frequencies);
+        if (options.mode.empty() && logMode.empty())
+            return refuse(commandName + " needs --mode CW or --mode PH" + kHelpHint);
+        if (options.mode.empty()) {
+            options.mode = logMode;
+        } else if (!logMode.empty() && logMode != options.mode) {
+            return refuse("--mode " + options.mode + " contradicts " + frequencyName +
+                          ", where every contact on its band was made in " + logMode +
+                          "; give --mode " + logMode + " or leave it out");
+        }
+    }
     const std::string difference = claimedDifference(stateName, *state.items, log);
     // The check says all of it as findings, on standard output.
     if (options.command != ExportCommand::kCheck) {
@@ -172,7 +241,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             break;
         case ExportCommand::kCheck: {
             const std::vector<CheckLine> checked =
-                checkLog(log, *options.rulesInForce, options.start, difference);
+                checkLog(log, contest, options.start, difference);
             text = formatCheckLines(checked);
             findings = hasFindings(checked);
             break;

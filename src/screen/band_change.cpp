@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/messages.h"
+#include "contest/radio_bands.h"
 #include "screen/main_screen.h"
 
 namespace logvane {
@@ -12,6 +13,21 @@ void changeBand(ConsoleServices& console, ContestState& state) {
     // A name not in the table (never set) starts the cycle at the first band.
     changeBandTo(console, state,
                  (findBandOfMhz(state.activeBand) + 1) % static_cast<int>(std::size(kBandTable)));
+}
+
+void refuseBandChange(ConsoleServices& console, std::int64_t hz) {
+    CursorGuard guard(console);
+    const std::string text =
+        "The band follows the radio (" + kilohertzText(hz) + " kHz): change it there.";
+    const int column = flashColumn(static_cast<int>(text.size()));
+    console.locate(13, column);
+    console.setColor(15, 0);
+    console.write(text);
+    console.setColor(7, 0);
+    console.beep();
+    console.wait(std::chrono::milliseconds(1500));
+    console.locate(13, column);
+    console.write(std::string(text.size(), ' '));
 }
 
 void changeBandTo(ConsoleServices& console, ContestState& state, int next) {

@@ -67,6 +67,14 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
             if (std::filesystem::path(file).is_relative()) file = (folder / file).string();
     }
     applyConfig(values, cl);
+    if (!cl.rules.empty())
+        cl.run.rulesNamedBy = "--rules " + cl.rules;
+    else if (values.rules)
+        cl.run.rulesNamedBy = "rules = \"" + *values.rules + "\" in " + path;
+    if (cl.sectionsGiven)
+        cl.run.sectionsNamedBy = "--sections " + std::string(cl.run.rules->sections->name);
+    else if (cl.rules.empty() && values.sections)
+        cl.run.sectionsNamedBy = "sections = \"" + *values.sections + "\" in " + path;
     // Only now are the rules known that the station's own exchange must follow.
     if (std::optional<config::ConfigProblem> problem =
             config::checkOwnExchange(values.station, *cl.run.rules)) {

@@ -164,7 +164,7 @@ bool Session::editContact(std::size_t index) {
     ReceivedExchange exchange = checkedExchange(line);
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: every record holds a section of the table, a dupe's too.
-    askForSection(console_, exchange.section, sections_, rules_.sections->retiredHints);
+    askForSection(console_, exchange.section, sections_, rules().sections->retiredHints);
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);
@@ -245,7 +245,7 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
 }
 
 void Session::showWorkedBefore(const std::string& typed) {
-    const ReceivedExchange parsed = parseExchange(typed, rules_);
+    const ReceivedExchange parsed = parseExchange(typed, rules());
     const std::size_t index =
         parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
     if (index == workedBeforeShown_) return;

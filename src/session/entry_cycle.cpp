@@ -3,6 +3,7 @@
 #include "console/messages.h"
 #include "contest/exchange_parser.h"
 #include "contest/field_steps.h"
+#include "contest/radio_bands.h"
 #include "contest/scoring.h"
 #include "screen/check_partial_row.h"
 #include "screen/last_five.h"
@@ -28,9 +29,9 @@ constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 }  // namespace
 
 ReceivedExchange Session::checkedExchange(const std::string& line) {
-    ReceivedExchange exchange = parseExchange(line, rules_);
+    ReceivedExchange exchange = parseExchange(line, rules());
     repromptNumber(console_, exchange);
-    repromptPrecedence(console_, exchange, rules_);
+    repromptPrecedence(console_, exchange, rules());
     repromptCallsign(console_, exchange);
     repromptCheck(console_, exchange);
     return exchange;
@@ -168,7 +169,7 @@ void Session::receivedEntry(std::string_view lineBack) {
             CheckRequest check;
             check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
-                checkNeeded(console_, typed, log_, rules_);
+                checkNeeded(console_, typed, log_, rules());
             };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
@@ -234,6 +235,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         console_.disableKey(Event::F7);
         step();
         const ContestState beforeContact = state_;
+        const bool firstContact = log_.empty();
         // The record holds the call as the log's index compares it.
         exchange.callsign = trim(exchange.callsign);
         const bool duplicate = isDuplicate(exchange.callsign, log_);
@@ -241,14 +243,16 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (!duplicate) {
             ++state_.validQsoCount;
             resolveSection(console_, exchange.section, sections_, state_,
-                           rules_.sections->retiredHints);
+                           rules().sections->retiredHints);
             if (state_.lastSectionNew) ++state_.multiplierCount;
         } else {
             // A duplicate counts nothing, but its record holds the section heard, as any does.
-            askForSection(console_, exchange.section, sections_, rules_.sections->retiredHints);
+            askForSection(console_, exchange.section, sections_, rules().sections->retiredHints);
         }
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
+        // The band the record carries: a frequency off it would be the radio's, not the contact's.
+        const int contactBand = findBandOfMhz(state_.activeBand);
         log_.append(record);
         figures_.add(record);
         step();
@@ -258,9 +262,12 @@ void Session::commitContact(ReceivedExchange& exchange) {
             persist([&] { return writeStateFile(files_, settings_.stateName, beforeContact); });
             stateFileWritten_ = true;
         }
+        // Before the log line, so that a log's contacts never stand without their rules.
+        if (firstContact) recordLogRules(record);
         persist([&] { return appendToLog(record); });
         step();
-        if (frequency) recordFrequency(static_cast<long long>(log_.size()), frequency);
+        if (frequency && bandForFrequency(frequency->hz) == contactBand)
+            recordFrequency(static_cast<long long>(log_.size()), frequency);
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);

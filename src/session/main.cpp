@@ -24,6 +24,7 @@
 #include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
 #include "session/config.h"
+#include "session/log_rules.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 #include "session/startup.h"
@@ -85,6 +86,11 @@ int main(int argc, char** argv) {
                 static_cast<char>(std::tolower(static_cast<unsigned char>((*problem)[0])));
             std::cerr << "logvane: " << *problem << '\n';
             return 1;
+        }
+        if (std::optional<std::string> conflict =
+                resumeConflict(realFileSystem(), *name, commandLine.run)) {
+            std::cerr << "logvane: " << *conflict << '\n';
+            return 2;
         }
     }
 

@@ -48,7 +48,10 @@ const cli::Option<CommandLine> kOptions[] = {
               "or NS.\". Sections are matched exactly. Call signs on the line are taken in "
               "today's shapes: one to three digits, and one \"/\" with a suffix of one to four "
               "letters or digits (K2N, W1PHD/M, KJ5SA/QRP, K1ABC/4, W100AW); 1990 keeps its own "
-              "test."},
+              "test. A log keeps the rules and the section list it was started under "
+              "(DataFile.RUL): a resume goes by them, and a start that names others (--rules, "
+              "--sections, or rules or sections in logvane.toml) is refused with both named and "
+              "exit status 2."},
      [](CommandLine& cl, const std::string& value) { cl.rules = value; }},
     {{.name = "--config",
       .value = Value::kRequired,

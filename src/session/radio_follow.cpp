@@ -63,17 +63,23 @@ std::optional<std::string> RadioFollower::startingBandName() {
 
 void RadioFollower::start() {
     takeNews();
-    // The band the radio is on now is where the operator started; only a move away counts.
-    radioBand_ = reading_.connected ? bandForFrequency(reading_.frequencyHz) : -1;
+    radioBand_ = -1;
     live_ = true;
     drawn_ = false;
     console_.enableKey(Event::Radio);
+    // A band answered at the question other than the radio's gives way to the radio's, since
+    // F5 cannot change it while the radio answers.
     takeNews();
 }
 
 void RadioFollower::stop() {
     live_ = false;
     console_.disableKey(Event::Radio);
+}
+
+std::optional<std::int64_t> RadioFollower::contestBandHz() const {
+    if (!reading_.connected || bandForFrequency(reading_.frequencyHz) < 0) return std::nullopt;
+    return reading_.frequencyHz;
 }
 
 std::optional<RadioFrequency> RadioFollower::frequencyNow() const {

@@ -35,6 +35,9 @@ class RadioFollower {
     void stop();
     // The frequency and mode of the radio now, or nullopt when it is not answering.
     std::optional<RadioFrequency> frequencyNow() const;
+    // The radio's frequency while it answers on a contest band: the band is the radio's then,
+    // and F5 is refused. nullopt without an answer or off the contest bands.
+    std::optional<std::int64_t> contestBandHz() const;
 
   private:
     void takeNews();

@@ -28,6 +28,9 @@ struct OwnExchangeAnswers {
 struct RunOptions {
     // The contest's rules with their section list, settled from --rules and --sections.
     const ContestRules* rules = &kRules1990;
+    // Who named the rules and the section list ("--rules current", "rules = \"current\" in
+    // FILE"); empty when they are the default, and a resumed log then keeps its own.
+    std::string rulesNamedBy, sectionsNamedBy;
     bool scp = false;             // show check-partial calls while typing
     std::string scpFile;          // list of calls for check partial
     FileSystem* files = nullptr;  // file layer; nullptr for the real one

@@ -5,7 +5,7 @@
 namespace logvane {
 
 Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& options)
-    : console_(console), files_(files), options_(options), rules_(*options.rules) {
+    : console_(console), files_(files), options_(options) {
     if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
         sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
@@ -15,7 +15,7 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
 MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
-    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules_);
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules());
     f.nr = std::to_string(state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
@@ -30,6 +30,7 @@ void Session::run(std::string_view commandLineText) {
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it. The
     // lock is held now, so no other run of this log is writing one.
     removeLeftoverLogTemporaries(files_, settings_.logName);
+    takeLogRules();
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);

@@ -42,6 +42,11 @@ class Session {
     void loadCheckPartial();
     // A damaged state file ends the program here, before anything is changed.
     void refuseDamagedStateFile();
+    // A resumed log's rules from its rules file; other rules named at the start end the
+    // program (status 2), a damaged file is said and not used.
+    void takeLogRules();
+    // With the log's first contact: its rules file, with that contact's UTC date.
+    void recordLogRules(const QsoRecord& record);
 
     // The entry cycle.
     [[noreturn]] void runCycle();
@@ -112,7 +117,8 @@ class Session {
     ConsoleServices& console_;
     FileSystem& files_;
     RunOptions options_;
-    const ContestRules& rules_;
+    // The rules in force: those of the options, or those a resumed log keeps.
+    const ContestRules& rules() const { return *options_.rules; }
     StartupSettings settings_;
     ContestState state_;
     QsoLog log_;

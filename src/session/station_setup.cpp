@@ -1,12 +1,18 @@
 // Station set-up and the initial band.
+#include <chrono>
+#include <cmath>
+
+#include "console/calendar.h"
 #include "console/line_editor.h"
 #include "console/messages.h"
 #include "contest/rules.h"
 #include "contest/section_lists.h"
 #include "screen/band_change.h"
 #include "screen/printer_state.h"
+#include "session/log_rules.h"
 #include "session/session.h"
 #include "storage/file_system.h"
+#include "storage/rules_file.h"
 #include "storage/state_file.h"
 
 namespace logvane {
@@ -41,8 +47,8 @@ void Session::stationSetup() {
                 console_.locate(q.row, 1);
                 console_.write(q.prompt);
                 editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange, q.answer);
-                if (q.field != &state_.ownPrecedence || !rules_.checksOwnPrecedence ||
-                    isPrecedenceOf(rules_, upperCased(*q.field)))
+                if (q.field != &state_.ownPrecedence || !rules().checksOwnPrecedence ||
+                    isPrecedenceOf(rules(), upperCased(*q.field)))
                     break;
                 console_.playTones(tones::kRefusedBackspace);
                 writeBlanks(console_, q.row, 1, 80);
@@ -79,6 +85,11 @@ void Session::installHandlers() {
     console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
     console_.onKey(Event::F5, [this] {
+        if (const std::optional<std::int64_t> hz =
+                radio_ ? radio_->contestBandHz() : std::nullopt) {
+            refuseBandChange(console_, *hz);
+            return;
+        }
         changeBand(console_, state_);
         showFigures();
     });
@@ -91,7 +102,7 @@ void Session::installHandlers() {
     });
 }
 
-void Session::loadSections() { sections_.loadFrom(rules_.sections->groups()); }
+void Session::loadSections() { sections_.loadFrom(rules().sections->groups()); }
 
 void Session::loadCheckPartial() {
     if (!options_.scp) return;
@@ -141,6 +152,53 @@ void Session::askInitialBand() {
         }
         console_.playTones("L16g");
     }
+}
+
+void Session::takeLogRules() {
+    const std::string path = rulesFileName(settings_.logName);
+    // A new log gets its file at its first commit; one left by a log deleted since is not its.
+    if (!settings_.stateFound) return;
+    const RulesFileRead read = readRulesFile(files_, path);
+    if (read.rules) {
+        if (const std::optional<RulesConflict> conflict =
+                findRulesConflict(*read.rules, options_)) {
+            console_.locate(23, 1);
+            console_.beep();
+            console_.writeLine(("The log " + settings_.logName + " keeps the " + conflict->what +
+                                " " + conflict->kept + ", not " + conflict->named +
+                                ". Returning to DOS.")
+                                   .substr(0, 80));
+            exitAfterKey(console_, 2);
+        }
+        options_.rules = &contestRules(read.rules->rules, read.rules->sections);
+        return;
+    }
+    if (read.problem.empty()) return;
+    // The run goes on under the rules given, as for a log from before rules files.
+    console_.takeWaitingKeys();
+    TypeAheadAside earlier(console_);
+    console_.locate(23, 1);
+    console_.beep();
+    console_.write(read.problem.substr(0, 80));
+    waitAnyKey(console_);
+    for (int row : {23, 24}) writeBlanks(console_, row, 1, 80);
+}
+
+void Session::recordLogRules(const QsoRecord& record) {
+    const long long offsetMinutes = std::llround(settings_.utcOffsetHundreds / 100.0 * 60.0);
+    const LocalDateTime utc = fromEpochMs(toEpochMs(console_.localNow()) + offsetMinutes * 60000);
+    Date date = std::chrono::year{utc.year} / utc.month / utc.day;
+    int minute = utc.hour * 60 + utc.minute;
+    // The stamp was read a moment before: a midnight passed since belongs to the stamp's day.
+    if (const std::optional<int> stamped = stampMinute(record.utcTime())) {
+        if (*stamped > minute) date -= std::chrono::days(1);
+        minute = *stamped % (24 * 60);
+    }
+    const LogRules kept{std::string(rules().name), std::string(rules().sections->name),
+                        FirstContact{date, minute}};
+    if (const std::optional<IoError> error =
+            writeRulesFile(files_, rulesFileName(settings_.logName), kept))
+        flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60), 1000);
 }
 
 void Session::refuseDamagedStateFile() {

@@ -28,9 +28,9 @@ expect() {
     if ((got == 124)); then
         fail "$name: still running after 10 s"
     elif [[ $got != "$status" ]]; then
-        fail "$name: exit status $got, not $status ($err)"
+        fail "$name: exit status $got, not $status (${err:0:300})"
     elif [[ $err != "$message" ]]; then
-        fail "$name: said '$err', not '$message'"
+        fail "$name: said '${err:0:300}', not '${message:0:300}'"
     fi
 }
 

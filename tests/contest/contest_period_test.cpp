@@ -77,3 +77,32 @@ TEST(ContestDates, PlacingAcrossTheEndOfAMonthAndYear) {
 
 }  // namespace
 }  // namespace logvane
+
+namespace logvane {
+namespace {
+
+TEST(ContestDates, TheFirstDayOfAContestFromItsFirstContact) {
+    struct Case {
+        const char* date;
+        int hour, minute;
+        const char* firstDay;
+    };
+    // 2026-11-07 is a Saturday.
+    const Case cases[] = {
+        {"2026-11-07", 21, 0, "2026-11-07"},   // the first minute
+        {"2026-11-08", 3, 30, "2026-11-07"},   // the first evening in local time
+        {"2026-11-08", 20, 59, "2026-11-07"},  // the last minute before a day's start
+        {"2026-11-08", 22, 0, "2026-11-07"},   // a late start: Saturday's contest, not Sunday's
+        {"2026-11-09", 2, 59, "2026-11-07"},   // the last minute of the 30 hours
+        {"2026-11-10", 22, 0, "2026-11-10"},   // no Saturday in reach: the day it fits best
+        {"2026-11-11", 1, 0, "2026-11-10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        EXPECT_EQ(isoDate(contestFirstDayFor(*parseIsoDate(c.date), c.hour * 60 + c.minute)),
+                  c.firstDay);
+    }
+}
+
+}  // namespace
+}  // namespace logvane

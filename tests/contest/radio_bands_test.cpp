@@ -38,5 +38,13 @@ TEST(KilohertzText, OneDecimalRoundedTo100Hz) {
     EXPECT_EQ(kilohertzText(0), "0.0");
 }
 
+TEST(ContestMode, OfTheRadiosModeNames) {
+    for (const char* cw : {"CW", "CWR", "cw"}) EXPECT_EQ(contestModeOf(cw), "CW") << cw;
+    for (const char* phone : {"USB", "LSB", "AM", "FM", "usb"})
+        EXPECT_EQ(contestModeOf(phone), "PH") << phone;
+    for (const char* other : {"", "RTTY", "PKTUSB", "CWX"})
+        EXPECT_EQ(contestModeOf(other), "") << other;
+}
+
 }  // namespace
 }  // namespace logvane

@@ -39,6 +39,17 @@ e2e_quit
     e2e_fail "the contact under today's rules: $(cat -A "$E2E_WORK/K9OP")"
 [[ $(cat "$E2E_WORK/K9OP.DAT") == '2,1,1,2,"K9OP","U","55","IL"'$'\r' ]] ||
     e2e_fail "the state file: $(cat -A "$E2E_WORK/K9OP.DAT")"
+[[ $(cat "$E2E_WORK/K9OP.RUL") == $'rules=current\r\nsections=current\r\nfirst=2026-11-08 0115\r' ]] ||
+    e2e_fail "the rules file: $(cat -A "$E2E_WORK/K9OP.RUL")"
+
+# The log keeps its rules: a config file that names others is refused with both named.
+e2e_tmux kill-server 2>/dev/null || true
+printf 'rules = "1990"\n' >"$E2E_WORK/logvane.toml"
+e2e_start K9OP 5
+status=$(e2e_wait_exit)
+[[ $status == 2 ]] || e2e_fail "other rules than the log's gave status $status"
+[[ $(e2e_stderr) == 'logvane: the log K9OP keeps the rules current (K9OP.RUL), but rules = "1990" in ./logvane.toml names 1990: leave that out to resume the log, or start a new one' ]] ||
+    e2e_fail "the refusal does not name both rules: $(e2e_stderr)"
 
 # The station in the file: each set-up question of a new log shows its answer; Enter takes it.
 e2e_tmux kill-server 2>/dev/null || true

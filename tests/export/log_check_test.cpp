@@ -69,6 +69,21 @@ TEST(LogCheck, NotesAloneEndWithZero) {
               "file was written before the last line of the log)\n");
 }
 
+TEST(LogCheck, NamesEachContactWhoseFrequencyIsOffItsBand) {
+    TempDir dir;
+    dir.write("LOG",
+              logBytes({kFaultyLog[0], logLine("*7", "", "2101", "0002", "A", "W1AW", "22", "CT"),
+                        logLine("", "", "2102", "0003", "A", "W2AA", "23", "ENY")}));
+    dir.write("LOG.DAT", "4,2,3,12,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    // The band changed by hand while the radio stayed on 80 m.
+    dir.write("LOG.FRQ", "0001,3535000,CW\r\n0002,3535000,CW\r\n0003,7025000,CW\r\n");
+    const auto run = runExportWith({"check", "LOG", "--start", "2026-11-07"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out,
+              "line 2: the radio was on 3535.0 kHz, off the contact's band of 7 MHz: the band or "
+              "the frequency is wrong\n");
+}
+
 TEST(LogCheck, TodaysRulesKnowTheNewLettersAndNameARetiredSection) {
     TempDir dir;
     dir.write("LOG", logBytes({

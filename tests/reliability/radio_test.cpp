@@ -41,6 +41,8 @@ bool rowHas(const PtyProgram& program, int row, const std::string& text) {
 // Row 1 from column 12, where the radio is shown.
 std::string radioCells(const PtyProgram& program) { return program.screen().row(1).substr(11, 19); }
 
+const std::string kF5 = "\x1b[15~";
+
 bool logContact(PtyProgram& program, const std::string& typed, long long serial) {
     std::string why;
     program.type(typed + "\r");
@@ -92,6 +94,15 @@ void followTheDummyRadio(const std::string& binary) {
     expect(fileText(folder.path() + "/TEST.FRQ") == "0001,7025000,CW\r\n",
            "the frequency file does not hold 0001,7025000,CW");
 
+    // While the radio answers on a contest band the band is the radio's: F5 is refused.
+    program.type(kF5);
+    expect(program.waitForRow(13, "The band follows the radio (7025.0 kHz): change it there.",
+                              kStepTimeout),
+           "F5 was not refused while the radio is on 40 m", &program);
+    expect(program.waitFor([&] { return !rowHas(program, 13, "The band follows"); }, Millis(3000)),
+           "the refusal did not go away", &program);
+    expect(rowHas(program, 11, "40M"), "F5 changed the band of a radio on 40 m", &program);
+
     // 145 MHz is no contest band: shown, and nothing else changes.
     expect(rigctld.command("F 145000000"), "rigctl could not move the radio");
     expect(program.waitFor([&] { return radioCells(program).starts_with("145000.0 CW"); },
@@ -106,6 +117,10 @@ void followTheDummyRadio(const std::string& binary) {
     expect(
         program.waitFor([&] { return radioCells(program).starts_with("no radio"); }, Millis(3000)),
         "no \"no radio\" within 3 s of rigctld ending", &program);
+    // Without a radio F5 changes the band as it always did.
+    program.type(kF5);
+    expect(program.waitForRow(13, "Active Band is now 20M", kStepTimeout),
+           "F5 did not change the band without a radio", &program);
     logContact(program, "124 a w1aw 22 ema", 2);
     expect(fileText(folder.path() + "/TEST.FRQ") == "0001,7025000,CW\r\n",
            "a contact without a radio got a frequency");

@@ -81,6 +81,36 @@ INSTANTIATE_TEST_SUITE_P(
         RulesCase{"sections = \"1990\"\n", {"--rules", "current"}, "current", "current"},
         RulesCase{"rules = \"current\"\n", {"--sections", "1990"}, "current", "1990"}));
 
+// What named the rules is kept, for a resumed log that keeps other ones.
+TEST(StationConfig, SaysWhoNamedTheRules) {
+    TempDir dir;
+    const std::string file = (dir.path() / "logvane.toml").string();
+    struct Case {
+        std::string toml;
+        std::vector<std::string> args;
+        std::string rulesBy, sectionsBy;
+    };
+    const Case cases[] = {
+        {"", {"LOG"}, "", ""},
+        {"", {"--rules", "current", "LOG"}, "--rules current", ""},
+        {"", {"--sections=1990", "LOG"}, "", "--sections 1990"},
+        {"rules = \"current\"\nsections = \"1990\"\n",
+         {"LOG"},
+         "rules = \"current\" in " + file,
+         "sections = \"1990\" in " + file},
+        // The command line's rules take the section list with them, not the file's.
+        {"sections = \"1990\"\n", {"--rules", "current", "LOG"}, "--rules current", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.toml);
+        dir.write("logvane.toml", c.toml);
+        const CommandLine cl = startIn(dir, c.args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_EQ(cl.run.rulesNamedBy, c.rulesBy);
+        EXPECT_EQ(cl.run.sectionsNamedBy, c.sectionsBy);
+    }
+}
+
 TEST(StationConfig, BadFilesAndNamesAreOneLineWithTheFile) {
     TempDir dir;
     dir.write("logvane.toml", "[rig]\nmodel = 2\n");

@@ -2,6 +2,7 @@
 // frequency file that each commit with a radio answering adds to.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ struct RadioRun : ContestRun {
     // Called once the radio exists, to place its first readings.
     std::function<void(ScriptedRadio&)> tune;
     std::string bandQuestion;  // the band field as first shown (row 22 from column 39)
-    bool announced40 = false, announced15 = false;
+    bool announced40 = false, announced15 = false, announced80 = false;
+    bool refused = false;  // F5 refused while the radio was on 3535 kHz
 
     struct Move {
         std::size_t afterCommits;
@@ -60,6 +62,9 @@ struct RadioRun : ContestRun {
                 bandQuestion = screen.text(22, 39, 5);
             announced40 |= screen.text(13, 23, 22) == "Active Band is now 40M";
             announced15 |= screen.text(13, 23, 22) == "Active Band is now 15M";
+            announced80 |= screen.text(13, 23, 22) == "Active Band is now 80M";
+            refused |= screen.text(13, 5, 57) ==
+                       "The band follows the radio (3535.0 kHz): change it there.";
         };
     }
 };
@@ -84,8 +89,8 @@ TEST(RadioFollow, TheBandFollowsTheRadioAndEachContactKeepsItsFrequency) {
     // 145 MHz is no contest band: the band stays, the next contact has no mark.
     EXPECT_EQ(r.commits[2].log.substr(106, 4), "    ");
     EXPECT_EQ(r.text(11, 75, 3), "40M");
-    EXPECT_EQ(r.dir.read("TEST.FRQ"),
-              "0001,14025300,CW\r\n0002,7025000,CW\r\n0003,145000000,FM\r\n");
+    // 145 MHz is not on 40 m: the contact keeps no frequency rather than a wrong one.
+    EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,14025300,CW\r\n0002,7025000,CW\r\n");
     // Row 1 between the date and the title: off the contest bands in bright red.
     EXPECT_EQ(r.text(1, 12, 19), "145000.0 FM        ");
     EXPECT_EQ(r.colour(1, 12), 12);
@@ -105,22 +110,28 @@ TEST(RadioFollow, OnAContestBandRowOneIsGreyAndTheCellsAreBlankedFirst) {
     EXPECT_EQ(r.colour(1, 12), 7);
 }
 
-TEST(RadioFollow, F5WorksAndTheRadiosNextBandChangeOverridesIt) {
+TEST(RadioFollow, F5IsRefusedWhileTheRadioAnswersOnAContestBand) {
     RadioRun r;
-    // A move within 20 m changes nothing; 15 m does.
-    r.startOn(14'025'000, "CW", {{1, 14'030'000, "CW"}, {2, 21'025'000, "CW"}});
-    // The offered 20M erased and 80M typed in its place; F5 then moves to 40M.
-    r.run("TEST 6", setupThenBand("<bs><bs><bs>80m<ret>") +
-                        "<f5>1 a k1abc 11 ct<ret>y"
-                        "2 a w1aw 22 ema<ret>y"
+    r.startOn(3'535'000, "CW", {{1, 145'000'000, "FM"}, {2, 21'025'000, "CW"}});
+    // The offered 80M erased and 40m typed: the band is the radio's all the same.
+    r.run("TEST 6", setupThenBand("<bs><bs><bs>40m<ret>") +
+                        "<f5><wait 1500>1 a k1abc 11 ct<ret>y"
+                        "<wait 100>"
+                        "<f5>2 a w1aw 22 ema<ret>y"
                         "<wait 100>"
                         "3 a n2bb 33 wny<ret>y");
     ASSERT_EQ(r.commits.size(), 3u) << r.dump();
+    EXPECT_TRUE(r.announced80);
+    EXPECT_TRUE(r.refused);
+    EXPECT_EQ(std::count(r.s->speaker.tones.begin(), r.s->speaker.tones.end(), "<beep>"), 1);
+    EXPECT_EQ(r.commits[0].log.substr(0, 4), "*3.5");
+    // Off the contest bands F5 works as without a radio; the radio's next band wins again.
     EXPECT_TRUE(r.announced40);
-    EXPECT_EQ(r.commits[0].log.substr(0, 4), "*7  ");
-    EXPECT_EQ(r.commits[1].log.substr(53, 4), "    ");  // still 40M: the radio stayed on 20 m
+    EXPECT_EQ(r.commits[1].log.substr(53, 4), "*7  ");
     EXPECT_TRUE(r.announced15);
     EXPECT_EQ(r.commits[2].log.substr(106, 4), "*21 ");
+    // The contact on 40 m keeps no frequency: 145 MHz is not on its band.
+    EXPECT_EQ(r.dir.read("TEST.FRQ"), "0001,3535000,CW\r\n0003,21025000,CW\r\n");
 }
 
 TEST(RadioFollow, AMoveDuringACommitTakesEffectAfterIt) {
@@ -148,10 +159,12 @@ TEST(RadioFollow, AMoveDuringACommitTakesEffectAfterIt) {
 TEST(RadioFollow, ARadioThatDoesNotAnswerIsSaidAndNothingElseChanges) {
     RadioRun r;
     r.tune = [](ScriptedRadio& radio) { radio.silentAt(0); };
-    r.run("TEST 6", std::string(testing::kNewLogSetup) + "1 a k1abc 11 ct<ret>y");
+    // With "no radio" shown, F5 changes the band.
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "<f5>1 a k1abc 11 ct<ret>y");
     EXPECT_EQ(r.bandQuestion, "_    ");
     ASSERT_EQ(r.commits.size(), 1u);
-    EXPECT_EQ(r.commits[0].log.substr(0, 4), "*3.5");
+    EXPECT_TRUE(r.announced40);
+    EXPECT_EQ(r.commits[0].log.substr(0, 4), "*7  ");
     EXPECT_EQ(r.text(1, 12, 19), "no radio           ");
     EXPECT_EQ(r.colour(1, 12), 12);
     EXPECT_FALSE(r.dir.exists("TEST.FRQ"));
