@@ -74,10 +74,8 @@ bool askYesNo(ConsoleServices& console, std::string_view question) {
 }  // namespace
 
 KeyAnswer Session::entryKey(Key key, const std::string& typed) {
-    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty()) {
-        browseRequested_ = true;
-        return KeyAnswer::EndEdit;
-    }
+    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty())
+        return KeyAnswer::OpenBrowse;
     return KeyAnswer::Refuse;
 }
 
@@ -90,7 +88,7 @@ void Session::browseLog() {
             // A quit confirmed in the browse leaves through here, past its summary screen.
             if (!session.mainScreenUp_) return;
             writeBlanks(session.console_, kMessageRow, 1, 80);
-            session.redrawLastFive();
+            session.figures_->redrawLastFive();
         }
     } windowBack{*this};
     BrowseView view(log_.size());
@@ -238,8 +236,8 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
     drawSectionGrid(console_, sections_);
-    redrawLastFive();
-    recountFigures();
+    figures_->redrawLastFive();
+    figures_->recount();
     writeSendLine();
     if (options_.afterChange) options_.afterChange(state_, log_);
 }

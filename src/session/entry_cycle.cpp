@@ -107,7 +107,8 @@ void Session::startCycle() {
         radio_->start();
         checkFrequencyFile();
     }
-    startFigures();
+    mainScreenUp_ = true;
+    figures_->start();
 }
 
 void Session::askToRecount(const LogAgreement& agreement) {
@@ -153,11 +154,12 @@ void Session::writeSendLine() {
 
 void Session::receivedEntry(std::string_view lineBack) {
     for (std::string initial(lineBack);; initial.clear()) {
-        showLastFiveAgain();
+        figures_->showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         workedBeforeShown_ = 0;
         if (options_.scp) clearCheckPartial(console_);
+        EditEnd end = EditEnd::Abandoned;
         {
             EventSwitch f1(console_, Event::F1, true);
             receivedLine_.clear();
@@ -173,25 +175,21 @@ void Session::receivedEntry(std::string_view lineBack) {
             };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
-                showLastFiveAgain();
+                figures_->showLastFiveAgain();
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
                 showWorkedBefore(typed);
             };
             check.otherKey = [this](Key key, const std::string& typed) {
-                if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
-                if (figuresKey(key, typed)) return KeyAnswer::Taken;
-                return entryKey(key, typed);
+                return entryKeys_.offer(key, typed);
             };
-            browseRequested_ = false;
-            editField(console_, receivedLine_, 30, &check, {}, initial);
+            end = editField(console_, receivedLine_, 30, &check, {}, initial);
         }
         if (options_.scp) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
-        if (browseRequested_) {
+        if (end == EditEnd::OpenBrowse) {
             clearWorkedBefore();
-            browseRequested_ = false;
             browseLog();
             continue;
         }
@@ -254,7 +252,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         // The band the record carries: a frequency off it would be the radio's, not the contact's.
         const int contactBand = findBandOfMhz(state_.activeBand);
         log_.append(record);
-        figures_.add(record);
+        figures_->add(record);
         step();
         if (!stateFileWritten_) {
             // A new log's state file (counting nothing yet) goes first, so that a log file
@@ -279,7 +277,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
         if (printerLogOn_) printContact(record);
         step();
         clearEntryArea(console_);
-        showFigures();
+        figures_->show();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);

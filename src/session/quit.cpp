@@ -90,6 +90,7 @@ std::string Session::summaryDate() {
 
 void Session::showSummary() {
     mainScreenUp_ = false;
+    figures_->stop();
     console_.clearScreen();
     console_.locate(1, 10);
     console_.setColor(15, 0);
@@ -122,6 +123,7 @@ void Session::showSummary() {
 
 void Session::leaveWithoutSaving() {
     mainScreenUp_ = false;
+    figures_->stop();
     console_.clearScreen();
     console_.locate(1, 1);
     console_.setColor(12, 0);

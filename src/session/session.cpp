@@ -34,6 +34,7 @@ void Session::run(std::string_view commandLineText) {
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
     clock_.emplace(settings_.utcOffsetHundreds);
+    figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
     stateFileWritten_ = settings_.stateFound;
     refuseDamagedStateFile();
     stationSetup();

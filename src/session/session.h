@@ -10,9 +10,9 @@
 #include "console/console_services.h"
 #include "console/line_editor.h"
 #include "contest/check_partial.h"
-#include "contest/contest_figures.h"
 #include "contest/log_model.h"
 #include "screen/clock.h"
+#include "session/figures_view.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
@@ -84,19 +84,6 @@ class Session {
     void showWorkedBefore(const std::string& typed);
     void clearWorkedBefore();
 
-    // The running figures: counted from the loaded log, then drawn below the main screen
-    // and, when switched there, in the last-five window.
-    void startFigures();
-    // After a correction: the figures counted again from the records.
-    void recountFigures();
-    void showFigures();
-    // Tab at an empty received line switches the window; any other key switches it back.
-    // True when the key was taken.
-    bool figuresKey(Key key, const std::string& typed);
-    void showLastFiveAgain();
-    // The last-five window drawn afresh from the log, box and contents, as at a start.
-    void redrawLastFive();
-
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
     [[noreturn]] void saveAndSummarise();
@@ -125,10 +112,10 @@ class Session {
     SectionTable sections_;
     std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
-    ContestFigures figures_;
-    bool mainScreenUp_ = false;     // the figures are drawn only on the main screen
-    bool figuresInWindow_ = false;  // the last-five window shows the figures
-    int figuresRows_ = 0;           // the screen's rows when the figures were last drawn
+    bool mainScreenUp_ = false;  // from the first drawing of the main screen to the summary
+    std::optional<FiguresView> figures_;
+    // The received line's keys: each part adds the row of the keys it takes.
+    LineKeys entryKeys_;
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
     std::optional<RadioFollower> radio_;
@@ -143,8 +130,7 @@ class Session {
     bool dupeCheckRequested_ = false;
     std::string quitAnswer_;
     bool quitting_ = false;
-    bool stateFileWritten_ = false;  // the state file exists on disk
-    bool browseRequested_ = false;
+    bool stateFileWritten_ = false;      // the state file exists on disk
     std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
     // A replacement of the log and state file that has not finished (a write failed).
     std::optional<LogReplacement> pendingReplacement_;

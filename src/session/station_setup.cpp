@@ -74,12 +74,16 @@ void Session::stationSetup() {
 }
 
 void Session::installHandlers() {
+    // The received line's keys, a row per part: the speed keys, Tab, and Up for the browse.
+    if (sender_) sender_->addEntryKeys(entryKeys_);
+    figures_->addEntryKeys(entryKeys_);
+    entryKeys_.add([this](Key key, const std::string& typed) { return entryKey(key, typed); });
     // At the start of each minute, so row 1 shows the minute a commit is stamped with.
     console_.onTimer(
         std::chrono::minutes(1),
         [this] {
             clock_->tick(console_);
-            showFigures();
+            figures_->show();
         },
         ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
@@ -91,15 +95,11 @@ void Session::installHandlers() {
             return;
         }
         changeBand(console_, state_);
-        showFigures();
+        figures_->show();
     });
     console_.onKey(Event::F3, [this] { togglePrinterLog(console_, printerLogOn_); });
     console_.onKey(
         Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
-    // A terminal that gained rows below the main screen gets the figures at once.
-    console_.addStepSource([this] {
-        if (mainScreenUp_ && console_.screenRows() != figuresRows_) showFigures();
-    });
 }
 
 void Session::loadSections() { sections_.loadFrom(rules().sections->groups()); }
