@@ -21,6 +21,7 @@ constexpr KnownTable kTables[] = {
 void readTopLevel(TableReader& table, ConfigValues& values) {
     values.rules = table.choice("rules", {"1990", "current"});
     values.sections = table.choice("sections", {"1990", "current"});
+    values.utcOffset = table.choice("utc_offset", {"system"});
     values.mute = table.flag("mute");
     if (std::optional<std::string> printer = table.text("printer")) {
         if (printer->empty())

@@ -58,8 +58,9 @@ struct EntryTable {
 
 struct ConfigValues {
     // Top-level keys: the long options without the dashes.
-    std::optional<std::string> rules;     // "1990" or "current"
-    std::optional<std::string> sections;  // "1990" or "current"
+    std::optional<std::string> rules;      // "1990" or "current"
+    std::optional<std::string> sections;   // "1990" or "current"
+    std::optional<std::string> utcOffset;  // "system"
     std::optional<bool> mute;
     std::optional<std::string> printer;
     std::optional<bool> scp;  // scp = true, or scp = "FILE" (then also scpFile)

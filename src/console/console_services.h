@@ -70,6 +70,7 @@ class ConsoleServices {
     std::string dateText();  // "MM-DD-YYYY", local
     LocalDateTime localNow() { return clock_.localNow(); }
     std::int64_t monotonicMs() { return clock_.monotonicMs(); }
+    std::optional<int> utcOffsetMinutes() { return clock_.utcOffsetMinutes(); }
 
     // Printer.
     std::optional<IoError> printLine(std::string_view text) { return printer_.printLine(text); }

@@ -38,6 +38,12 @@ class Keyer {
     virtual int wakeDescriptor() const { return -1; }
     // True for keyers that send Morse text at a speed; false for recordings.
     virtual bool sendsMorse() const = 0;
+    // False for a character that this Morse keyer would not key as the sign it stands for (a
+    // daemon's own command character); the program leaves such characters out.
+    virtual bool keys(char ch) const {
+        (void)ch;
+        return true;
+    }
 };
 
 }  // namespace logvane

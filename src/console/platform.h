@@ -47,6 +47,9 @@ class Clock {
     virtual LocalDateTime localNow() = 0;
     // Milliseconds from an arbitrary start; never goes back, unaffected by midnight.
     virtual std::int64_t monotonicMs() = 0;
+    // The minutes to add to local time for UTC by the system's time zone now, summer time
+    // included (360 for Central time in winter, 300 in summer); nothing when it is not known.
+    virtual std::optional<int> utcOffsetMinutes() { return std::nullopt; }
 };
 
 class Speaker {

@@ -5,6 +5,7 @@
 
 #include "config/own_exchange.h"
 #include "contest/log_model.h"
+#include "session/startup.h"
 
 namespace logvane {
 
@@ -16,6 +17,9 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     cl.run.rules = &contestRules(rules.rules, rules.sections);
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
+    // An offset typed after the log name wins over the file's.
+    if (file.utcOffset && splitCommandLine(cl.words, 2).size() < 2)
+        cl.run.utcOffsetFromSystem = true;
     cl.run.enterLogs = file.entry.enterLogs.value_or(cl.run.enterLogs);
     auto answer = [](const std::optional<config::TextOnLine>& value, std::string& into) {
         if (value) into = upperCased(value->text);

@@ -6,6 +6,7 @@
 #include "config/option_table.h"
 #include "console/one_line.h"
 #include "contest/check_partial.h"
+#include "session/startup.h"
 
 #ifndef LOGVANE_VERSION
 #define LOGVANE_VERSION "unknown"
@@ -108,6 +109,21 @@ const cli::Option<CommandLine> kOptions[] = {
          cl.run.rules = &contestRules(cl.run.rules->name, value);
          cl.sectionsGiven = true;
      }},
+    {{.name = "--utc-offset",
+      .value = Value::kRequired,
+      .valueName = "system",
+      .check = Check::kChoice,
+      .needs = "system",
+      .configKey = "utc_offset",
+      .help = "take the UTC offset from the system's time zone, and\n"
+              "give no offset after DataFile",
+      .more = "The offset is that of the time zone for the moment the program starts, summer "
+              "time included, and it is not asked for. Without it, an offset that differs from "
+              "the time zone's is questioned at start-up: \"System clock: UTC 03:15 = local + "
+              "6, but +0 gives 21:15. Use +6? (Y/N)\"; Y takes the time zone's, any other key "
+              "keeps the one given. An offset given after DataFile wins over utc_offset in "
+              "logvane.toml."},
+     [](CommandLine& cl, const std::string&) { cl.run.utcOffsetFromSystem = true; }},
     {{.name = "--scp",
       .value = Value::kAfterEquals,
       .valueName = "FILE",
@@ -193,6 +209,12 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
     for (const std::string& word : parsed.words) {
         if (!cl.words.empty()) cl.words += ' ';
         cl.words += word;
+    }
+    if (cl.run.utcOffsetFromSystem && splitCommandLine(cl.words, 2).size() > 1) {
+        cl.error =
+            "logvane: --utc-offset system takes the offset from the time zone; give no "
+            "offset after the log name";
+        cl.words.clear();
     }
     return cl;
 }

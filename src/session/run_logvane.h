@@ -31,10 +31,11 @@ struct RunOptions {
     // Who named the rules and the section list ("--rules current", "rules = \"current\" in
     // FILE"); empty when they are the default, and a resumed log then keeps its own.
     std::string rulesNamedBy, sectionsNamedBy;
-    bool scp = false;             // show check-partial calls while typing
-    std::string scpFile;          // list of calls for check partial
-    FileSystem* files = nullptr;  // file layer; nullptr for the real one
-    Radio* radio = nullptr;       // the radio the band follows; nullptr for none
+    bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
+    bool scp = false;                  // show check-partial calls while typing
+    std::string scpFile;               // list of calls for check partial
+    FileSystem* files = nullptr;       // file layer; nullptr for the real one
+    Radio* radio = nullptr;            // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the

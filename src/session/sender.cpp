@@ -26,6 +26,17 @@ std::string keyNameOf(Key key) {
     return {};
 }
 
+// The fields of a message that are blank now ("{call}"), as written in it.
+std::vector<std::string> emptyFields(const std::string& message, const MessageFields& fields) {
+    std::vector<std::string> empty;
+    for (const char* name : {"mycall", "call", "nr", "prec", "check", "section", "exch"}) {
+        const std::string field = std::string("{") + name + "}";
+        if (message.find(field) != std::string::npos && isBlankLine(fillMessage(field, fields)))
+            empty.push_back(field);
+    }
+    return empty;
+}
+
 }  // namespace
 
 MessageSender::MessageSender(ConsoleServices& console, Keyer& keyer, const KeyerSettings& settings,
@@ -63,23 +74,43 @@ bool MessageSender::takeKey(Key key) {
             console_.playTones(tones::kNeverAccepted);
             return true;
         }
-        sendText(name, fillMessage(text->second, fields_()));
+        sendMessage(name, text->second);
     } else {
         sendText(name, {});
     }
     return true;
 }
 
-void MessageSender::sendText(const std::string& keyName, const std::string& text) {
+void MessageSender::sendMessage(const std::string& keyName, const std::string& message) {
+    const MessageFields fields = fields_();
+    sendText(keyName, fillMessage(message, fields), emptyFields(message, fields));
+}
+
+void MessageSender::sendText(const std::string& keyName, const std::string& text,
+                             const std::vector<std::string>& empty) {
     Transmission message{text, keyName};
     if (keyer_.sendsMorse()) {
         MorseText morse = morseSendable(text);
+        // A character the keyer reads as a command of its own is as unsendable as any other.
+        bool dropped = morse.dropped;
+        std::erase_if(morse.text, [&](char c) {
+            if (keyer_.keys(c)) return false;
+            dropped = true;
+            return true;
+        });
         message.text = morse.text;
-        if (morse.dropped && !toldDropped_) {
+        if (isBlankLine(message.text)) {
+            std::string reason = "keyer: nothing to send";
+            for (std::size_t i = 0; i < empty.size(); ++i)
+                reason += (i == 0 ? ": " : " and ") + empty[i];
+            if (!empty.empty()) reason += empty.size() == 1 ? " is empty" : " are empty";
+            refuse(reason);
+            return;
+        }
+        if (dropped && !toldDropped_) {
             toldDropped_ = true;
             note("keyer: what Morse cannot send was left out");
         }
-        if (isBlankLine(message.text)) return;
     }
     if (std::optional<std::string> refusal = keyer_.send(message)) {
         refuse(*refusal);
@@ -115,8 +146,7 @@ void MessageSender::addEntryKeys(LineKeys& keys) {
 
 void MessageSender::afterCommit() {
     if (settings_.afterCommit.empty()) return;
-    if (keyer_.sendsMorse())
-        sendText("after_commit", fillMessage(settings_.afterCommit, fields_()));
+    if (keyer_.sendsMorse()) sendMessage("after_commit", settings_.afterCommit);
 }
 
 void MessageSender::onNews() {

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/console_services.h"
 #include "console/keyer.h"
@@ -49,7 +50,11 @@ class MessageSender {
 
   private:
     bool takeKey(Key key);
-    void sendText(const std::string& keyName, const std::string& text);
+    // Fills a configured message and sends it.
+    void sendMessage(const std::string& keyName, const std::string& message);
+    // `empty` names the message's fields that were empty, for the refusal of a blank text.
+    void sendText(const std::string& keyName, const std::string& text,
+                  const std::vector<std::string>& empty = {});
     void onNews();
     void showCells();
     void note(const std::string& text);

@@ -26,17 +26,19 @@ MessageFields Session::messageFields() const {
 void Session::run(std::string_view commandLineText) {
     // Until the main screen there is nothing to save: Ctrl-C is a way out.
     console_.setCtrlCEndsProgram(true);
-    settings_ = runStartup(console_, commandLineText, files_);
+    settings_ = runStartup(console_, commandLineText, files_, options_.utcOffsetFromSystem);
     // A replace stopped by a crash leaves its temporary; nothing else will ever use it. The
     // lock is held now, so no other run of this log is writing one.
     removeLeftoverLogTemporaries(files_, settings_.logName);
     takeLogRules();
     logWriter_.emplace(files_, settings_.logName);
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
-    clock_.emplace(settings_.utcOffsetHundreds);
-    figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
     stateFileWritten_ = settings_.stateFound;
     refuseDamagedStateFile();
+    // Before any question of the log: every stamp from here on is made with this offset.
+    settings_.utcOffsetHundreds = confirmUtcOffset(console_, settings_.utcOffsetHundreds);
+    clock_.emplace(settings_.utcOffsetHundreds);
+    figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
     stationSetup();
     runCycle();
 }

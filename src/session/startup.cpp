@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -10,6 +12,7 @@
 #include "console/line_editor.h"
 #include "console/messages.h"
 #include "contest/log_model.h"
+#include "screen/clock.h"
 #include "storage/file_system.h"
 #include "storage/log_lock.h"
 
@@ -21,6 +24,9 @@ constexpr char kBoxTopLeft = '\xDA', kBoxTopRight = '\xBF', kBoxBottomLeft = '\x
                kFullBlock = '\xDB';
 
 std::string cutAtDot(const std::string& name) { return name.substr(0, name.find('.')); }
+
+// Hundredths of hours of a whole number of minutes: 330 minutes are 550.
+long hundredsOf(int minutes) { return std::lround(minutes * 100.0 / 60.0); }
 
 }  // namespace
 
@@ -157,16 +163,18 @@ std::optional<std::string> logFolderProblem(FileSystem& files, const std::string
 }
 
 StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
-                           FileSystem& files) {
+                           FileSystem& files, bool offsetFromSystem) {
     showTitleScreen(console);
 
     std::vector<std::string> words = commandLineWords(commandLineText);
-    const bool exactlyTwo = words.size() == 2;
+    const std::optional<int> systemMinutes =
+        offsetFromSystem ? console.utcOffsetMinutes() : std::nullopt;
+    const bool complete = words.size() == (systemMinutes ? 1 : 2);
     words.resize(std::max<std::size_t>(words.size(), 2));
     std::string name = words[0];
     std::string offset = words[1];
 
-    if (!exactlyTwo) {
+    if (!complete) {
         // A name is required: the files are written under it.
         do {
             console.locate(18, 1);
@@ -178,9 +186,11 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
                 console.playTones(tones::kRefusedBackspace);
             }
         } while (name.find_first_not_of(' ') == std::string::npos);
-        console.locate(19, 1);
-        console.write("Enter number of hours offset from UTC: ");
-        editField(console, offset, 2);
+        if (!systemMinutes) {
+            console.locate(19, 1);
+            console.write("Enter number of hours offset from UTC: ");
+            editField(console, offset, 2);
+        }
         writeBlanks(console, 18, 1, 80);
         writeBlanks(console, 19, 1, 80);
     }
@@ -188,7 +198,8 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
     StartupSettings settings;
     settings.logName = name;
     settings.stateName = name + ".DAT";
-    settings.utcOffsetHundreds = offsetHundreds(offset);
+    settings.utcOffsetHundreds =
+        systemMinutes ? static_cast<float>(hundredsOf(*systemMinutes)) : offsetHundreds(offset);
     // Found now, before the set-up questions, not at the first commit of a typed contact.
     if (std::optional<std::string> problem = logFolderProblem(files, settings.logName))
         refuseStart(console, problem->substr(0, 80));
@@ -225,6 +236,45 @@ StartupSettings runStartup(ConsoleServices& console, std::string_view commandLin
                                          .substr(0, 80));
     }
     return settings;
+}
+
+std::string signedHours(long hundreds, std::string_view gap) {
+    const long whole = std::labs(hundreds);
+    std::string text = (hundreds < 0 ? "-" : "+") + std::string(gap) + std::to_string(whole / 100);
+    if (const long fraction = whole % 100; fraction != 0) {
+        std::string digits = std::to_string(100 + fraction).substr(1);
+        if (digits.back() == '0') digits.pop_back();
+        text += "." + digits;
+    }
+    return text;
+}
+
+float confirmUtcOffset(ConsoleServices& console, float utcOffsetHundreds) {
+    const std::optional<int> minutes = console.utcOffsetMinutes();
+    if (!minutes) return utcOffsetHundreds;
+    const long system = hundredsOf(*minutes);
+    const long given = std::lround(utcOffsetHundreds);
+    if (given == system) return utcOffsetHundreds;
+    const LocalDateTime now = console.localNow();
+    std::string question = "UTC " +
+                           clockTexts(now.hour, now.minute, static_cast<double>(system)).utc +
+                           " = local " + signedHours(system, " ") + ", but " + signedHours(given) +
+                           " gives " + clockTexts(now.hour, now.minute, utcOffsetHundreds).utc +
+                           ". Use " + signedHours(system) + "? (Y/N)";
+    // Only an offset typed far out of any zone's range leaves no room for the first words.
+    if (question.size() <= 65) question = "System clock: " + question;
+    // The answer is a key pressed after the question appeared; keys typed before it are kept
+    // for the questions that follow.
+    console.takeWaitingKeys();
+    TypeAheadAside earlier(console);
+    writeBlanks(console, 23, 1, 80);
+    console.locate(23, 1);
+    console.write(question.substr(0, 78) + " ");
+    const Key answer = console.waitKey();
+    writeBlanks(console, 23, 1, 80);
+    if (answer == Key::character('Y') || answer == Key::character('y'))
+        return static_cast<float>(system);
+    return utcOffsetHundreds;
 }
 
 }  // namespace logvane

@@ -50,8 +50,20 @@ std::optional<std::string> logFolderProblem(FileSystem& files, const std::string
 
 // The whole start-up: returns the settings of a new or resumed log, or refuses a log whose
 // folder cannot be written or a log file without its state file (ends the program through
-// exitAfterKey, status 1).
+// exitAfterKey, status 1). With `offsetFromSystem` the UTC offset is the system time zone's
+// and only the log name is taken from the words or asked for (both are, as without it, when
+// the zone is not known).
 StartupSettings runStartup(ConsoleServices& console, std::string_view commandLineText,
-                           FileSystem& files);
+                           FileSystem& files, bool offsetFromSystem = false);
+
+// The offset as "+6", "-5.5", "+0": hundredths of hours with a sign, whole hours without
+// a fraction; `gap` goes between the sign and the number.
+std::string signedHours(long hundreds, std::string_view gap = {});
+
+// When `utcOffsetHundreds` differs from the offset the system's time zone gives for now, row 23
+// asks "System clock: UTC 03:15 = local + 6, but +0 gives 21:15. Use +6? (Y/N)" and waits for a
+// key typed after it: Y takes the time zone's offset, any other key keeps the one given. Returns
+// the offset in force.
+float confirmUtcOffset(ConsoleServices& console, float utcOffsetHundreds);
 
 }  // namespace logvane

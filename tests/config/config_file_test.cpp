@@ -27,6 +27,7 @@ TEST(ConfigFile, ReadsTheTopLevelKeysAndTheStationTable) {
         "mute = true\n"
         "printer = \"/dev/usb/lp0\"\n"
         "scp = \"calls.scp\"\n"
+        "utc_offset = \"system\"\n"
         "[station]\n"
         "operator_calls = \"K9OP  W9XX\"\n"
         "power = \"low\"\n"
@@ -41,6 +42,7 @@ TEST(ConfigFile, ReadsTheTopLevelKeysAndTheStationTable) {
     EXPECT_EQ(v.printer, "/dev/usb/lp0");
     EXPECT_EQ(v.scp, true);
     EXPECT_EQ(v.scpFile, "calls.scp");
+    EXPECT_EQ(v.utcOffset, "system");
     EXPECT_EQ(v.station.operatorCalls, (std::vector<std::string>{"K9OP", "W9XX"}));
     EXPECT_EQ(v.station.power, "LOW");
     EXPECT_EQ(v.station.operator_, "MULTI-OP");
@@ -106,6 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"printer = 5\n",
                 "st/logvane.toml line 1, key \"printer\": expected a text in quotes, not a whole "
                 "number"},
+        BadFile{"utc_offset = -6\n",
+                "st/logvane.toml line 1, key \"utc_offset\": expected a text in quotes, not a "
+                "whole number"},
+        BadFile{"utc_offset = \"-6\"\n",
+                "st/logvane.toml line 1, key \"utc_offset\": takes system, not \"-6\""},
         BadFile{"rules = \"2024\"\n",
                 "st/logvane.toml line 1, key \"rules\": takes 1990 or current, not \"2024\""},
         BadFile{"sections = \"Current\"\n",

@@ -25,7 +25,7 @@ e2e_wait_for 24 "Press any key to continue..."
 # A two-line file sets up today's contest: U as the own precedence, U and NNY received.
 e2e_tmux kill-server 2>/dev/null || true
 printf 'rules = "current"\nmute = true\n' >"$E2E_WORK/logvane.toml"
-e2e_start K9OP 5
+E2E_TZ=EST5 e2e_start K9OP 5
 e2e_station k9op u 55 il
 e2e_wait_for 22 "Initial Band Selection (Ex: 80M)  » "
 e2e_answer 80m
@@ -45,7 +45,7 @@ e2e_quit
 # The log keeps its rules: a config file that names others is refused with both named.
 e2e_tmux kill-server 2>/dev/null || true
 printf 'rules = "1990"\n' >"$E2E_WORK/logvane.toml"
-e2e_start K9OP 5
+E2E_TZ=EST5 e2e_start K9OP 5
 status=$(e2e_wait_exit)
 [[ $status == 2 ]] || e2e_fail "other rules than the log's gave status $status"
 [[ $(e2e_stderr) == 'logvane: the log K9OP keeps the rules current (K9OP.RUL), but rules = "1990" in ./logvane.toml names 1990: leave that out to resume the log, or start a new one' ]] ||
@@ -55,7 +55,7 @@ status=$(e2e_wait_exit)
 e2e_tmux kill-server 2>/dev/null || true
 printf 'rules = "current"\nmute = true\n[station]\ncall = "k9op"\nprecedence = "u"\ncheck = "75"\nsection = "il"\n' \
     >"$E2E_WORK/logvane.toml"
-e2e_start W9AA 5
+E2E_TZ=EST5 e2e_start W9AA 5
 e2e_wait_for 24 "Press any key to continue..."
 e2e_type x
 e2e_wait_for 18 "What is your Station Call Sign: K9OP_"

@@ -67,7 +67,9 @@ e2e_quote() {
 e2e_start() {
     local command
     # The program runs on a fixed clock that then ticks on, so no figure depends on the hour
-    # the test happens to run at: 20:15 local, UTC (the zone every pane gets) unless changed.
+    # the test happens to run at: 20:15 local, in US Central standard time (CST6, without
+    # summer time; the zone every pane gets, which the offset 6 of the tests agrees with)
+    # unless E2E_CLOCK and E2E_TZ say otherwise.
     # The library is preloaded by env, so the pane's process is the program itself. The
     # monotonic clock stays the kernel's: the program's timed waits on it are not faked.
     local faketime_lib
@@ -81,7 +83,7 @@ e2e_start() {
     rm -f "$E2E_DIR/status" "$E2E_DIR/stderr"
     LC_ALL=C.UTF-8 LANG=C.UTF-8 tmux -u -S "$E2E_SOCKET" -f "$E2E_DIR/tmux.conf" \
         new-session -d -s e2e -x 80 -y 25 \
-        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=$(printf '%q' "${E2E_TZ:-UTC}") XDG_CONFIG_HOME=$(printf '%q' "$E2E_DIR/xdg") ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
+        "env LC_ALL=C.UTF-8 LANG=C.UTF-8 TZ=$(printf '%q' "${E2E_TZ:-CST6}") XDG_CONFIG_HOME=$(printf '%q' "$E2E_DIR/xdg") ${E2E_ENV:-} sh -c $(printf '%q' "$command")"
 }
 
 e2e_tmux() { tmux -S "$E2E_SOCKET" "$@"; }

@@ -1,4 +1,5 @@
-// The option parser on any argument list (arguments separated by NUL bytes in the input).
+// Both programs' option parsers on any argument list (arguments separated by NUL bytes).
+#include "export/export_options.h"
 #include "fuzz_check.h"
 #include "session/options.h"
 
@@ -17,5 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
     const bool oneLineArgs = fuzz::asText(data, size).find('\n') == std::string_view::npos;
     if (oneLineArgs && !parsed.error.empty())
         fuzz::require(parsed.error.find('\n') == std::string::npos, "a refusal is one line");
+    // The exporter refuses control characters in values, and its options land where they say.
+    const ExportOptions exported = parseExportOptions(args);
+    if (oneLineArgs && !exported.error.empty())
+        fuzz::require(exported.error.find('\n') == std::string::npos,
+                      "an export refusal is one line");
+    if (exported.error.empty() && !exported.help && !exported.version)
+        fuzz::require(!exported.dataFile.empty(), "an accepted export names its log");
     return 0;
 }

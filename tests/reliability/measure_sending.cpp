@@ -1,7 +1,7 @@
 // Sending figures of the real program under a pseudo-terminal, printed for the README: the
 // time from a message key to its first datagram leaving, and key-to-screen while a message is
 // going out against the same figure idle. The keyer is pointed at a UDP listener here that
-// never answers, so a message stays "going out" for its Morse time plus the grace.
+// never echoes a message, so a message stays "going out" for its Morse time plus the grace.
 //
 //   logvane_measure_sending LOGVANE [--runs N]
 
@@ -106,10 +106,22 @@ int main(int argc, char** argv) {
         std::cerr << "no entry line: " << why << "\n";
         return 1;
     }
+    // Answers an abort as the daemon does ("break" for the stopped message's echo), so that
+    // the next message key finds the keyer free; echoes are never answered.
     auto drain = [&] {
         char buffer[512];
         pollfd p{listener, POLLIN, 0};
-        while (::poll(&p, 1, 50) > 0) ::recv(listener, buffer, sizeof buffer, 0);
+        while (::poll(&p, 1, 50) > 0) {
+            sockaddr_in from{};
+            socklen_t fromSize = sizeof from;
+            ssize_t n = ::recvfrom(listener, buffer, sizeof buffer, 0,
+                                   reinterpret_cast<sockaddr*>(&from), &fromSize);
+            if (n == 2 && std::memcmp(buffer,
+                                      "\x1b"
+                                      "4",
+                                      2) == 0)
+                ::sendto(listener, "break\r\n", 7, 0, reinterpret_cast<sockaddr*>(&from), fromSize);
+        }
     };
     drain();  // the speed
 

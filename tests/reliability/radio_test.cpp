@@ -55,8 +55,9 @@ void followTheDummyRadio(const std::string& binary) {
     Rigctld rigctld;
     expect(rigctld.command("F 14025000") && rigctld.command("M CW 500"), "rigctl could not tune");
     TempFolder folder("logvane-radio");
+    // The offset 5 is the zone's (US Eastern in winter), so nothing questions it.
     PtyProgram program({binary, "--mute", "--rig-port", rigctld.address(), "TEST", "5"},
-                       folder.path());
+                       folder.path(), 25, 80, {"TZ=EST5"});
     if (!program.waitForRow(24, "Press any key to continue...", kStepTimeout))
         return expect(false, "no title screen", &program);
     program.type("x");

@@ -51,6 +51,18 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
     EXPECT_EQ(none.printerPath, "");
 }
 
+// utc_offset = "system" in the file, unless an offset is typed after the log name.
+TEST(StationConfig, TheUtcOffsetFromTheSystemGivesWayToATypedOffset) {
+    TempDir dir;
+    dir.write("logvane.toml", "utc_offset = \"system\"\n");
+    for (const auto& [args, fromSystem] : std::vector<std::pair<std::vector<std::string>, bool>>{
+             {{"LOG"}, true}, {{}, true}, {{"LOG", "5"}, false}, {{"--no-config", "LOG"}, false}}) {
+        const CommandLine cl = startIn(dir, args);
+        ASSERT_EQ(cl.error, "");
+        EXPECT_EQ(cl.run.utcOffsetFromSystem, fromSystem) << cl.words;
+    }
+}
+
 struct RulesCase {
     std::string file;
     std::vector<std::string> args;

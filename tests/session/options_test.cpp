@@ -17,6 +17,7 @@ struct OptionCase {
     std::string sections = "1990";
     bool scp = false;
     std::string scpFile = {};
+    bool utcOffsetFromSystem = false;
 };
 
 void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
@@ -35,6 +36,7 @@ TEST_P(ParseCommandLine, TakesOptionsOffTheFront) {
     EXPECT_EQ(cl.run.rules->sections->name, c.sections);
     EXPECT_EQ(cl.run.scp, c.scp);
     EXPECT_EQ(cl.run.scpFile, c.scpFile);
+    EXPECT_EQ(cl.run.utcOffsetFromSystem, c.utcOffsetFromSystem);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -81,6 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
         OptionCase{.name = "scp_alone", .args = {"--scp", "TEST"}, .words = "TEST", .scp = true},
         OptionCase{
             .name = "scp_file", .args = {"--scp=MASTER.SCP"}, .scp = true, .scpFile = "MASTER.SCP"},
+        OptionCase{.name = "utc_offset_system",
+                   .args = {"--utc-offset", "system", "TEST"},
+                   .words = "TEST",
+                   .utcOffsetFromSystem = true},
+        OptionCase{.name = "utc_offset_system_equals",
+                   .args = {"--utc-offset=system"},
+                   .utcOffsetFromSystem = true},
         OptionCase{.name = "several_options",
                    .args = {"--mute", "--printer", "lp", "--sections=current", "W1AW", "5"},
                    .words = "W1AW 5",
@@ -143,7 +152,12 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"rig_model_zero", {"--rig-model=0"}, "--rig-model"},
                       RefusedCase{"rig_speed_negative", {"--rig-speed", "-9600"}, "-9600"},
                       RefusedCase{"rig_speed_too_big", {"--rig-speed=99999999999"}, "--rig-speed"},
-                      RefusedCase{"rig_port_empty", {"--rig-port="}, "--rig-port"}),
+                      RefusedCase{"rig_port_empty", {"--rig-port="}, "--rig-port"},
+                      // The offset itself is the word after the log name.
+                      RefusedCase{"utc_offset_number", {"--utc-offset", "6", "TEST"}, "\"6\""},
+                      RefusedCase{"utc_offset_and_an_offset_word",
+                                  {"--utc-offset", "system", "TEST", "6"},
+                                  "give no offset after the log name"}),
     [](const ::testing::TestParamInfo<RefusedCase>& p) { return p.param.name; });
 
 struct RadioCase {

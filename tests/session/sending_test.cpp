@@ -97,6 +97,41 @@ TEST(Sending, RefusalsAndUnboundKeysSoundATone) {
     EXPECT_EQ(r.text(1, 49, 9), "         ");  // no speed for recordings
 }
 
+TEST(Sending, CharactersTheKeyerReadsAsCommandsAreLeftOutWithTheNote) {
+    SendingRun r;
+    r.options.keyer.messages = MessageTexts{{"F2", "CQ++ SS {mycall}--"}};
+    r.prepare = [&r, inner = r.prepare](ScriptedConsole& console) {
+        inner(console);
+        r.keyer->unkeyed = "+-";
+    };
+    r.run("TEST 5", std::string(kNewLogSetup) + "<f2>");
+    EXPECT_EQ(r.keyer->actions, (Actions{"speed 28", "send CQ SS K9OP"}));
+    EXPECT_NE(r.text(13, 0, 80).find("keyer: what Morse cannot send was left out"),
+              std::string::npos)
+        << r.dump();
+}
+
+TEST(Sending, AMessageWithNothingToSendSoundsTheRefusalAndNamesTheEmptyField) {
+    SendingRun r;
+    r.options.keyer.messages = MessageTexts{{"F2", "{call}"}};
+    std::vector<std::string> rowThirteen;
+    r.watch = [&rowThirteen](const ScreenModel& screen) {
+        const std::string row = screen.text(13, 0, 80);
+        if (rowThirteen.empty() || rowThirteen.back() != row) rowThirteen.push_back(row);
+    };
+    // No call typed and no contact yet: {call} has nothing in it.
+    r.run("TEST 5", std::string(kNewLogSetup) + "<f2>k1abc<f2>");
+    EXPECT_EQ(r.keyer->actions, (Actions{"speed 28", "send K1ABC"}));
+    EXPECT_TRUE(r.tone("L64EA"));
+    const std::string note = "keyer: nothing to send: {call} is empty";
+    EXPECT_EQ(
+        std::count_if(rowThirteen.begin(), rowThirteen.end(),
+                      [&](const std::string& row) { return row.find(note) != std::string::npos; }),
+        1)
+        << r.dump();
+    EXPECT_EQ(r.text(14, 40, 6), "K1ABC_");  // the typing went on
+}
+
 TEST(Sending, WithoutAKeyerTheKeysAndTheScreenAreAsBefore) {
     ContestRun r;
     std::vector<std::string> rowOne;

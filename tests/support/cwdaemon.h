@@ -109,7 +109,7 @@ class Daemon {
     bool ready_ = false;
 };
 
-// Passes datagrams between the keyer and the daemon, keeping those the keyer sent.
+// Passes datagrams between the keyer and the daemon, keeping those each side sent.
 class Relay {
   public:
     explicit Relay(std::uint16_t daemonPort) : front_(boundUdp()), back_(boundUdp()) {
@@ -130,6 +130,10 @@ class Relay {
     Datagrams sent() {
         std::lock_guard lock(mutex_);
         return sent_;
+    }
+    Datagrams answers() {
+        std::lock_guard lock(mutex_);
+        return answers_;
     }
 
   private:
@@ -152,6 +156,10 @@ class Relay {
             }
             if (fds[1].revents & POLLIN) {
                 ssize_t n = ::recv(back_, buffer, sizeof buffer, 0);
+                if (n >= 0) {
+                    std::lock_guard lock(mutex_);
+                    answers_.emplace_back(buffer, static_cast<std::size_t>(n));
+                }
                 if (n >= 0 && keyerSize > 0)
                     ::sendto(front_, buffer, static_cast<std::size_t>(n), 0,
                              reinterpret_cast<sockaddr*>(&keyer), keyerSize);
@@ -164,6 +172,7 @@ class Relay {
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     Datagrams sent_;
+    Datagrams answers_;
 };
 
 }  // namespace logvane::testing

@@ -24,6 +24,9 @@ class ManualClock : public Clock {
     explicit ManualClock(LocalDateTime start = {2026, 11, 7, 21, 30, 0, 0}) : start_(start) {}
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override { return elapsedMs_; }
+    std::optional<int> utcOffsetMinutes() override { return zoneOffsetMinutes; }
+    // The system time zone's offset that the program is told; none by default.
+    std::optional<int> zoneOffsetMinutes;
     void advance(std::int64_t ms) { elapsedMs_ += ms; }
     // Moves local time to `t` (the monotonic count goes on).
     void setLocal(LocalDateTime t);
@@ -96,6 +99,7 @@ class RecordingKeyer : public Keyer {
     void setSpeed(int wpm) override { actions.push_back("speed " + std::to_string(wpm)); }
     KeyerNews takeNews() override;
     bool sendsMorse() const override { return morse_; }
+    bool keys(char ch) const override { return unkeyed.find(ch) == std::string::npos; }
     // Ends the message going out, as a keyer's "finished" would.
     void finish() { sending_ = false; }
 
@@ -103,6 +107,7 @@ class RecordingKeyer : public Keyer {
     std::vector<std::string> actions;
     std::optional<std::string> refuseWith;  // every send is refused with this reason
     std::vector<std::string> notes;         // handed out at the next look
+    std::string unkeyed;                    // characters it would not key as their signs
 
   private:
     ManualClock& clock_;

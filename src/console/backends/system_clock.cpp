@@ -25,4 +25,12 @@ std::int64_t SystemClock::monotonicMs() {
     return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
+std::optional<int> SystemClock::utcOffsetMinutes() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm tm{};
+    if (!localtime_r(&ts.tv_sec, &tm)) return std::nullopt;
+    return static_cast<int>(-tm.tm_gmtoff / 60);
+}
+
 }  // namespace logvane

@@ -8,6 +8,7 @@ class SystemClock : public Clock {
   public:
     LocalDateTime localNow() override;
     std::int64_t monotonicMs() override;
+    std::optional<int> utcOffsetMinutes() override;
 };
 
 }  // namespace logvane

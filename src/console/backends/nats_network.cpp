@@ -1,0 +1,320 @@
+#include "console/backends/nats_network.h"
+
+#include <pthread.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#ifdef LOGVANE_HAVE_NATS
+#include <nats/nats.h>
+#endif
+
+namespace logvane {
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kRetryPeriod = std::chrono::seconds(2);
+
+}  // namespace
+
+std::string stationStreamName(const std::string& stationLog) {
+    std::string name = "LOGVANE_";
+    for (char c : stationLog)
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
+
+struct NatsNetwork::Shared {
+    NetworkSettings settings;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    bool started = false;
+    std::uint64_t reached = 0;  // the last stream sequence read
+    std::deque<OutgoingRecord> outgoing;
+    NetworkNews news;
+    int eventFd = -1;
+    std::thread thread;
+
+    void signalNews() {
+        const std::uint64_t one = 1;
+        if (eventFd >= 0) (void)!::write(eventFd, &one, sizeof one);
+    }
+    void problem(std::string what) {
+        news.problem = std::move(what);
+        news.connected = false;
+        signalNews();
+    }
+    void run();
+};
+
+#ifdef LOGVANE_HAVE_NATS
+namespace {
+
+// What is open towards the server; closed and opened again as a whole after a failure.
+struct Connection {
+    natsConnection* connection = nullptr;
+    jsCtx* js = nullptr;
+    natsSubscription* subscription = nullptr;
+
+    ~Connection() { close(); }
+    void close() {
+        if (subscription) natsSubscription_Destroy(subscription);
+        if (js) jsCtx_Destroy(js);
+        if (connection) natsConnection_Destroy(connection);
+        subscription = nullptr;
+        js = nullptr;
+        connection = nullptr;
+    }
+};
+
+std::string statusText(natsStatus status) { return natsStatus_GetText(status); }
+
+// Connects, makes sure the stream is there, and reads it after `reached`. The reason of a
+// failure names the step, never the credentials.
+bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
+          std::string& reason) {
+    natsOptions* options = nullptr;
+    natsStatus s = natsOptions_Create(&options);
+    std::vector<const char*> servers;
+    for (const std::string& server : settings.servers) servers.push_back(server.c_str());
+    if (s == NATS_OK)
+        s = natsOptions_SetServers(options, servers.data(), static_cast<int>(servers.size()));
+    if (s == NATS_OK) s = natsOptions_SetTimeout(options, 2000);
+    if (s == NATS_OK) s = natsOptions_SetMaxReconnect(options, -1);
+    if (s == NATS_OK) s = natsOptions_SetReconnectWait(options, 500);
+    if (s == NATS_OK && settings.tls) s = natsOptions_SetSecure(options, true);
+    if (s == NATS_OK && !settings.credentials.empty())
+        s = natsOptions_SetUserCredentialsFromFiles(options, settings.credentials.c_str(), nullptr);
+    if (s != NATS_OK) {
+        reason = "network settings: " + statusText(s);
+        natsOptions_Destroy(options);
+        return false;
+    }
+    s = natsConnection_Connect(&c.connection, options);
+    natsOptions_Destroy(options);
+    if (s != NATS_OK) {
+        reason = "no server: " + statusText(s);
+        return false;
+    }
+    jsOptions jsOpts;
+    jsOptions_Init(&jsOpts);
+    jsOpts.Wait = 3000;
+    s = natsConnection_JetStream(&c.js, c.connection, &jsOpts);
+    const std::string stream = stationStreamName(settings.stationLog);
+    const std::string subjects = "logvane." + stream + ".>";
+    jsErrCode code = static_cast<jsErrCode>(0);
+    jsStreamInfo* info = nullptr;
+    if (s == NATS_OK) s = js_GetStreamInfo(&info, c.js, stream.c_str(), nullptr, &code);
+    if (s == NATS_NOT_FOUND || code == JSStreamNotFoundErr) {
+        jsStreamConfig config;
+        jsStreamConfig_Init(&config);
+        config.Name = stream.c_str();
+        const char* subjectList[] = {subjects.c_str()};
+        config.Subjects = subjectList;
+        config.SubjectsLen = 1;
+        config.Storage = js_FileStorage;
+        // A contest lasts a weekend: a record published again days later is still stored once.
+        config.Duplicates = std::chrono::nanoseconds(std::chrono::hours(72)).count();
+        config.Replicas = settings.servers.size() >= 3 ? 3 : 1;
+        s = js_AddStream(&info, c.js, &config, nullptr, &code);
+    }
+    if (info) jsStreamInfo_Destroy(info);
+    if (s != NATS_OK) {
+        reason = "no stream " + stream + ": " + statusText(s);
+        c.close();
+        return false;
+    }
+    jsSubOptions sub;
+    jsSubOptions_Init(&sub);
+    sub.Stream = stream.c_str();
+    sub.Ordered = true;
+    if (reached > 0) {
+        sub.Config.DeliverPolicy = js_DeliverByStartSequence;
+        sub.Config.OptStartSeq = reached + 1;
+    }
+    s = js_SubscribeSync(&c.subscription, c.js, subjects.c_str(), nullptr, &sub, &code);
+    if (s != NATS_OK) {
+        reason = "cannot read stream " + stream + ": " + statusText(s);
+        c.close();
+        return false;
+    }
+    return true;
+}
+
+IncomingRecord incoming(natsMsg* msg) {
+    IncomingRecord record;
+    record.subject = natsMsg_GetSubject(msg);
+    if (const char* data = natsMsg_GetData(msg))
+        record.payload.assign(data, static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
+    const char* id = nullptr;
+    if (natsMsgHeader_Get(msg, "Nats-Msg-Id", &id) == NATS_OK && id) record.id = id;
+    jsMsgMetaData* meta = nullptr;
+    if (natsMsg_GetMetaData(&meta, msg) == NATS_OK) {
+        record.sequence = meta->Sequence.Stream;
+        jsMsgMetaData_Destroy(meta);
+    }
+    return record;
+}
+
+}  // namespace
+
+void NatsNetwork::Shared::run() {
+    Connection c;
+    std::unique_lock<std::mutex> lock(mutex);
+    const std::string stream = stationStreamName(settings.stationLog);
+    const std::string subject = "logvane." + stream + ".records";
+    SteadyClock::time_point nextOpen = SteadyClock::now();
+    while (!stopping) {
+        if (!c.connection) {
+            if (SteadyClock::now() < nextOpen) {
+                wake.wait_until(lock, nextOpen, [this] { return stopping; });
+                continue;
+            }
+            std::string reason;
+            const std::uint64_t from = reached;
+            lock.unlock();
+            const bool ok = open(settings, from, c, reason);
+            lock.lock();
+            if (!ok) {
+                nextOpen = SteadyClock::now() + kRetryPeriod;
+                problem(reason);
+                continue;
+            }
+            news.connected = true;
+            signalNews();
+        }
+        // Publish what waits, oldest first; a failure keeps it for the next round.
+        bool failed = false;
+        while (!outgoing.empty() && !stopping) {
+            OutgoingRecord record = outgoing.front();
+            lock.unlock();
+            jsPubOptions pub;
+            jsPubOptions_Init(&pub);
+            pub.MsgId = record.id.c_str();
+            pub.MaxWait = 3000;
+            jsPubAck* ack = nullptr;
+            jsErrCode code = static_cast<jsErrCode>(0);
+            const natsStatus s = js_Publish(&ack, c.js, subject.c_str(), record.payload.data(),
+                                            static_cast<int>(record.payload.size()), &pub, &code);
+            if (ack) jsPubAck_Destroy(ack);
+            lock.lock();
+            if (s != NATS_OK) {
+                problem("publish: " + statusText(s));
+                failed = true;
+                break;
+            }
+            outgoing.pop_front();
+            news.published.push_back(record.id);
+            news.connected = true;
+            signalNews();
+        }
+        // Read what the stream has, a batch at a time, so that publishing gets its turn.
+        for (int i = 0; i < 500 && !stopping && !failed; ++i) {
+            const int waitMs = outgoing.empty() ? 100 : 0;
+            lock.unlock();
+            natsMsg* msg = nullptr;
+            const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, waitMs);
+            lock.lock();
+            if (s == NATS_TIMEOUT) break;
+            if (s != NATS_OK) {
+                problem("read: " + statusText(s));
+                failed = true;
+                break;
+            }
+            IncomingRecord record = incoming(msg);
+            natsMsg_Destroy(msg);
+            if (record.sequence <= reached) continue;  // already read before a reconnect
+            reached = record.sequence;
+            news.received.push_back(std::move(record));
+            news.connected = true;
+            signalNews();
+        }
+        const bool up = natsConnection_Status(c.connection) == NATS_CONN_STATUS_CONNECTED;
+        if (!failed && up != news.connected) {
+            news.connected = up;
+            signalNews();
+            // The server may have lost the reader while it was away: read again from where
+            // this node had reached.
+            if (up) failed = true;
+        }
+        if (failed) {
+            // Opened again from the sequence reached, so nothing is read twice or missed.
+            lock.unlock();
+            c.close();
+            lock.lock();
+            nextOpen = news.connected ? SteadyClock::now() : SteadyClock::now() + kRetryPeriod;
+        }
+    }
+}
+
+bool networkSupportBuilt() { return true; }
+
+#else
+
+void NatsNetwork::Shared::run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    problem("this build has no network support");
+    wake.wait(lock, [this] { return stopping; });
+}
+
+bool networkSupportBuilt() { return false; }
+
+#endif
+
+NatsNetwork::NatsNetwork(NetworkSettings settings) : shared_(std::make_unique<Shared>()) {
+    shared_->settings = std::move(settings);
+    shared_->eventFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+}
+
+void NatsNetwork::start(std::uint64_t sequence) {
+    if (shared_->thread.joinable()) return;
+    shared_->reached = sequence;
+    // The thread takes no signals: they belong to the program's thread.
+    sigset_t all, previous;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &previous);
+    shared_->thread = std::thread([shared = shared_.get()] { shared->run(); });
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+NatsNetwork::~NatsNetwork() {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->wake.notify_all();
+    if (shared_->thread.joinable()) shared_->thread.join();
+    if (shared_->eventFd >= 0) ::close(shared_->eventFd);
+}
+
+void NatsNetwork::publish(OutgoingRecord record) {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->outgoing.push_back(std::move(record));
+    }
+    shared_->wake.notify_all();
+}
+
+NetworkNews NatsNetwork::take() {
+    std::uint64_t drained;
+    if (shared_->eventFd >= 0) (void)!::read(shared_->eventFd, &drained, sizeof drained);
+    std::lock_guard<std::mutex> lock(shared_->mutex);
+    NetworkNews news = std::move(shared_->news);
+    shared_->news = NetworkNews{};
+    shared_->news.connected = news.connected;
+    return news;
+}
+
+int NatsNetwork::wakeDescriptor() { return shared_->eventFd; }
+
+}  // namespace logvane

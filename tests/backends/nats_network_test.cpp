@@ -1,0 +1,120 @@
+// The real network back end against a nats-server with JetStream on the loopback.
+#include "console/backends/nats_network.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "support/nats_server.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::NatsServer;
+using testing::TempDir;
+
+// Collects a link's news until `done` holds or `seconds` pass (the machine is shared: waits
+// are generous, and only a fault makes a test wait them out).
+struct Reader {
+    explicit Reader(NatsNetwork& l) : link(l) {}
+    NatsNetwork& link;
+    std::vector<IncomingRecord> received;
+    std::vector<std::string> published;
+    std::string problem;  // the last one said
+    bool connected = false;
+
+    bool until(double seconds, const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (true) {
+            NetworkNews news = link.take();
+            connected = news.connected;
+            if (!news.problem.empty()) problem = news.problem;
+            for (IncomingRecord& r : news.received) received.push_back(std::move(r));
+            for (std::string& id : news.published) published.push_back(std::move(id));
+            if (done()) return true;
+            if (std::chrono::steady_clock::now() >= end) return false;
+            pollfd wake{link.wakeDescriptor(), POLLIN, 0};
+            ::poll(&wake, 1, 50);
+        }
+    }
+    std::vector<std::string> payloads() const {
+        std::vector<std::string> out;
+        for (const IncomingRecord& r : received) out.push_back(r.payload);
+        return out;
+    }
+};
+
+NetworkSettings settings(const NatsServer& server, const std::string& node) {
+    NetworkSettings s;
+    s.enabled = true;
+    s.servers = {server.url()};
+    s.node = node;
+    s.stationLog = "k9xx";
+    return s;
+}
+
+TEST(NatsNetwork, RecordsReachEveryNodeOnceInStreamOrderAcrossAServerRestart) {
+    if (!networkSupportBuilt() || !NatsServer::available())
+        GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";
+    TempDir dir;
+    NatsServer server((dir.path() / "store").string());
+    NatsNetwork run(settings(server, "RUN"));
+    NatsNetwork mult(settings(server, "MULT"));
+    run.start(0);
+    mult.start(0);
+    Reader runs(run), mults(mult);
+
+    run.publish({"RUN-1", "first"});
+    run.publish({"RUN-2", "second"});
+    run.publish({"RUN-1", "first"});  // repeated after a reconnect: stored once
+    ASSERT_TRUE(runs.until(30, [&] { return runs.published.size() == 3; }));
+    ASSERT_TRUE(mults.until(30, [&] { return mults.received.size() >= 2; }));
+    EXPECT_TRUE(mults.connected);
+    EXPECT_EQ(mults.payloads(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(mults.received[0].id, "RUN-1");
+    EXPECT_EQ(mults.received[0].sequence, 1u);
+    EXPECT_EQ(mults.received[1].sequence, 2u);
+    EXPECT_EQ(mults.received[1].subject, "logvane.LOGVANE_K9XX.records");
+
+    // The server goes away: both links say so, and a record queued meanwhile waits for it.
+    server.stop();
+    ASSERT_TRUE(mults.until(30, [&] { return !mults.connected; }));
+    run.publish({"RUN-3", "third"});
+    server.start();
+    ASSERT_TRUE(mults.until(60, [&] { return mults.received.size() >= 3; }));
+    EXPECT_EQ(mults.payloads(), (std::vector<std::string>{"first", "second", "third"}));
+
+    // A node that was away reads only what came after the sequence it had reached.
+    NatsNetwork late(settings(server, "LATE"));
+    late.start(2);
+    Reader lates(late);
+    ASSERT_TRUE(lates.until(30, [&] { return !lates.received.empty(); }));
+    EXPECT_EQ(lates.payloads(), (std::vector<std::string>{"third"}));
+    EXPECT_EQ(lates.received[0].sequence, 3u);
+}
+
+TEST(NatsNetwork, AServerThatIsNotThereIsSaidAndNeverHoldsUpTheCaller) {
+    if (!networkSupportBuilt() || !NatsServer::available())
+        GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";
+    TempDir dir;
+    NetworkSettings s;
+    {
+        NatsServer server((dir.path() / "store").string());
+        s = settings(server, "RUN");
+    }  // stopped: its port answers no more
+    NatsNetwork run(s);
+    run.start(0);
+    run.publish({"RUN-1", "first"});
+    Reader runs(run);
+    ASSERT_TRUE(runs.until(30, [&] { return !runs.problem.empty(); }));
+    EXPECT_FALSE(runs.connected);
+    EXPECT_TRUE(runs.problem.starts_with("no server")) << runs.problem;
+    EXPECT_TRUE(runs.published.empty());
+}
+
+}  // namespace
+}  // namespace logvane
