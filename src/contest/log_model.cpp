@@ -190,6 +190,20 @@ std::string_view bandNameOfMhz(std::string_view mhz) {
     return band < 0 ? std::string_view() : std::string_view(kBandTable[band].name);
 }
 
+std::string receivedLineOf(const QsoRecord& record) {
+    std::string line;
+    for (std::string_view field :
+         {std::string_view(record.rcvdNumber()), std::string_view(record.precedence()),
+          std::string_view(record.callsign()), std::string_view(record.check()),
+          std::string_view(record.section())}) {
+        const std::string_view text = trimView(field);
+        if (text.empty()) continue;
+        if (!line.empty()) line += ' ';
+        line += text;
+    }
+    return line;
+}
+
 void ContestState::rebuildOwnExchange() {
     ownExchange = ownPrecedence + " " + ownCall + " " + ownCheck + " " + ownSection;
 }

@@ -82,6 +82,10 @@ class QsoRecord {
 };
 static_assert(sizeof(QsoRecord) == 36, "a record is its fields and nothing else");
 
+// The five stored fields of a record as one received line, blanks between: for editing and
+// for the worked-before row.
+std::string receivedLineOf(const QsoRecord& record);
+
 // All contacts in commit sequence, indexed from 1 (record n was sent serial number n). Keeps
 // an index of the trimmed call signs, held as record numbers into the log itself, so that the
 // duplicate answer costs the same for any size without a second copy of every call.

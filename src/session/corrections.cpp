@@ -25,34 +25,6 @@ namespace {
 constexpr int kMessageRow = 15;
 constexpr int kMessageColumn = 2;
 
-// The five stored fields as one received line, for editing.
-std::string receivedLineOf(const QsoRecord& record) {
-    std::string line;
-    for (std::string_view field :
-         {std::string_view(record.rcvdNumber()), std::string_view(record.precedence()),
-          std::string_view(record.callsign()), std::string_view(record.check()),
-          std::string_view(record.section())}) {
-        const std::string_view text = trimView(field);
-        if (text.empty()) continue;
-        if (!line.empty()) line += ' ';
-        line += text;
-    }
-    return line;
-}
-
-// The band in force at record `index`: the latest band mark at or before it.
-std::string bandNameAt(const QsoLog& log, std::size_t index) {
-    for (std::size_t i = index; i >= 1; --i) {
-        const std::string_view mark = log.at(i).bandMark();
-        if (!mark.starts_with('*')) continue;
-        const std::string_view mhz = trimView(mark.substr(1));
-        for (const Band& band : kBandTable)
-            if (mhz == band.mhz) return band.name;
-        return "";
-    }
-    return "";
-}
-
 void writeMessage(ConsoleServices& console, std::string_view text, int colour) {
     writeBlanks(console, kMessageRow, 1, 80);
     console.locate(kMessageRow, kMessageColumn);
@@ -240,30 +212,6 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     figures_->recount();
     writeSendLine();
     if (options_.afterChange) options_.afterChange(state_, log_);
-}
-
-void Session::showWorkedBefore(const std::string& typed) {
-    const ReceivedExchange parsed = parseExchange(typed, rules());
-    const std::size_t index =
-        parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
-    if (index == workedBeforeShown_) return;
-    CursorGuard guard(console_);
-    writeBlanks(console_, kMessageRow, 1, 80);
-    workedBeforeShown_ = index;
-    if (index == 0) return;
-    const QsoRecord& record = log_.at(index);
-    std::string text = "Worked before as " + formatSerial(static_cast<long long>(index)) + ": " +
-                       receivedLineOf(record) + "  ";
-    const std::string band = bandNameAt(log_, index);
-    if (!band.empty()) text += band + " ";
-    text += trimView(record.utcTime());
-    writeMessage(console_, text, 12);
-}
-
-void Session::clearWorkedBefore() {
-    if (workedBeforeShown_ == 0) return;
-    workedBeforeShown_ = 0;
-    writeBlanks(console_, kMessageRow, 1, 80);
 }
 
 }  // namespace logvane

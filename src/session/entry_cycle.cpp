@@ -157,7 +157,7 @@ void Session::receivedEntry(std::string_view lineBack) {
         figures_->showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
-        workedBeforeShown_ = 0;
+        workedBefore_->forget();
         if (options_.scp) clearCheckPartial(console_);
         EditEnd end = EditEnd::Abandoned;
         {
@@ -179,7 +179,7 @@ void Session::receivedEntry(std::string_view lineBack) {
                 if (options_.scp)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr);
-                showWorkedBefore(typed);
+                workedBefore_->show(typed);
             };
             check.otherKey = [this](Key key, const std::string& typed) {
                 return entryKeys_.offer(key, typed);
@@ -189,7 +189,7 @@ void Session::receivedEntry(std::string_view lineBack) {
         if (options_.scp) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
         if (end == EditEnd::OpenBrowse) {
-            clearWorkedBefore();
+            workedBefore_->clear();
             browseLog();
             continue;
         }
@@ -207,7 +207,7 @@ bool Session::confirmLine() {
     // The field steps and the section question use row 15 from here on.
     {
         CursorGuard guard(console_);
-        clearWorkedBefore();
+        workedBefore_->clear();
     }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;

@@ -39,6 +39,7 @@ void Session::run(std::string_view commandLineText) {
     settings_.utcOffsetHundreds = confirmUtcOffset(console_, settings_.utcOffsetHundreds);
     clock_.emplace(settings_.utcOffsetHundreds);
     figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
+    workedBefore_.emplace(console_, log_, rules());
     stationSetup();
     runCycle();
 }

@@ -17,6 +17,7 @@
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
+#include "session/worked_before.h"
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
 #include "storage/log_writer.h"
@@ -80,9 +81,6 @@ class Session {
     // contact with `mark`, redraws.
     void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
                     std::vector<SideFileBytes> sideFiles = {});
-    // Row 15 while the line is typed: the earlier contact with the call typed so far.
-    void showWorkedBefore(const std::string& typed);
-    void clearWorkedBefore();
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
@@ -114,6 +112,7 @@ class Session {
     std::optional<ClockDisplay> clock_;
     bool mainScreenUp_ = false;  // from the first drawing of the main screen to the summary
     std::optional<FiguresView> figures_;
+    std::optional<WorkedBefore> workedBefore_;
     // The received line's keys: each part adds the row of the keys it takes.
     LineKeys entryKeys_;
     std::optional<CheckPartial> checkPartial_;
@@ -130,8 +129,7 @@ class Session {
     bool dupeCheckRequested_ = false;
     std::string quitAnswer_;
     bool quitting_ = false;
-    bool stateFileWritten_ = false;      // the state file exists on disk
-    std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
+    bool stateFileWritten_ = false;  // the state file exists on disk
     // A replacement of the log and state file that has not finished (a write failed).
     std::optional<LogReplacement> pendingReplacement_;
     int exitStatus_ = 0;  // of a confirmed quit: 1 once something asked for failed
