@@ -29,6 +29,12 @@ void readTopLevel(TableReader& table, ConfigValues& values) {
         else
             values.printer = printer;
     }
+    if (std::optional<std::string> history = table.text("history")) {
+        if (history->empty())
+            table.refuse("history", "needs a file name");
+        else
+            values.history = history;
+    }
     // scp = true (the default list), false, or the name of a list.
     if (table.kindOf("scp") == "a text") {
         std::optional<std::string> file = table.text("scp");
@@ -82,6 +88,7 @@ void readRadioTable(TableReader& table, ConfigValues& values) {
 
 void readEntryTable(TableReader& table, ConfigValues& values) {
     values.entry.enterLogs = table.flag("enter_logs");
+    values.entry.historyFill = table.flag("history_fill");
 }
 
 void readWholeFile(const TableReader::Source& root, ConfigValues& values,

@@ -54,6 +54,8 @@ struct RadioTable {
 // [entry]: how the received line is confirmed.
 struct EntryTable {
     std::optional<bool> enterLogs;  // enter_logs: Enter at "(Y/N) _" logs the contact
+    // history_fill: Enter takes the check and section that the line lacks from the history
+    std::optional<bool> historyFill;
 };
 
 struct ConfigValues {
@@ -65,6 +67,7 @@ struct ConfigValues {
     std::optional<std::string> printer;
     std::optional<bool> scp;  // scp = true, or scp = "FILE" (then also scpFile)
     std::optional<std::string> scpFile;
+    std::optional<std::string> history;  // a call history file
 
     StationTable station;
     KeyerTable keyer;

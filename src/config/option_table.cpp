@@ -156,7 +156,9 @@ std::string filled(const std::string& text) {
 std::string manTag(const OptionInfo& info, std::string_view name) {
     std::string tag = "\\fB" + roff(name) + "\\fR";
     if (info.value == Value::kNone || info.value == Value::kEndOfOptions) return tag;
-    const bool choices = info.valueName.find('|') != std::string_view::npos;
+    // Choices are the words to type, a value name stands for what the operator chooses.
+    const bool choices = info.valueName.find('|') != std::string_view::npos ||
+                         info.check == Check::kChoice || info.check == Check::kChoiceUpper;
     const std::string value =
         choices ? roff(info.valueName) : "\\fI" + roff(info.valueName) + "\\fR";
     if (info.value == Value::kAfterEquals) return tag + "[=" + value + "]";

@@ -78,6 +78,15 @@ CheckPartial CheckPartial::fromText(std::string_view text) {
     return list;
 }
 
+bool CheckPartial::contains(std::string_view wanted) const {
+    const auto found = std::lower_bound(
+        calls_.begin(), calls_.end(), wanted, [this](const Call& entry, std::string_view text) {
+            return std::string_view(text_).substr(entry.start, entry.length) < text;
+        });
+    return found != calls_.end() &&
+           std::string_view(text_).substr(found->start, found->length) == wanted;
+}
+
 std::vector<std::string_view> CheckPartial::containing(std::string_view fragment,
                                                        std::size_t limit) const {
     std::vector<std::string_view> found;

@@ -30,6 +30,9 @@ class CheckPartial {
     // Number of distinct calls.
     std::size_t size() const { return calls_.size(); }
 
+    // True when the list holds exactly `call` (in capitals).
+    bool contains(std::string_view call) const;
+
     // Up to `limit` calls that contain `fragment`, in alphabetical sequence. Nothing for a
     // fragment shorter than kShortestFragment. The views stay valid as long as this list.
     std::vector<std::string_view> containing(std::string_view fragment, std::size_t limit) const;

@@ -185,7 +185,8 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     const std::optional<std::string>& start = target.start;
     if (o.help || o.version) return o;
 
-    if (words.empty()) return fail("a command is missing: cabrillo, adif, summary or check");
+    if (words.empty())
+        return fail("a command is missing: cabrillo, adif, summary, check or history");
     const std::string& command = words[0];
     if (command == "cabrillo")
         o.command = ExportCommand::kCabrillo;
@@ -195,10 +196,23 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command = ExportCommand::kSummary;
     else if (command == "check")
         o.command = ExportCommand::kCheck;
+    else if (command == "history")
+        o.command = ExportCommand::kHistory;
     else
         return fail("unknown command \"" + command +
-                    "\"; the commands are cabrillo, adif, summary and check");
+                    "\"; the commands are cabrillo, adif, summary, check and history");
     if (words.size() < 2 || words[1].empty()) return fail(command + " needs the log's DATAFILE");
+    if (o.command == ExportCommand::kHistory) {
+        // Only the logs' own lines are read: no other option changes a history.
+        for (std::string_view option : given)
+            if (option != "--output" && option != "--config" && option != "--no-config")
+                return fail(std::string(option) + " does not belong to the history command");
+        o.historyLogs.assign(words.begin() + 1, words.end());
+        for (const std::string& log : o.historyLogs)
+            if (log.empty()) return fail("history needs each log's DATAFILE");
+        o.dataFile = words[1];
+        return o;
+    }
     if (words.size() > 2) return fail("one DATAFILE only; \"" + words[2] + "\" is one too many");
     o.dataFile = words[1];
 
@@ -226,6 +240,7 @@ std::string exportHelpText() {
            "       logvane-export adif DATAFILE [--start DATE] [--mode CW|PH] [OPTIONS]\n"
            "       logvane-export summary DATAFILE [--start DATE] [OPTIONS]\n"
            "       logvane-export check DATAFILE [--start DATE] [--rules 1990|current]\n"
+           "       logvane-export history DATAFILE... [-o FILE]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -238,6 +253,8 @@ std::string exportHelpText() {
            "  check      what a log checker would reject or query, one \"line N: what\" a\n"
            "             line on standard output; exit status 1 when there is any;\n"
            "             \"note: \" lines change nothing a checker sees\n"
+           "  history    a call history for logvane --history: each call's check and\n"
+           "             section from its last contact (logs oldest first), no serials\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"

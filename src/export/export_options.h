@@ -12,12 +12,13 @@
 
 namespace logvane {
 
-enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck };
+enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck, kHistory };
 
 struct ExportOptions {
     bool help = false, version = false;
     ExportCommand command = ExportCommand::kCabrillo;
     std::string dataFile;
+    std::vector<std::string> historyLogs;  // history: every log named, oldest first
     Date start{};
     bool startGiven = false;          // --start given; else the date comes from the log
     std::string mode;                 // "CW" or "PH"; cabrillo and adif only; empty: not given

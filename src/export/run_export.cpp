@@ -11,6 +11,7 @@
 #include "export/cabrillo.h"
 #include "export/cabrillo_category.h"
 #include "export/export_options.h"
+#include "export/history_export.h"
 #include "export/log_check.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
@@ -35,6 +36,8 @@ std::string exportCommandName(ExportCommand command) {
             return "adif";
         case ExportCommand::kSummary:
             return "summary";
+        case ExportCommand::kHistory:
+            return "history";
         case ExportCommand::kCheck:
             break;
     }
@@ -143,6 +146,28 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     if (std::string problem = applyStationConfig(options, places); !problem.empty())
         return refuse(problem);
 
+    if (options.command == ExportCommand::kHistory) {
+        for (const std::string& log : options.historyLogs)
+            if (!options.output.empty() && sameFile(options.output, log))
+                return refuse("-o " + options.output + " would overwrite the log it is made from");
+        const HistoryExport history = makeCallHistory(files, options.historyLogs);
+        if (!history.error.empty()) return refuse(history.error);
+        if (options.output.empty()) {
+            out << history.text;
+            out.flush();
+            if (!out) {
+                say("standard output could not be written");
+                return kExportWriteFailed;
+            }
+            return kExportDone;
+        }
+        if (std::optional<IoError> failure = writeOutputFile(files, options.output, history.text)) {
+            say(failure->message());
+            return kExportWriteFailed;
+        }
+        return kExportDone;
+    }
+
     std::string logName = options.dataFile;
     if (!files.canRead(logName) && !files.canRead(logName + ".DAT")) {
         const std::string upperName = upperCased(logName);
@@ -249,6 +274,8 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         case ExportCommand::kSummary:
             text = formatSummary(logName, log, options.start);
             break;
+        case ExportCommand::kHistory:
+            break;  // made above, from the logs' lines alone
     }
 
     const int done = findings ? kExportFindings : kExportDone;

@@ -1,7 +1,10 @@
 #include "screen/check_partial_row.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
+
+#include "contest/near_calls.h"
 
 namespace logvane {
 namespace {
@@ -15,9 +18,23 @@ constexpr std::size_t kMostShown = (kWidth + 1) / (kShortestFragment + 1);
 }  // namespace
 
 void showCheckPartial(ConsoleServices& console, std::string_view line, const QsoLog& log,
-                      const CheckPartial* list) {
-    const PartialMatches matches =
-        findPartialMatches(checkPartialFragment(line), log, list, kMostShown);
+                      const CheckPartial* list, const CallHistory* history, bool partials) {
+    const std::string_view fragment = checkPartialFragment(line);
+    PartialMatches matches;
+    if (partials) matches = findPartialMatches(fragment, log, list, kMostShown);
+    NearCalls near;
+    if (history) {
+        near = findNearCalls(fragment, log, list, history, kMostShown);
+        // A call with an added character holds the typed one: it is among the partials.
+        auto shown = [&](const std::string& call) {
+            return std::find(matches.inLog.begin(), matches.inLog.end(), call) !=
+                       matches.inLog.end() ||
+                   std::find(matches.inList.begin(), matches.inList.end(), call) !=
+                       matches.inList.end();
+        };
+        std::erase_if(near.inLog, shown);
+        std::erase_if(near.others, shown);
+    }
     CursorGuard guard(console);
     console.locate(kRow, kColumn);
     std::size_t used = 0;
@@ -36,6 +53,8 @@ void showCheckPartial(ConsoleServices& console, std::string_view line, const Qso
     };
     put(matches.inLog, 12);
     put(matches.inList, 7);
+    put(near.inLog, 12);
+    put(near.others, 7);
     console.setColor(7, 0);
     console.write(std::string(kWidth - used, ' '));
 }

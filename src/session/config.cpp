@@ -37,6 +37,8 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     if (file.messages) keyer.messages = *file.messages;
     if (!file.voice.files.empty()) keyer.voice = file.voice.files;
     keyer.soundDevice = file.voice.device.value_or(keyer.soundDevice);
+    cl.run.historyFill = file.entry.historyFill.value_or(cl.run.historyFill);
+    if (cl.run.historyFile.empty() && file.history) cl.run.historyFile = *file.history;
     if (!cl.run.scp && file.scp) {
         cl.run.scp = *file.scp;
         cl.run.scpFile = file.scpFile.value_or("");

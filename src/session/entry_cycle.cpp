@@ -30,6 +30,8 @@ constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 
 ReceivedExchange Session::checkedExchange(const std::string& line) {
     ReceivedExchange exchange = parseExchange(line, rules());
+    // What the operator saw on the (Y/N) line and confirmed, before anything is asked for.
+    if (history_) history_->takeFill(exchange);
     repromptNumber(console_, exchange);
     repromptPrecedence(console_, exchange, rules());
     repromptCallsign(console_, exchange);
@@ -109,6 +111,7 @@ void Session::startCycle() {
     }
     mainScreenUp_ = true;
     figures_->start();
+    if (history_) history_->start();
 }
 
 void Session::askToRecount(const LogAgreement& agreement) {
@@ -158,7 +161,12 @@ void Session::receivedEntry(std::string_view lineBack) {
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
         workedBefore_->forget();
-        if (options_.scp) clearCheckPartial(console_);
+        if (history_) {
+            // A fill offered to a line given up (F7 at the question) goes with it.
+            history_->rowTaken();
+            history_->dropFill();
+        }
+        if (options_.scp || history_) clearCheckPartial(console_);
         EditEnd end = EditEnd::Abandoned;
         {
             EventSwitch f1(console_, Event::F1, true);
@@ -176,20 +184,23 @@ void Session::receivedEntry(std::string_view lineBack) {
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
                 figures_->showLastFiveAgain();
-                if (options_.scp)
+                if (options_.scp || history_)
                     showCheckPartial(console_, typed, log_,
-                                     checkPartial_ ? &*checkPartial_ : nullptr);
+                                     checkPartial_ ? &*checkPartial_ : nullptr,
+                                     history_ ? &history_->history() : nullptr, options_.scp);
                 workedBefore_->show(typed);
+                if (history_) history_->typed(typed, workedBefore_->showing());
             };
             check.otherKey = [this](Key key, const std::string& typed) {
                 return entryKeys_.offer(key, typed);
             };
             end = editField(console_, receivedLine_, 30, &check, {}, initial);
         }
-        if (options_.scp) clearCheckPartial(console_);
+        if (options_.scp || history_) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
         if (end == EditEnd::OpenBrowse) {
             workedBefore_->clear();
+            if (history_) history_->clearRow();
             browseLog();
             continue;
         }
@@ -199,7 +210,9 @@ void Session::receivedEntry(std::string_view lineBack) {
 
 bool Session::confirmLine() {
     console_.enableKey(Event::F7);
-    console_.locate(14, kReceivedLineColumn + static_cast<int>(receivedLine_.size()) + 2);
+    int column = kReceivedLineColumn + static_cast<int>(receivedLine_.size()) + 2;
+    if (history_) column = history_->offerFill(receivedLine_, column);
+    console_.locate(14, column);
     console_.setColor(15, 0);
     console_.write("(Y/N) _");
     console_.setColor(7, 0);
@@ -208,6 +221,7 @@ bool Session::confirmLine() {
     {
         CursorGuard guard(console_);
         workedBefore_->clear();
+        if (history_) history_->clearRow();
     }
     int code = key.code;
     if (code >= 'a' && code <= 'z') code -= 32;
@@ -216,6 +230,7 @@ bool Session::confirmLine() {
     console_.write(" ");
     console_.write(std::string(1, code >= 32 ? static_cast<char>(code) : ' '));
     if (code == 'Y') return true;
+    if (history_) history_->dropFill();
     writeBlanks(console_, 14, 32, 48);
     return false;
 }

@@ -23,11 +23,13 @@
 #include "console/backends/system_clock.h"
 #include "console/backends/voice_keyer.h"
 #include "console/console_services.h"
+#include "console/one_line.h"
 #include "session/config.h"
 #include "session/log_rules.h"
 #include "session/options.h"
 #include "session/run_logvane.h"
 #include "session/startup.h"
+#include "storage/call_history_file.h"
 #include "storage/file_system.h"
 
 using namespace logvane;
@@ -94,10 +96,22 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The call history is read once, whole; one that cannot be had is said on a plain screen.
+    RunOptions run = commandLine.run;
+    if (!run.historyFile.empty()) {
+        CallHistoryFile read = readCallHistoryFile(realFileSystem(), run.historyFile,
+                                                   std::string(run.rules->sections->name));
+        if (!read.error.empty()) {
+            std::cerr << "logvane: " << escapeControls(read.error) << '\n';
+            return 2;
+        }
+        run.history = std::move(read.history);
+        run.historyBadLines = read.badLines;
+    }
+
     // The radio and the keyer come before the terminal, so that a keyer that cannot be had is
     // said on a plain screen. The keyer is declared after the radio it may use, so it stops
     // first.
-    RunOptions run = commandLine.run;
     std::unique_ptr<HamlibRadio> radio;
     std::unique_ptr<Keyer> keyer;
     try {

@@ -140,6 +140,22 @@ const cli::Option<CommandLine> kOptions[] = {
          cl.run.scp = true;
          if (!file.empty()) cl.run.scpFile = file;
      }},
+    {{.name = "--history",
+      .value = Value::kRequired,
+      .valueName = "FILE",
+      .needs = "a file name",
+      .configKey = "history",
+      .help = "a call history: once the typed call is in FILE, row 15\n"
+              "shows its check and section, and Enter takes those the\n"
+              "line lacks (the (Y/N) line shows them); calls one\n"
+              "character away are listed on row 3",
+      .more = "FILE is in the shared comma-separated format: \"#\" lines are comments, and a "
+              "line \"!!Order!!,Call,CK,Sect,UserText\" names the columns of the lines after it "
+              "(any order; other columns are ignored). A history never gives the number or the "
+              "precedence, and a typed check or section always wins. A FILE that cannot be "
+              "read, or that has no !!Order!! line naming Call, stops the start with status 2; "
+              "lines that cannot be read are counted, and the count is said on row 13."},
+     [](CommandLine& cl, const std::string& file) { cl.run.historyFile = file; }},
     {{.name = "--rig",
       .configKey = "[radio]",
       .help = "read band, frequency and mode from a radio: model 2,\n"

@@ -1,7 +1,9 @@
 #pragma once
 // The whole program once the platform is chosen: main builds the real one, tests a scripted one.
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 
 namespace logvane {
 
+class CallHistory;
 class FileSystem;
 class Radio;
 struct ContestState;
@@ -34,8 +37,14 @@ struct RunOptions {
     bool utcOffsetFromSystem = false;  // the UTC offset is the system time zone's, not asked
     bool scp = false;                  // show check-partial calls while typing
     std::string scpFile;               // list of calls for check partial
-    FileSystem* files = nullptr;       // file layer; nullptr for the real one
-    Radio* radio = nullptr;            // the radio the band follows; nullptr for none
+    // The call history file named, and what main read of it (null: none); at Enter the check
+    // and section that the line lacks are taken from it unless historyFill is off.
+    std::string historyFile;
+    std::shared_ptr<const CallHistory> history;
+    std::size_t historyBadLines = 0;
+    bool historyFill = true;
+    FileSystem* files = nullptr;  // file layer; nullptr for the real one
+    Radio* radio = nullptr;       // the radio the band follows; nullptr for none
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the

@@ -10,6 +10,9 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
     if (options_.keyerDevice)
         sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
                         [this] { return messageFields(); });
+    if (options_.history)
+        history_.emplace(console_, options_.history, options_.historyBadLines, options_.historyFill,
+                         options_, sections_);
 }
 
 MessageFields Session::messageFields() const {

@@ -12,6 +12,7 @@
 #include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "screen/clock.h"
+#include "session/call_history_part.h"
 #include "session/figures_view.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
@@ -117,6 +118,7 @@ class Session {
     LineKeys entryKeys_;
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
+    std::optional<CallHistoryPart> history_;
     std::optional<RadioFollower> radio_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;

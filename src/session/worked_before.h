@@ -24,6 +24,8 @@ class WorkedBefore {
     void clear();
     // Row 15 was blanked by the entry line: nothing is shown there any more.
     void forget() { shown_ = 0; }
+    // Row 15 shows a contact.
+    bool showing() const { return shown_ != 0; }
 
   private:
     ConsoleServices& console_;

@@ -106,7 +106,7 @@ TEST(Sending, CharactersTheKeyerReadsAsCommandsAreLeftOutWithTheNote) {
     };
     r.run("TEST 5", std::string(kNewLogSetup) + "<f2>");
     EXPECT_EQ(r.keyer->actions, (Actions{"speed 28", "send CQ SS K9OP"}));
-    EXPECT_NE(r.text(13, 0, 80).find("keyer: what Morse cannot send was left out"),
+    EXPECT_NE(r.text(13, 1, 80).find("keyer: what Morse cannot send was left out"),
               std::string::npos)
         << r.dump();
 }
@@ -116,7 +116,7 @@ TEST(Sending, AMessageWithNothingToSendSoundsTheRefusalAndNamesTheEmptyField) {
     r.options.keyer.messages = MessageTexts{{"F2", "{call}"}};
     std::vector<std::string> rowThirteen;
     r.watch = [&rowThirteen](const ScreenModel& screen) {
-        const std::string row = screen.text(13, 0, 80);
+        const std::string row = screen.text(13, 1, 80);
         if (rowThirteen.empty() || rowThirteen.back() != row) rowThirteen.push_back(row);
     };
     // No call typed and no contact yet: {call} has nothing in it.
