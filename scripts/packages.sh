@@ -1,9 +1,10 @@
 # Sourced by run.sh and test.sh: installs the Debian packages a build needs when some are
 # missing, so that the two commands work on a fresh machine. Nothing is done when all are there.
 LOGVANE_BUILD_PACKAGES=(cmake ninja-build g++ pkg-config libncurses-dev libtomlplusplus-dev
-    libasound2-dev libhamlib-dev libsndfile1-dev libnats-dev)
+    libasound2-dev libhamlib-dev libsndfile1-dev libnats-dev libcurl4-openssl-dev)
 LOGVANE_TEST_PACKAGES=("${LOGVANE_BUILD_PACKAGES[@]}" libgtest-dev libgmock-dev
-    libbenchmark-dev tmux libvterm-dev libhamlib-utils cwdaemon groff-base faketime nats-server)
+    libbenchmark-dev tmux libvterm-dev libhamlib-utils cwdaemon groff-base faketime nats-server
+    python3 chromium)
 
 # ensure_packages NAME...: installs those of NAME that are not installed, as root or through
 # sudo; says what to run and fails when neither is possible.

@@ -14,6 +14,7 @@ struct KnownTable {
 constexpr KnownTable kTables[] = {
     {"station", readStationTable}, {"keyer", readKeyerTable}, {"messages", readMessagesTable},
     {"voice", readVoiceTable},     {"radio", readRadioTable}, {"entry", readEntryTable},
+    {"network", readNetworkTable},
 };
 
 }  // namespace

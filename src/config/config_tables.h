@@ -17,6 +17,8 @@ void readStationTable(TableReader& table, ConfigValues& values);
 void readRadioTable(TableReader& table, ConfigValues& values);
 // [entry]
 void readEntryTable(TableReader& table, ConfigValues& values);
+// [network] (network_table.cpp)
+void readNetworkTable(TableReader& table, ConfigValues& values);
 
 // [keyer], [messages], [voice] (sending_tables.cpp)
 void readKeyerTable(TableReader& table, ConfigValues& values);

@@ -51,6 +51,15 @@ struct RadioTable {
     std::optional<int> speed;  // baud
 };
 
+// [network]: the table's presence alone puts the node on the station network.
+struct NetworkTable {
+    bool present = false;
+    std::vector<std::string> servers;        // "nats://HOST:PORT" or "tls://HOST:PORT"
+    std::optional<std::string> node;         // this computer's name in the station (upper-cased)
+    std::optional<std::string> credentials;  // a credentials file; never shown or logged
+    std::optional<bool> tls;                 // insist on TLS to every server
+};
+
 // [entry]: how the received line is confirmed.
 struct EntryTable {
     std::optional<bool> enterLogs;  // enter_logs: Enter at "(Y/N) _" logs the contact
@@ -76,6 +85,7 @@ struct ConfigValues {
     VoiceTable voice;
     RadioTable radio;
     EntryTable entry;
+    NetworkTable network;
 };
 
 }  // namespace logvane::config

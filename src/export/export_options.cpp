@@ -186,7 +186,7 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
     if (o.help || o.version) return o;
 
     if (words.empty())
-        return fail("a command is missing: cabrillo, adif, summary, check or history");
+        return fail("a command is missing: cabrillo, adif, summary, check, history or report");
     const std::string& command = words[0];
     if (command == "cabrillo")
         o.command = ExportCommand::kCabrillo;
@@ -198,9 +198,11 @@ ExportOptions parseExportOptions(const std::vector<std::string>& args) {
         o.command = ExportCommand::kCheck;
     else if (command == "history")
         o.command = ExportCommand::kHistory;
+    else if (command == "report")
+        o.command = ExportCommand::kReport;
     else
         return fail("unknown command \"" + command +
-                    "\"; the commands are cabrillo, adif, summary, check and history");
+                    "\"; the commands are cabrillo, adif, summary, check, history and report");
     if (words.size() < 2 || words[1].empty()) return fail(command + " needs the log's DATAFILE");
     if (o.command == ExportCommand::kHistory) {
         // Only the logs' own lines are read: no other option changes a history.
@@ -241,6 +243,7 @@ std::string exportHelpText() {
            "       logvane-export summary DATAFILE [--start DATE] [OPTIONS]\n"
            "       logvane-export check DATAFILE [--start DATE] [--rules 1990|current]\n"
            "       logvane-export history DATAFILE... [-o FILE]\n"
+           "       logvane-export report DATAFILE [--start DATE] -o FILE.html [OPTIONS]\n"
            "\n"
            "Reads a Logvane log (DATAFILE, the name given to logvane, and its state file\n"
            "DATAFILE.DAT) without changing either file, and writes it for submission.\n"
@@ -255,6 +258,8 @@ std::string exportHelpText() {
            "             \"note: \" lines change nothing a checker sees\n"
            "  history    a call history for logvane --history: each call's check and\n"
            "             section from its last contact (logs oldest first), no serials\n"
+           "  report     one HTML page with graphs: rate by band and hour, contacts and\n"
+           "             score, on and off periods, band by hour, the sections worked\n"
            "\n"
            "The log holds times only: each contact gets the earliest date of the 30 contest\n"
            "hours (from 21:00 UTC on the --start date) that keeps the log in time order.\n"

@@ -12,7 +12,7 @@
 
 namespace logvane {
 
-enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck, kHistory };
+enum class ExportCommand { kCabrillo, kAdif, kSummary, kCheck, kHistory, kReport };
 
 struct ExportOptions {
     bool help = false, version = false;

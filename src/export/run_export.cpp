@@ -13,6 +13,7 @@
 #include "export/export_options.h"
 #include "export/history_export.h"
 #include "export/log_check.h"
+#include "export/report.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
 #include "storage/rules_file.h"
@@ -38,6 +39,8 @@ std::string exportCommandName(ExportCommand command) {
             return "summary";
         case ExportCommand::kHistory:
             return "history";
+        case ExportCommand::kReport:
+            return "report";
         case ExportCommand::kCheck:
             break;
     }
@@ -276,6 +279,9 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
             break;
         case ExportCommand::kHistory:
             break;  // made above, from the logs' lines alone
+        case ExportCommand::kReport:
+            text = formatReport(logName, log, sectionTableFor(*contest.sections), options.start);
+            break;
     }
 
     const int done = findings ? kExportFindings : kExportDone;

@@ -50,6 +50,14 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
         if (radio.port.empty() && file.radio.port) radio.port = *file.radio.port;
         if (radio.speed == 0 && file.radio.speed) radio.speed = *file.radio.speed;
     }
+    if (file.network.present) {
+        NetworkSettings& network = cl.network;
+        network.enabled = true;
+        network.servers = file.network.servers;
+        network.node = file.network.node.value_or("");
+        network.credentials = file.network.credentials.value_or("");
+        network.tls = file.network.tls.value_or(false);
+    }
 }
 
 CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {

@@ -109,6 +109,15 @@ void Session::startCycle() {
         radio_->start();
         checkFrequencyFile();
     }
+    if (options_.makeNetwork) {
+        const std::string stationLog = stationLogName(settings_.logName);
+        networkLink_ = options_.makeNetwork(stationLog);
+        network_.emplace(console_, files_, *networkLink_, settings_.logName, stationLog,
+                         options_.networkNode);
+        // Row 1 between the date and the title, or above the status panel when the radio has
+        // that place.
+        network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
+    }
     mainScreenUp_ = true;
     figures_->start();
     if (history_) history_->start();
@@ -179,6 +188,14 @@ void Session::receivedEntry(std::string_view lineBack) {
             CheckRequest check;
             check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
+                // A call another node of the station logged is a dupe here too.
+                if (network_) {
+                    const std::string call = parseExchange(typed, rules()).callsign;
+                    if (network_->workedElsewhere(call == notFoundMarker ? typed : call)) {
+                        flashMessage(console_, "DUPE", 500);
+                        return;
+                    }
+                }
                 checkNeeded(console_, typed, log_, rules());
             };
             check.changed = [this](const std::string& typed) {
@@ -251,7 +268,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         const bool firstContact = log_.empty();
         // The record holds the call as the log's index compares it.
         exchange.callsign = trim(exchange.callsign);
-        const bool duplicate = isDuplicate(exchange.callsign, log_);
+        const bool duplicate = isDuplicate(exchange.callsign, log_) ||
+                               (network_ && network_->workedElsewhere(exchange.callsign));
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
@@ -286,6 +304,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         recomputeScore(state_);
         step();
         persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+        // Published only once it is safe here: this node's own files are the authority.
+        if (network_) network_->committed(log_);
         step();
         showScore(console_, state_);
         step();

@@ -18,6 +18,7 @@
 #include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
 #include "console/backends/line_printer.h"
+#include "console/backends/nats_network.h"
 #include "console/backends/radio_keyer.h"
 #include "console/backends/silent_speaker.h"
 #include "console/backends/system_clock.h"
@@ -81,6 +82,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (commandLine.network.enabled && !networkSupportBuilt()) {
+        std::cerr << "logvane: this build has no network support (the NATS client library was "
+                     "missing when it was built); start it without a [network] table\n";
+        return 2;
+    }
+
     // A log that could never be written is refused before the screen is taken over.
     if (const std::optional<std::string> name = commandLineLogName(commandLine.words)) {
         if (std::optional<std::string> problem = logFolderProblem(realFileSystem(), *name)) {
@@ -127,6 +134,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     run.keyerDevice = keyer.get();
+    if (commandLine.network.enabled) {
+        run.networkNode = commandLine.network.node;
+        run.makeNetwork = [settings = commandLine.network](const std::string& stationLog) {
+            NetworkSettings s = settings;
+            s.stationLog = stationLog;
+            return std::unique_ptr<NetworkLink>(std::make_unique<NatsNetwork>(std::move(s)));
+        };
+    }
 
     // Every way out of this block destroys the terminal first, so messages land on a
     // restored screen.

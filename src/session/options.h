@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config/option_table.h"
+#include "console/network.h"
 #include "session/run_logvane.h"
 
 namespace logvane {
@@ -25,6 +26,7 @@ struct RadioSettings {
 struct CommandLine {
     RunOptions run;
     RadioSettings radio;
+    NetworkSettings network;  // from the config file's [network]
     bool help = false, version = false, mute = false;
     std::string printerPath;     // empty: the log's own printer file
     std::string rules;           // --rules as given; empty when not given

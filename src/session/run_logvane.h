@@ -17,6 +17,7 @@ namespace logvane {
 class CallHistory;
 class FileSystem;
 class Radio;
+class NetworkLink;
 struct ContestState;
 class QsoLog;
 
@@ -45,6 +46,9 @@ struct RunOptions {
     bool historyFill = true;
     FileSystem* files = nullptr;  // file layer; nullptr for the real one
     Radio* radio = nullptr;       // the radio the band follows; nullptr for none
+    // The station network for a station log's name, and this node's name in it; empty: none.
+    std::function<std::unique_ptr<NetworkLink>(const std::string& stationLog)> makeNetwork;
+    std::string networkNode;
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the

@@ -18,6 +18,7 @@
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
+#include "session/station_network.h"
 #include "session/worked_before.h"
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
@@ -120,6 +121,9 @@ class Session {
     std::optional<MessageSender> sender_;
     std::optional<CallHistoryPart> history_;
     std::optional<RadioFollower> radio_;
+    // The station network: the link first, so that the part that reads it goes before it.
+    std::unique_ptr<NetworkLink> networkLink_;
+    std::optional<StationNetwork> network_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

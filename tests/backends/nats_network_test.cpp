@@ -97,6 +97,32 @@ TEST(NatsNetwork, RecordsReachEveryNodeOnceInStreamOrderAcrossAServerRestart) {
     EXPECT_EQ(lates.received[0].sequence, 3u);
 }
 
+TEST(NatsNetwork, AHungServerIsSaidAndWhatWasPublishedMeanwhileArrivesOnceWhenItIsBack) {
+    if (!networkSupportBuilt() || !NatsServer::available())
+        GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";
+    TempDir dir;
+    NatsServer server((dir.path() / "store").string());
+    NatsNetwork run(settings(server, "RUN"));
+    NatsNetwork mult(settings(server, "MULT"));
+    run.start(0);
+    mult.start(0);
+    Reader runs(run), mults(mult);
+    run.publish({"RUN-1", "first"});
+    ASSERT_TRUE(mults.until(30, [&] { return mults.received.size() == 1; }));
+
+    server.pause();  // SIGSTOP: the port still takes connections, nothing answers
+    run.publish({"RUN-2", "second"});
+    run.publish({"RUN-3", "third"});
+    EXPECT_TRUE(runs.until(60, [&] { return !runs.connected; }));
+    EXPECT_TRUE(mults.until(60, [&] { return !mults.connected; }));
+    server.resume();
+    ASSERT_TRUE(mults.until(60, [&] { return mults.received.size() >= 3; }));
+    // A publish that timed out while the server was stopped may have been stored; sent again it
+    // is stored once all the same.
+    mults.until(2, [] { return false; });
+    EXPECT_EQ(mults.payloads(), (std::vector<std::string>{"first", "second", "third"}));
+}
+
 TEST(NatsNetwork, AServerThatIsNotThereIsSaidAndNeverHoldsUpTheCaller) {
     if (!networkSupportBuilt() || !NatsServer::available())
         GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";

@@ -52,6 +52,22 @@ TEST(ConfigFile, ReadsTheTopLevelKeysAndTheStationTable) {
     EXPECT_EQ(v.station.club, "Lake Radio Club");
 }
 
+TEST(ConfigFile, ReadsTheNetworkTable) {
+    ConfigValues v = readGood(
+        "[network]\n"
+        "servers = [\"nats://10.0.0.5:4222\", \"tls://10.0.0.6:4222\"]\n"
+        "node = \"run2\"\n"
+        "credentials = \"station.creds\"\n"
+        "tls = true\n");
+    EXPECT_TRUE(v.network.present);
+    EXPECT_EQ(v.network.servers,
+              (std::vector<std::string>{"nats://10.0.0.5:4222", "tls://10.0.0.6:4222"}));
+    EXPECT_EQ(v.network.node, "RUN2");
+    EXPECT_EQ(v.network.credentials, "station.creds");
+    EXPECT_EQ(v.network.tls, true);
+    EXPECT_FALSE(readGood("").network.present);
+}
+
 TEST(ConfigFile, UnsetKeysStayUnsetAndScpTakesEitherKind) {
     ConfigValues empty = readGood("");
     EXPECT_FALSE(empty.rules || empty.sections || empty.mute || empty.printer || empty.scp ||
@@ -139,6 +155,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "st/logvane.toml line 2, key \"radio.port\": needs a serial device or HOST:PORT"},
         BadFile{"[radio]\nbaud = 9600\n",
                 "st/logvane.toml line 2, key \"radio.baud\": unknown key"},
+        BadFile{"[network]\nnode = \"RUN\"\n",
+                "st/logvane.toml line 1, key \"network.servers\": is needed in [network]: the "
+                "station's NATS servers"},
+        BadFile{"[network]\nservers = [\"10.0.0.5:4222\"]\nnode = \"RUN\"\n",
+                "st/logvane.toml line 2, key \"network.servers\": takes nats://HOST:PORT or "
+                "tls://HOST:PORT, not \"10.0.0.5:4222\""},
+        BadFile{"[network]\nservers = \"nats://a:4222\"\n",
+                "st/logvane.toml line 1, key \"network.node\": is needed in [network]: this "
+                "computer's name in the station"},
+        BadFile{"[network]\nservers = \"nats://a:4222\"\nnode = \"RUN 2\"\n",
+                "st/logvane.toml line 3, key \"network.node\": takes 1 to 8 letters and digits"},
+        BadFile{"[network]\nservers = \"nats://a:4222\"\nnode = \"RUN\"\ncredentials = 7\n",
+                "st/logvane.toml line 4, key \"network.credentials\": expected a text in quotes, "
+                "not a whole number"},
         BadFile{"[entry]\nenter_logs = \"yes\"\n",
                 "st/logvane.toml line 2, key \"entry.enter_logs\": expected true or false, not "
                 "a text"},

@@ -70,8 +70,8 @@ const BadCase kBad[] = {
      kState,
      "logvane-export: adif needs --mode CW or --mode PH (logvane-export --help tells more)"},
     {"unknown command", with(kGood, 0, "csv"), kLog.c_str(), kState,
-     "logvane-export: unknown command \"csv\"; the commands are cabrillo, adif, summary, check "
-     "and history (logvane-export --help tells more)"},
+     "logvane-export: unknown command \"csv\"; the commands are cabrillo, adif, summary, check, "
+     "history and report (logvane-export --help tells more)"},
     {"unknown option",
      {"summary", "LOG", "--start", "2026-11-07", "--offset", "5"},
      kLog.c_str(),

@@ -92,6 +92,10 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
     if (s == NATS_OK) s = natsOptions_SetTimeout(options, 2000);
     if (s == NATS_OK) s = natsOptions_SetMaxReconnect(options, -1);
     if (s == NATS_OK) s = natsOptions_SetReconnectWait(options, 500);
+    // A hung server (stopped, or a cable pulled) is found by its missing answers to pings
+    // within seconds, not after the library's two minutes.
+    if (s == NATS_OK) s = natsOptions_SetPingInterval(options, 2000);
+    if (s == NATS_OK) s = natsOptions_SetMaxPingsOut(options, 2);
     if (s == NATS_OK && settings.tls) s = natsOptions_SetSecure(options, true);
     if (s == NATS_OK && !settings.credentials.empty())
         s = natsOptions_SetUserCredentialsFromFiles(options, settings.credentials.c_str(), nullptr);

@@ -1,0 +1,89 @@
+#pragma once
+// This computer as one node of a station: its own contacts published to the station's stream
+// after they are safe in its own files, the other nodes' contacts kept in a durable side file
+// beside the log ("NAME.NET"), and the network's state in a cell of the screen. Anything the
+// network brings that is not a well-formed record of this station's log is refused, counted and
+// said, never applied.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "console/console_services.h"
+#include "console/network.h"
+#include "contest/log_model.h"
+#include "storage/file_system.h"
+
+namespace logvane {
+
+// The station's name for a log: its file name without the folder, letters and digits only,
+// upper-cased ("TEST" for "logs/test"), the same on every node that names the log alike.
+std::string stationLogName(const std::string& logName);
+
+// The side file of the other nodes' contacts.
+std::string networkFileName(const std::string& logName);
+
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE".
+std::string networkPayload(const std::string& stationLog, const std::string& node,
+                           std::size_t number, const QsoRecord& record);
+
+struct NetworkRecord {
+    std::string node;
+    std::size_t number = 0;
+    QsoRecord record;
+};
+// The record a payload carries, or nullopt when it is not a well-formed record of
+// `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
+std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
+                                                const std::string& stationLog);
+
+class StationNetwork {
+  public:
+    // Reads the side file (what this node had received, and the stream sequence it had
+    // reached); damaged lines are counted as refused and left out.
+    StationNetwork(ConsoleServices& console, FileSystem& files, NetworkLink& link,
+                   std::string logName, std::string stationLog, std::string node);
+
+    // The main screen is up: the cell is drawn from now on at row `row`, column `column`, the
+    // node publishes every contact of its own log (the stream keeps one copy of each), and
+    // reads the stream from where it had reached.
+    void start(const QsoLog& own, int row, int column);
+    // After a commit, once the contact is in the node's own files.
+    void committed(const QsoLog& own);
+    // True when another node of the station has logged `callsign` (trimmed).
+    bool workedElsewhere(std::string_view callsign) const;
+    // The other nodes' contacts, in the order the stream gave them.
+    const std::vector<NetworkRecord>& others() const { return others_; }
+    std::size_t refused() const { return refused_; }
+    bool connected() const { return connected_; }
+
+  private:
+    void takeNews();
+    void take(const IncomingRecord& incoming);
+    void refuse(const std::string& why);
+    void note(const std::string& text);
+    void showCell();
+
+    ConsoleServices& console_;
+    FileSystem& files_;
+    NetworkLink& link_;
+    std::string logName_, stationLog_, node_;
+    const QsoLog* own_ = nullptr;
+    std::vector<NetworkRecord> others_;
+    std::unordered_map<std::string, std::size_t> byId_;    // "NODE-N" to its place in others_
+    std::unordered_map<std::string, std::size_t> calls_;   // trimmed call to its contacts
+    std::unordered_map<std::string, std::int64_t> heard_;  // node to when it was last heard
+    std::uint64_t reached_ = 0;
+    std::size_t refused_ = 0;
+    std::size_t published_ = 0;  // own records handed to the link
+    bool connected_ = false;
+    bool live_ = false;
+    int row_ = 1, column_ = 1;
+    std::string shown_;
+};
+
+}  // namespace logvane

@@ -1,0 +1,179 @@
+// The station network part on the scripted console and a scripted network, and the whole
+// program with one.
+#include "session/station_network.h"
+
+#include <gtest/gtest.h>
+
+#include "run_fixture.h"
+#include "storage/file_system.h"
+#include "storage/log_file.h"
+#include "support/scripted_network.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::ScriptedConsole;
+using testing::ScriptedNetwork;
+using testing::TempDir;
+
+QsoRecord contact(const std::string& call, const std::string& number) {
+    QsoRecord r;
+    r.setUtcTime("0330");
+    r.setRcvdNumber(number);
+    r.setPrecedence("A");
+    r.setCallsign(call);
+    r.setCheck("55");
+    r.setSection("IL");
+    return r;
+}
+
+std::string payload(const std::string& node, std::size_t n, const std::string& call,
+                    const std::string& log = "TEST") {
+    return networkPayload(log, node, n, contact(call, std::to_string(n)));
+}
+
+TEST(StationNetwork, OwnContactsArePublishedOthersKeptOnDiskAndCountedAcrossARestart) {
+    TempDir dir;
+    ScriptedConsole s;
+    QsoLog own;
+    own.append(contact("K1ABC", "1"));
+    ScriptedNetwork link;
+    {
+        StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+        network.start(own, 1, 12);
+        EXPECT_TRUE(link.started);
+        EXPECT_EQ(link.startedAfter, 0u);
+        own.append(contact("N2BB", "2"));
+        network.committed(own);
+        ASSERT_EQ(link.published.size(), 2u);
+        EXPECT_EQ(link.published[1].id, "RUN-2");
+        EXPECT_EQ(link.published[1].payload, payload("RUN", 2, "N2BB"));
+
+        link.echoPublished();  // its own records come back and change nothing
+        link.deliver(payload("MULT", 1, "W1AW"), "MULT-1");
+        link.deliver(payload("MULT", 1, "W1AW"), "MULT-1", 4);  // a repeat under a new sequence
+        link.deliver(payload("MULT", 1, "W1AW"), "MULT-1", 4);  // and the same sequence again
+        s.console.stepBoundary();
+        EXPECT_EQ(network.refused(), 0u);
+        EXPECT_TRUE(network.workedElsewhere("W1AW "));
+        EXPECT_FALSE(network.workedElsewhere("K1ABC"));  // its own log answers for its own
+        ASSERT_EQ(network.others().size(), 1u);
+        EXPECT_EQ(s.text(1, 12, 11), "NET 2 nodes");
+
+        // An edit on the other node: the same record id with new contents replaces it.
+        link.deliver(payload("MULT", 1, "W1AX"), "MULT-1");
+        s.console.stepBoundary();
+        EXPECT_FALSE(network.workedElsewhere("W1AW"));
+        EXPECT_TRUE(network.workedElsewhere("W1AX"));
+
+        link.connected = false;
+        s.console.stepBoundary();
+        EXPECT_EQ(s.text(1, 12, 11), "NET off    ");
+        EXPECT_EQ(s.colour(1, 12), 12);
+    }
+    // Started again without the server: it still knows what it had, and reads on from there.
+    ScriptedNetwork again;
+    StationNetwork network(s.console, realFileSystem(), again, "TEST", "TEST", "RUN");
+    EXPECT_TRUE(network.workedElsewhere("W1AX"));
+    EXPECT_FALSE(network.workedElsewhere("W1AW"));
+    EXPECT_EQ(network.others().size(), 1u);
+    network.start(own, 1, 12);
+    EXPECT_EQ(again.startedAfter, 5u);
+    EXPECT_EQ(again.published.size(), 2u);  // everything again: the stream keeps one of each
+}
+
+TEST(StationNetwork, WhatIsNotAWellFormedRecordOfThisLogIsRefusedCountedAndSaid) {
+    struct Bad {
+        std::string payload, id, why;
+    };
+    std::string line = formatLogLine(contact("W1AW", "1"));
+    const std::vector<Bad> cases = {
+        {payload("MULT", 1, "W1AW", "OTHER"), "MULT-1", "another log's"},
+        {"LOGVANE0 TEST MULT 1 " + line, "MULT-1", "another format"},
+        {"LOGVANE1 TEST MULT 1 " + line.substr(0, 40), "MULT-1", "cut short"},
+        {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\x1b[2J" + line.substr(24), "MULT-1",
+         "an escape for the terminal"},
+        {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\xc3\xa9" + line.substr(22), "MULT-1",
+         "bytes beyond ASCII"},
+        {"LOGVANE1 TEST MU-LT 1 " + line, "MU-LT-1", "a node name that is no name"},
+        {"LOGVANE1 TEST MULT x " + line, "MULT-x", "no record number"},
+        {payload("MULT", 1, "W1AW"), "MULT-2", "an id that is not its own"},
+        {payload("RUN", 1, "W1AW"), "RUN-1", "this node's name from another computer"},
+        {payload("RUN", 7, "W1AW"), "RUN-7", "a record this node never wrote"},
+    };
+    for (const Bad& bad : cases) {
+        TempDir dir;
+        ScriptedConsole s;
+        QsoLog own;
+        own.append(contact("K1ABC", "1"));
+        ScriptedNetwork link;
+        StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+        network.start(own, 1, 12);
+        link.deliver(bad.payload, bad.id);
+        s.console.stepBoundary();
+        EXPECT_EQ(network.refused(), 1u) << bad.why;
+        EXPECT_TRUE(network.others().empty()) << bad.why;
+        EXPECT_FALSE(network.workedElsewhere("W1AW")) << bad.why;
+        EXPECT_FALSE(dir.exists("TEST.NET")) << bad.why;
+        EXPECT_NE(s.screen().rowText(13).find("Network: refused 1"), std::string::npos)
+            << bad.why << ": " << s.screen().rowText(13);
+        for (int row = 1; row <= kScreenRows; ++row)
+            for (char c : s.screen().rowText(row))
+                ASSERT_FALSE(c == '\x1b' || static_cast<unsigned char>(c) > 0x7e) << bad.why;
+    }
+}
+
+TEST(StationNetwork, ADamagedSideFileLineIsLeftOutAndTheRestKept) {
+    TempDir dir;
+    dir.write("TEST.NET", "1 " + payload("MULT", 1, "W1AW") + "\r\nrubbish\r\n3 " +
+                              payload("MULT", 2, "N2BB") + "\r\n");
+    ScriptedConsole s;
+    ScriptedNetwork link;
+    StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+    EXPECT_EQ(network.refused(), 1u);
+    EXPECT_TRUE(network.workedElsewhere("W1AW"));
+    EXPECT_TRUE(network.workedElsewhere("N2BB"));
+    QsoLog own;
+    network.start(own, 1, 12);
+    EXPECT_EQ(link.startedAfter, 3u);
+}
+
+// Hands the program the test's scripted network.
+struct ForwardingLink : NetworkLink {
+    explicit ForwardingLink(ScriptedNetwork& to) : target(to) {}
+    void start(std::uint64_t sequence) override { target.start(sequence); }
+    void publish(OutgoingRecord record) override { target.publish(std::move(record)); }
+    NetworkNews take() override { return target.take(); }
+    ScriptedNetwork& target;
+};
+
+TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
+    testing::ContestRun r;
+    ScriptedNetwork link;
+    link.deliver(payload("MULT", 1, "W1AW"), "MULT-1");
+    std::string stationLog;
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&](const std::string& name) {
+        stationLog = name;
+        return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
+    };
+    bool sawDupe = false;
+    r.watch = [&](const ScreenModel& screen) { sawDupe |= screen.text(13, 32, 4) == "DUPE"; };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "w1aw<f1><wait 600><esc>" +
+                        "1 a k1abc 11 ct<ret>y<wait 100>"
+                        "2 a w1aw 22 ema<ret>y<wait 100>");
+    ASSERT_EQ(r.commits.size(), 2u) << r.dump();
+    EXPECT_TRUE(sawDupe);  // F1 asks the station's contacts too
+    EXPECT_EQ(stationLog, "TEST");
+    ASSERT_EQ(link.published.size(), 2u);
+    EXPECT_EQ(link.published[0].id, "RUN-1");
+    EXPECT_EQ(link.published[1].payload.substr(0, 20), "LOGVANE1 TEST RUN 2 ");
+    EXPECT_EQ(r.text(1, 12, 11), "NET 2 nodes") << r.dump();
+    // The second contact was worked by the other node: it counts nothing here.
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        1") << r.dump();
+    EXPECT_TRUE(r.dir.exists("TEST.NET"));
+}
+
+}  // namespace
+}  // namespace logvane

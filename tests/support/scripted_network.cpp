@@ -1,0 +1,34 @@
+#include "support/scripted_network.h"
+
+#include <algorithm>
+
+namespace logvane::testing {
+
+NetworkNews ScriptedNetwork::take() {
+    NetworkNews news;
+    news.connected = connected;
+    if (!connected) return news;
+    news.received.assign(pending_.begin(), pending_.end());
+    pending_.clear();
+    return news;
+}
+
+void ScriptedNetwork::deliver(std::string payload, std::string id, std::uint64_t sequence) {
+    IncomingRecord record;
+    record.sequence = sequence ? sequence : nextSequence_;
+    nextSequence_ = std::max(nextSequence_, record.sequence + 1);
+    record.subject = subject;
+    record.id = std::move(id);
+    record.payload = std::move(payload);
+    pending_.push_back(std::move(record));
+}
+
+void ScriptedNetwork::echoPublished() {
+    for (const OutgoingRecord& record : published) {
+        if (std::find(stored_.begin(), stored_.end(), record.id) != stored_.end()) continue;
+        stored_.push_back(record.id);
+        deliver(record.payload, record.id);
+    }
+}
+
+}  // namespace logvane::testing
