@@ -127,5 +127,22 @@ TEST(CallHistoryEntry, NAfterAFillLeavesNothingBehind) {
     EXPECT_EQ(r.text(14, 32, 30), "Rcvd: # 5 A W1AW_" + std::string(13, ' ')) << r.dump();
 }
 
+TEST(CallHistoryEntry, TheLinesLeftOutAreSaidOnRowThirteenOnce) {
+    ContestRun r;
+    withHistory(r);
+    r.options.historyBadLines = 3;
+    int shown = 0;
+    bool before = false;
+    r.watch = [&](const ScreenModel& screen) {
+        const bool now = screen.text(13, 1, 80).find("Call history: 3 lines could not be read") !=
+                         std::string::npos;
+        if (now && !before) ++shown;
+        before = now;
+    };
+    r.run("test 6", std::string(kNewLogSetup) + "<wait 2100>" + "5 a w1aw<ret>y" + "6 b k1zz");
+    EXPECT_EQ(shown, 1) << r.dump();
+    ASSERT_EQ(r.commits.size(), 1u) << r.dump();
+}
+
 }  // namespace
 }  // namespace logvane
