@@ -15,7 +15,7 @@ void parseTypicalLines(benchmark::State& state) {
                                  "  12\tB  VE3ABC 99 ON XX", "W1AW"};
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(parseExchange(lines[i++ % 4]));
+        benchmark::DoNotOptimize(parseExchange(lines[i++ % 4], kRules1990));
     }
 }
 BENCHMARK(parseTypicalLines);
@@ -34,8 +34,7 @@ QsoLog generatedLog(std::int64_t contacts) {
 void duplicateOfNewStation(benchmark::State& state) {
     const QsoLog log = generatedLog(state.range(0));
     for (auto _ : state) {
-        std::string call = " W1NEW ";
-        benchmark::DoNotOptimize(isDuplicate(call, log));
+        benchmark::DoNotOptimize(isDuplicate(" W1NEW ", log));
     }
 }
 BENCHMARK(duplicateOfNewStation)->Arg(1'000)->Arg(100'000);
@@ -44,8 +43,7 @@ void duplicateOfLoggedStation(benchmark::State& state) {
     const QsoLog log = generatedLog(state.range(0));
     const std::string last = trim(log.at(log.size()).callsign());
     for (auto _ : state) {
-        std::string call = last;
-        benchmark::DoNotOptimize(isDuplicate(call, log));
+        benchmark::DoNotOptimize(isDuplicate(last, log));
     }
 }
 BENCHMARK(duplicateOfLoggedStation)->Arg(1'000)->Arg(100'000);

@@ -43,7 +43,7 @@ void checkLongLog(benchmark::State& state) {
     items.ownCall = "K9OP";
     items.ownPrecedence = "A";
     const Date start = Date(std::chrono::year(2026) / 11 / 7);
-    const SectionTable sections = sectionTableFor("1990");
+    const SectionTable sections = sectionTableFor(kSections1990);
     std::size_t findings = 0;
     for (auto _ : state) {
         const ExportLog log = buildExportLog("LOG", lines, items, sections, start);

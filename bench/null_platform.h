@@ -9,7 +9,7 @@ namespace logvane {
 class NullPlatform : public Terminal, public Clock, public Speaker, public Printer {
   public:
     void present(const ScreenModel&) override {}
-    std::optional<Key> readKey(int) override { return std::nullopt; }
+    std::optional<Key> readKey(std::chrono::milliseconds) override { return std::nullopt; }
     void bell() override {}
     LocalDateTime localNow() override { return {}; }
     std::int64_t monotonicMs() override { return 0; }

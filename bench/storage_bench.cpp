@@ -18,7 +18,7 @@ namespace {
 // A platform that shows nothing and never waits: the cost measured is the loader's own.
 struct SilentTerminal : Terminal {
     void present(const ScreenModel&) override {}
-    std::optional<Key> readKey(int) override { return std::nullopt; }
+    std::optional<Key> readKey(std::chrono::milliseconds) override { return std::nullopt; }
     void bell() override {}
 };
 struct StillClock : Clock {

@@ -35,16 +35,11 @@ bool lettersDigitsSlash(std::string_view text) {
 
 }  // namespace
 
-std::optional<ConfigProblem> checkOwnExchange(const StationTable& station, std::string_view rules,
-                                              std::string_view sections) {
-    const ContestRules& contest = rulesNamed(rules);
-    const bool today = sections == "current";
+std::optional<ConfigProblem> checkOwnExchange(const StationTable& station,
+                                              const ContestRules& contest) {
     SectionTable table;
-    if (today)
-        table.loadFrom(currentSections());
-    else
-        table.load();
-    const std::string rulesName = contest.name == kRulesCurrent.name ? "today's" : "the 1990";
+    table.loadFrom(contest.sections->groups());
+    const std::string rulesName(contest.called);
 
     struct Check {
         const char* key;
@@ -73,7 +68,7 @@ std::optional<ConfigProblem> checkOwnExchange(const StationTable& station, std::
          [](const std::string& t, const ContestRules&, const SectionTable& s) {
              return !t.empty() && t == trim(t) && s.findSection(t) != 0;
          },
-         std::string("is no section of ") + (today ? "today's list" : "the 1990 list")},
+         "is no section of " + std::string(contest.sections->called) + " list"},
     };
     for (const Check& check : checks) {
         if (!check.value) continue;

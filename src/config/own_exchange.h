@@ -8,14 +8,14 @@
 
 #include "config/config_file.h"
 #include "config/config_values.h"
+#include "contest/rules.h"
 
 namespace logvane::config {
 
-// The first of the four values set that the rules `rules` and the section list `sections`
-// ("1990" or "current") would not take as the station's own, as a problem with its line and
-// key (the file left for the caller to name); nothing when every one set is good. Letters
-// count in either case.
-std::optional<ConfigProblem> checkOwnExchange(const StationTable& station, std::string_view rules,
-                                              std::string_view sections);
+// The first of the four values set that the rules (and their section list) would not take as
+// the station's own, as a problem with its line and key (the file left for the caller to
+// name); nothing when every one set is good. Letters count in either case.
+std::optional<ConfigProblem> checkOwnExchange(const StationTable& station,
+                                              const ContestRules& rules);
 
 }  // namespace logvane::config

@@ -100,7 +100,7 @@ int ConsoleServices::msUntilTimer() {
 }
 
 bool ConsoleServices::pumpTerminal(int timeoutMs) {
-    std::optional<Key> key = terminal_.readKey(timeoutMs);
+    std::optional<Key> key = terminal_.readKey(std::chrono::milliseconds(timeoutMs));
     // The screen was up to date when the wait began; what a key changes is shown at the next
     // poll in one update, not piecemeal by the writes that answer it.
     lastPresentMs_ = clock_.monotonicMs();
@@ -161,8 +161,8 @@ Key ConsoleServices::waitKey() {
     return key;
 }
 
-void ConsoleServices::waitMs(std::int64_t milliseconds) {
-    const std::int64_t end = clock_.monotonicMs() + milliseconds;
+void ConsoleServices::wait(std::chrono::milliseconds duration) {
+    const std::int64_t end = clock_.monotonicMs() + duration.count();
     for (;;) {
         stepBoundary();
         std::int64_t left = end - clock_.monotonicMs();
@@ -223,10 +223,20 @@ void ConsoleServices::onKey(Event key, std::function<void()> handler, bool exclu
     events_.setHandler(key, std::move(handler), exclusive);
 }
 
-void ConsoleServices::onTimer(int seconds, std::function<void()> handler, TimerPhase phase) {
-    timerPeriodMs_ = std::max(1, seconds) * 1000LL;
+void ConsoleServices::onTimer(std::chrono::seconds period, std::function<void()> handler,
+                              TimerPhase phase) {
+    timerPeriodMs_ = std::max<std::int64_t>(1, period.count()) * 1000;
     timerPhase_ = phase;
     events_.setHandler(Event::Timer, std::move(handler));
+}
+
+void ConsoleServices::switchEvent(Event event, bool on) {
+    if (event == Event::Timer && on)
+        enableTimer();
+    else if (on)
+        events_.enable(event);
+    else
+        events_.disable(event);
 }
 
 void ConsoleServices::enableTimer() {

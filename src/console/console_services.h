@@ -2,6 +2,7 @@
 // The one interface to screen, keyboard, events, tones, clock and printer. Everything draws
 // into the screen model; the terminal is brought up to date at each poll and wait.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -51,8 +52,8 @@ class ConsoleServices {
     // Blocks for one key without delivering events; delivers what became pending once the key
     // has arrived, then returns it (a re-enter event thrown there loses the key).
     Key waitKey();
-    // A timed wait of elapsed milliseconds; a step boundary throughout.
-    void waitMs(std::int64_t milliseconds);
+    // A timed wait; a step boundary throughout.
+    void wait(std::chrono::milliseconds duration);
     // Delivers pending events (and a due timer) that may run now.
     void stepBoundary();
 
@@ -84,10 +85,12 @@ class ConsoleServices {
     // 60-second timer at the start of every minute), so that a clock it draws never lags the
     // clock it reads.
     enum class TimerPhase { fromEnable, wallClock };
-    void onTimer(int seconds, std::function<void()> handler,
+    void onTimer(std::chrono::seconds period, std::function<void()> handler,
                  TimerPhase phase = TimerPhase::fromEnable);
     void enableTimer();
     void disableTimer() { events_.disable(Event::Timer); }
+    // Switches an event key, or the timer, on or off.
+    void switchEvent(Event event, bool on);
     EventDispatcher& events() { return events_; }
     // A source of outside news (a radio, a keyer) looked at on every step boundary, before the
     // pending events are delivered; it runs on the program's thread and must not block.
@@ -200,6 +203,29 @@ class TypeAheadAside {
   private:
     ConsoleServices& console_;
     std::deque<Key> earlier_;
+};
+
+// Switches an event (a key or the timer) on or off for the scope, and gives it back the state
+// it had before however the scope ends.
+class EventSwitch {
+  public:
+    EventSwitch(ConsoleServices& console, Event event, bool on)
+        : console_(console), event_(event), was_(console.events().enabled(event)) {
+        console_.switchEvent(event_, on);
+    }
+    ~EventSwitch() {
+        if (restore_) console_.switchEvent(event_, was_);
+    }
+    // The event stays as it is now when the scope ends.
+    void keep() { restore_ = false; }
+    EventSwitch(const EventSwitch&) = delete;
+    EventSwitch& operator=(const EventSwitch&) = delete;
+
+  private:
+    ConsoleServices& console_;
+    Event event_;
+    bool was_;
+    bool restore_ = true;
 };
 
 // Holds an event for the scope: it stays pending and is delivered after release.

@@ -49,8 +49,14 @@ void notifyChanged(ConsoleServices& console, const EditState& s, const CheckRequ
 
 }  // namespace
 
-void editField(ConsoleServices& console, std::string& result, int maxLength,
-               const CheckRequest* check, std::string_view refused, std::string_view initial) {
+KeyAnswer LineKeys::offer(Key key, const std::string& typed) const {
+    for (const Row& row : rows_)
+        if (const KeyAnswer answer = row(key, typed); answer != KeyAnswer::Refuse) return answer;
+    return KeyAnswer::Refuse;
+}
+
+EditEnd editField(ConsoleServices& console, std::string& result, int maxLength,
+                  const CheckRequest* check, std::string_view refused, std::string_view initial) {
     if (check && check->requested) *check->requested = false;
     EditState s;
     const int row = console.cursorRow();
@@ -93,29 +99,31 @@ void editField(ConsoleServices& console, std::string& result, int maxLength,
         } else if (code == keycode::Enter || code == keycode::Esc) {
             console.write(" ");
             console.locateColumn(s.markColumn);
-            if (code == keycode::Enter && !s.text.empty()) result = s.text;
-            return;
+            if (code == keycode::Esc) return EditEnd::Abandoned;
+            if (!s.text.empty()) result = s.text;
+            return EditEnd::Entered;
         } else if (code == keycode::CtrlA) {
             if (s.text.empty()) {
                 console.playTones(tones::kRefusedBackspace);
-                return;
+                return EditEnd::Abandoned;
             }
             console.write(" ");
             console.locateColumn(s.markColumn);
             result = s.text;
-            return;
+            return EditEnd::Entered;
         } else if (code >= 123 && code <= 126) {
             // These four are silently ignored.
         } else {
             const KeyAnswer answer =
                 check && check->otherKey ? check->otherKey(key, s.text) : KeyAnswer::Refuse;
-            if (answer == KeyAnswer::EndEdit) {
+            if (answer == KeyAnswer::Refuse) {
+                console.playTones(tones::kNeverAccepted);
+            } else if (answer != KeyAnswer::Taken) {
                 console.locate(row, s.markColumn);
                 console.write(" ");
                 console.locateColumn(s.markColumn);
-                return;
+                return EditEnd::OpenBrowse;
             }
-            if (answer == KeyAnswer::Refuse) console.playTones(tones::kNeverAccepted);
         }
     }
 }

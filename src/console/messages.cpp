@@ -28,7 +28,7 @@ void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t 
     console.write(text);
     console.setColor(7, 0);
     console.playTones("L64G", ConsoleServices::ToneKind::notice);
-    console.waitMs(milliseconds);
+    console.wait(std::chrono::milliseconds(milliseconds));
     console.locate(13, column);
     console.write(std::string(text.size(), ' '));
 }

@@ -2,34 +2,28 @@
 // The four small interfaces through which the console services reach the outside world.
 // Each has a real implementation and a test double.
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "console/io_error.h"
 #include "console/key.h"
 #include "console/screen_model.h"
 #include "console/tones.h"
 
 namespace logvane {
 
-// A failed file or device operation: which file, and the system's reason.
-struct IoError {
-    std::string file;
-    std::string reason;
-    // "FILE: reason", for the message rows.
-    std::string message() const { return file + ": " + reason; }
-};
-
 class Terminal {
   public:
     virtual ~Terminal() = default;
     // Brings the real screen up to date with the model (cells, colours, cursor).
     virtual void present(const ScreenModel& screen) = 0;
-    // The next key, waiting at most timeoutMs milliseconds (negative: no limit);
-    // nullopt when the time ran out first.
-    virtual std::optional<Key> readKey(int timeoutMs) = 0;
+    // The next key, waiting at most `timeout` (negative: no limit); nullopt when the time ran
+    // out first.
+    virtual std::optional<Key> readKey(std::chrono::milliseconds timeout) = 0;
     // The terminal's audible bell.
     virtual void bell() = 0;
     // The terminal's visible bell (the screen flashes) where it has one; nothing elsewhere.

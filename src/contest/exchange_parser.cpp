@@ -72,8 +72,6 @@ int countDigits(std::string_view text) {
     return static_cast<int>(std::count_if(text.begin(), text.end(), isDigit));
 }
 
-bool isPrecedenceToken(std::string_view token) { return isPrecedenceOf(kRules1990, token); }
-
 bool isPrecedenceToken(std::string_view token, const ContestRules& rules) {
     return isPrecedenceOf(rules, token);
 }
@@ -82,7 +80,7 @@ bool isCheckToken(std::string_view token) { return token.size() == 2 && allDigit
 
 bool isNumberToken(std::string_view token) { return valueAtMost9999(token); }
 
-bool isCallsignToken(std::string_view token) {
+bool is1990CallShape(std::string_view token) {
     if (token.size() < 4 || token.size() > 10) return false;
     if (std::string_view("ACVWNK").find(token.front()) == std::string_view::npos) return false;
     return hasSlash(token) ? countDigits(token) == 2 : countDigits(token) <= 1;
@@ -104,7 +102,7 @@ bool isTodaysCallShape(std::string_view token) {
 }
 
 bool isCallsignToken(std::string_view token, const ContestRules& rules) {
-    if (rules.callShapes == CallShapes::of1990) return isCallsignToken(token);
+    if (rules.callShapes == CallShapes::of1990) return is1990CallShape(token);
     // "A72CT" has a call's shape too, but it is the precedence, check and section typed joined;
     // told in capitals, as the field is kept, so "a72ct" is read the same way.
     const std::string upper = upperCased(token);
@@ -265,8 +263,6 @@ ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules)
 }
 
 bool numberAcceptable(std::string_view number) { return valueAtMost9999(number); }
-
-bool precedenceAcceptable(std::string_view precedence) { return isPrecedenceToken(precedence); }
 
 bool callsignAcceptable(std::string_view callsign) {
     return !callsign.empty() &&

@@ -21,7 +21,6 @@ bool hasSlash(std::string_view text);
 int countDigits(std::string_view text);
 
 // Exactly one of the rules' precedences: "A", "B" or "Q" under the 1990 rules.
-bool isPrecedenceToken(std::string_view token);
 bool isPrecedenceToken(std::string_view token, const ContestRules& rules);
 // Exactly two digits.
 bool isCheckToken(std::string_view token);
@@ -29,7 +28,7 @@ bool isCheckToken(std::string_view token);
 bool isNumberToken(std::string_view token);
 // 4 to 10 characters starting with one of A C V W N K; at most one digit, or exactly two
 // when it holds a "/" (the 1990 test).
-bool isCallsignToken(std::string_view token);
+bool is1990CallShape(std::string_view token);
 // Today's shape: 3 to 10 characters starting with one of A C K N V W, one to three digits,
 // letters and digits only, and at most one "/" followed by a suffix of one to four letters or
 // digits (K2N, W100AW, W1PHD/M, KJ5SA/QRP, K1ABC/4, VE3ABC/VE3).
@@ -47,7 +46,7 @@ bool isSectionToken(std::string_view token);
 struct JoinedToken {
     std::string_view number, precedence, check, section;
 };
-JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules = kRules1990);
+JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules);
 
 // Splits the line at blanks and TABs (five tokens at most, the rest ignored). The precedence,
 // call sign and section each take the first token of their form (a joined token gives its
@@ -62,13 +61,11 @@ JoinedToken splitJoinedToken(std::string_view token, const ContestRules& rules =
 // two-digit run is the check. Unfilled fields keep notFoundMarker. A number written with more
 // than four digits is stored as its four-digit value ("00123" -> "0123"). The rules say which
 // letters are precedences and which shapes are call signs.
-ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules = kRules1990);
+ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules);
 
 // Field tests of the re-prompts: a field that fails is asked for again.
 // Digits only (no blank), at least one, value at most 9999.
 bool numberAcceptable(std::string_view number);
-// One of "A", "B", "Q" (the 1990 rules).
-bool precedenceAcceptable(std::string_view precedence);
 // Starts with one of W K V N A C and holds at least one digit.
 bool callsignAcceptable(std::string_view callsign);
 // Exactly two digits.

@@ -19,7 +19,7 @@ void repromptNumber(ConsoleServices& console, ReceivedExchange& exchange);
 // The precedence, one of the rules' letters (A, B or Q under the 1990 rules), asked for with
 // the rules' prompt.
 void repromptPrecedence(ConsoleServices& console, ReceivedExchange& exchange,
-                        const ContestRules& rules = kRules1990);
+                        const ContestRules& rules);
 // The call sign: one of the six first letters and at least one digit.
 void repromptCallsign(ConsoleServices& console, ReceivedExchange& exchange);
 // The two-digit check.

@@ -179,6 +179,31 @@ int findBand(std::string_view name) {
     return -1;
 }
 
+int findBandOfMhz(std::string_view mhz) {
+    for (int i = 0; i < 6; ++i)
+        if (mhz == kBandTable[i].mhz) return i;
+    return -1;
+}
+
+std::string_view bandNameOfMhz(std::string_view mhz) {
+    const int band = findBandOfMhz(mhz);
+    return band < 0 ? std::string_view() : std::string_view(kBandTable[band].name);
+}
+
+std::string receivedLineOf(const QsoRecord& record) {
+    std::string line;
+    for (std::string_view field :
+         {std::string_view(record.rcvdNumber()), std::string_view(record.precedence()),
+          std::string_view(record.callsign()), std::string_view(record.check()),
+          std::string_view(record.section())}) {
+        const std::string_view text = trimView(field);
+        if (text.empty()) continue;
+        if (!line.empty()) line += ' ';
+        line += text;
+    }
+    return line;
+}
+
 void ContestState::rebuildOwnExchange() {
     ownExchange = ownPrecedence + " " + ownCall + " " + ownCheck + " " + ownSection;
 }

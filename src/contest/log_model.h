@@ -82,6 +82,10 @@ class QsoRecord {
 };
 static_assert(sizeof(QsoRecord) == 36, "a record is its fields and nothing else");
 
+// The five stored fields of a record as one received line, blanks between: for editing and
+// for the worked-before row.
+std::string receivedLineOf(const QsoRecord& record);
+
 // All contacts in commit sequence, indexed from 1 (record n was sent serial number n). Keeps
 // an index of the trimmed call signs, held as record numbers into the log itself, so that the
 // duplicate answer costs the same for any size without a second copy of every call.
@@ -167,6 +171,10 @@ struct Band {
 extern const Band kBandTable[6];
 // Index in kBandTable of a band name (exact), or -1.
 int findBand(std::string_view name);
+// Index in kBandTable of a band's MHz label (exact), or -1.
+int findBandOfMhz(std::string_view mhz);
+// The screen name of the band with that MHz label ("3.5" -> "80M"); empty for none.
+std::string_view bandNameOfMhz(std::string_view mhz);
 
 struct ContestState {
     long long nextSerial = 1;
@@ -175,12 +183,8 @@ struct ContestState {
     double score = 0;
     bool onMarkPending = true;
     std::string lastLoggedBand;
-    std::string activeBand;      // "3.5"
-    std::string activeBandName;  // "80M"
+    std::string activeBand;  // its MHz label, "3.5"
     std::string ownCall, ownPrecedence, ownCheck, ownSection, ownExchange;
-    std::string serialText;
-    bool printerLogOn = false;
-    bool dupeCheckRequested = false;
     bool lastSectionNew = false;
     std::size_t lastSectionIndex = 0;
 

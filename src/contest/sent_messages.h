@@ -43,12 +43,12 @@ std::string fillMessage(std::string_view text, const MessageFields& fields);
 
 // The call sign token of a received line typed so far, as the parser reads the line under
 // `rules`; empty when it holds none.
-std::string callOfLine(std::string_view line, const ContestRules& rules = kRules1990);
+std::string callOfLine(std::string_view line, const ContestRules& rules);
 
 // The {call} of a message: that of the line typed so far, or, when nothing is typed, the call
 // of the last contact (`lastCall`, blanks allowed around it).
 std::string messageCall(std::string_view typedLine, std::string_view lastCall,
-                        const ContestRules& rules = kRules1990);
+                        const ContestRules& rules);
 
 // A text cut to what Morse can send: capitals, digits, blanks and the usual signs.
 struct MorseText {

@@ -94,12 +94,9 @@ void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFi
     }
 }
 
-SectionTable sectionTableFor(const std::string& which) {
+SectionTable sectionTableFor(const SectionList& list) {
     SectionTable table;
-    if (which == "current")
-        table.loadFrom(currentSections());
-    else
-        table.load();
+    table.loadFrom(list.groups());
     return table;
 }
 

@@ -11,6 +11,7 @@
 
 #include "contest/contest_period.h"
 #include "contest/log_model.h"
+#include "contest/rules.h"
 #include "storage/frequency_file.h"
 #include "storage/state_file.h"
 
@@ -61,7 +62,7 @@ void applyFrequencies(ExportLog& log, const std::string& path, const FrequencyFi
 std::string claimedDifference(const std::string& stateName, const StateFileItems& state,
                               const ExportLog& log);
 
-// The section table for "1990" (built in) or "current".
-SectionTable sectionTableFor(const std::string& which);
+// The section table of a section list.
+SectionTable sectionTableFor(const SectionList& list);
 
 }  // namespace logvane

@@ -7,6 +7,7 @@
 
 #include "config/option_table.h"
 #include "contest/contest_period.h"
+#include "contest/rules.h"
 #include "export/cabrillo_category.h"
 
 namespace logvane {

@@ -49,7 +49,7 @@ void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
     std::vector<long long> shortOffBefore(log.contacts.size(), -1);
     for (const OffPeriod& off : operating.offPeriods)
         if (off.tooShort) shortOffBefore[operating.runs[off.before + 1].first] = off.minutes;
-    const std::string listName = rules.name == kRulesCurrent.name ? "today's" : "the 1990";
+    const std::string listName(rules.sections->called);
 
     for (std::size_t i = 0; i < log.contacts.size(); ++i) {
         const ExportContact& contact = log.contacts[i];
@@ -72,7 +72,7 @@ void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
             const std::string section = trim(r.section());
             std::string what =
                 "section " + quoted(section) + " is not in " + listName + " section list";
-            if (rules.name == kRulesCurrent.name) {
+            if (rules.sections->retiredHints) {
                 const std::string_view hint = retiredSectionHint(section);
                 if (!hint.empty())
                     what += " (" + std::string(hint.substr(0, hint.size() - 1)) + ")";

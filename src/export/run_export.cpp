@@ -221,8 +221,10 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
         return refuse(commandName + " needs --start YYYY-MM-DD, the contest's first day" +
                       kHelpHint);
 
+    // The rules in force are settled: from here on they are asked, never named.
+    const ContestRules& contest = contestRules(options.rules, options.sections);
     ExportLog log = buildExportLog(logName, logFile.bytes, *state.items,
-                                   sectionTableFor(options.sections), options.start);
+                                   sectionTableFor(*contest.sections), options.start);
     // The contacts hold all that is wanted of the file from here on.
     std::string().swap(logFile.bytes);
     const std::string frequencyName = frequencyFileName(logName);
@@ -268,7 +270,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
                 writeAdif(log, AdifEntry{options.mode, LOGVANE_VERSION, adifTimestamp(now)}, sink);
                 break;
             case ExportCommand::kCheck:
-                checkLog(log, rulesNamed(options.rules), options.start, difference,
+                checkLog(log, contest, options.start, difference,
                          [&sink, &findings](const CheckLine& line) {
                              appendCheckLine(sink.text(), line);
                              findings = findings || !line.note;
@@ -282,7 +284,7 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
                 break;  // made above, from the logs' lines alone
             case ExportCommand::kReport:
                 sink.text() =
-                    formatReport(logName, log, sectionTableFor(options.sections), options.start);
+                    formatReport(logName, log, sectionTableFor(*contest.sections), options.start);
                 break;
         }
         return sink.finish();

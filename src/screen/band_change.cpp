@@ -12,7 +12,7 @@ namespace logvane {
 void changeBand(ConsoleServices& console, ContestState& state) {
     // A name not in the table (never set) starts the cycle at the first band.
     changeBandTo(console, state,
-                 (findBand(state.activeBandName) + 1) % static_cast<int>(std::size(kBandTable)));
+                 (findBandOfMhz(state.activeBand) + 1) % static_cast<int>(std::size(kBandTable)));
 }
 
 void refuseBandChange(ConsoleServices& console, std::int64_t hz) {
@@ -25,17 +25,17 @@ void refuseBandChange(ConsoleServices& console, std::int64_t hz) {
     console.write(text);
     console.setColor(7, 0);
     console.beep();
-    console.waitMs(1500);
+    console.wait(std::chrono::milliseconds(1500));
     console.locate(13, column);
     console.write(std::string(text.size(), ' '));
 }
 
 void changeBandTo(ConsoleServices& console, ContestState& state, int next) {
     CursorGuard guard(console);
-    state.activeBandName = kBandTable[next].name;
     state.activeBand = kBandTable[next].mhz;
-    flashMessage(console, "Active Band is now " + state.activeBandName, 500);
-    showBandName(console, state.activeBandName);
+    const std::string name = kBandTable[next].name;
+    flashMessage(console, "Active Band is now " + name, 500);
+    showBandName(console, name);
 }
 
 }  // namespace logvane

@@ -8,7 +8,7 @@
 
 namespace logvane {
 
-// Moves the active band (name and MHz together) to the next row of kBandTable, the last
+// Moves the active band to the next row of kBandTable, the last
 // wrapping to the first; flashes "Active Band is now " and the name for 500 ms and shows the
 // name on the panel. Cursor and colour 7 restored.
 void changeBand(ConsoleServices& console, ContestState& state);

@@ -8,10 +8,10 @@ void showPrinterState(ConsoleServices& console, bool on) {
     showPanelText(console, 9, on ? "ON" : "OFF");
 }
 
-void togglePrinterLog(ConsoleServices& console, ContestState& state) {
-    state.printerLogOn = !state.printerLogOn;
+void togglePrinterLog(ConsoleServices& console, bool& on) {
+    on = !on;
     CursorGuard guard(console);
-    showPrinterState(console, state.printerLogOn);
+    showPrinterState(console, on);
 }
 
 }  // namespace logvane

@@ -9,7 +9,8 @@ namespace logvane {
 // "ON" or "OFF" as the row 9 panel value; leaves the cursor after it, colour 7.
 void showPrinterState(ConsoleServices& console, bool on);
 
-// Switches printerLogOn and shows the new state; cursor and colour 7 restored. Prints nothing.
-void togglePrinterLog(ConsoleServices& console, ContestState& state);
+// Switches the printer log (`on`) and shows the new state; cursor and colour 7 restored.
+// Prints nothing.
+void togglePrinterLog(ConsoleServices& console, bool& on);
 
 }  // namespace logvane

@@ -40,7 +40,7 @@ void CallHistoryPart::start() {
 
 const HistoryEntry* CallHistoryPart::entryOf(const std::string& line,
                                              ReceivedExchange* parsed) const {
-    ReceivedExchange exchange = parseExchange(line, rulesNamed(options_.rules));
+    ReceivedExchange exchange = parseExchange(line, *options_.rules);
     const HistoryEntry* entry = exchange.callsign == notFoundMarker
                                     ? nullptr
                                     : history_->find(upperCased(exchange.callsign));

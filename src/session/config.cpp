@@ -12,9 +12,9 @@ namespace logvane {
 void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
     const config::RulesInForce rules = config::settleRules(
         cl.rules.empty() ? std::nullopt : std::optional<std::string>(cl.rules),
-        cl.sectionsGiven ? std::optional<std::string>(cl.run.sections) : std::nullopt, file);
-    cl.run.rules = rules.rules;
-    cl.run.sections = rules.sections;
+        cl.sectionsGiven ? std::optional<std::string>(cl.run.rules->sections->name) : std::nullopt,
+        file);
+    cl.run.rules = &contestRules(rules.rules, rules.sections);
 
     if (!cl.mute && file.mute) cl.mute = *file.mute;
     // An offset typed after the log name wins over the file's.
@@ -86,12 +86,12 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
     else if (values.rules)
         cl.run.rulesNamedBy = "rules = \"" + *values.rules + "\" in " + path;
     if (cl.sectionsGiven)
-        cl.run.sectionsNamedBy = "--sections " + cl.run.sections;
+        cl.run.sectionsNamedBy = "--sections " + std::string(cl.run.rules->sections->name);
     else if (cl.rules.empty() && values.sections)
         cl.run.sectionsNamedBy = "sections = \"" + *values.sections + "\" in " + path;
     // Only now are the rules known that the station's own exchange must follow.
     if (std::optional<config::ConfigProblem> problem =
-            config::checkOwnExchange(values.station, cl.run.rules, cl.run.sections)) {
+            config::checkOwnExchange(values.station, *cl.run.rules)) {
         problem->file = path;
         cl.error = "logvane: " + config::describe(*problem);
     }

@@ -13,6 +13,7 @@
 #include "screen/log_browse.h"
 #include "screen/main_screen.h"
 #include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "session/session.h"
 #include "storage/frequency_file.h"
 #include "storage/log_replacement.h"
@@ -23,53 +24,6 @@ namespace {
 
 constexpr int kMessageRow = 15;
 constexpr int kMessageColumn = 2;
-
-// Keeps an event off for a scope and gives it back as it was.
-class KeyOff {
-  public:
-    KeyOff(ConsoleServices& console, Event event)
-        : console_(console), event_(event), was_(console.events().enabled(event)) {
-        console_.disableKey(event_);
-    }
-    ~KeyOff() {
-        if (was_) console_.enableKey(event_);
-    }
-    KeyOff(const KeyOff&) = delete;
-    KeyOff& operator=(const KeyOff&) = delete;
-
-  private:
-    ConsoleServices& console_;
-    Event event_;
-    bool was_;
-};
-
-// The five stored fields as one received line, for editing.
-std::string receivedLineOf(const QsoRecord& record) {
-    std::string line;
-    for (std::string_view field :
-         {std::string_view(record.rcvdNumber()), std::string_view(record.precedence()),
-          std::string_view(record.callsign()), std::string_view(record.check()),
-          std::string_view(record.section())}) {
-        const std::string_view text = trimView(field);
-        if (text.empty()) continue;
-        if (!line.empty()) line += ' ';
-        line += text;
-    }
-    return line;
-}
-
-// The band in force at record `index`: the latest band mark at or before it.
-std::string bandNameAt(const QsoLog& log, std::size_t index) {
-    for (std::size_t i = index; i >= 1; --i) {
-        const std::string_view mark = log.at(i).bandMark();
-        if (!mark.starts_with('*')) continue;
-        const std::string_view mhz = trimView(mark.substr(1));
-        for (const Band& band : kBandTable)
-            if (mhz == band.mhz) return band.name;
-        return "";
-    }
-    return "";
-}
 
 void writeMessage(ConsoleServices& console, std::string_view text, int colour) {
     writeBlanks(console, kMessageRow, 1, 80);
@@ -92,23 +46,21 @@ bool askYesNo(ConsoleServices& console, std::string_view question) {
 }  // namespace
 
 KeyAnswer Session::entryKey(Key key, const std::string& typed) {
-    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty()) {
-        browseRequested_ = true;
-        return KeyAnswer::EndEdit;
-    }
+    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty())
+        return KeyAnswer::OpenBrowse;
     return KeyAnswer::Refuse;
 }
 
 void Session::browseLog() {
     // The re-enter key means nothing here; it is given back as it was.
-    KeyOff noReenter(console_, Event::F7);
+    EventSwitch noReenter(console_, Event::F7, false);
     struct WindowBack {
         Session& session;
         ~WindowBack() {
             // A quit confirmed in the browse leaves through here, past its summary screen.
             if (!session.mainScreenUp_) return;
             writeBlanks(session.console_, kMessageRow, 1, 80);
-            session.redrawLastFive();
+            session.figures_->redrawLastFive();
         }
     } windowBack{*this};
     BrowseView view(log_.size());
@@ -182,7 +134,7 @@ bool Session::editContact(std::size_t index) {
     ReceivedExchange exchange = checkedExchange(line);
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: every record holds a section of the table, a dupe's too.
-    askForSection(console_, exchange.section, sections_, options_.sections == "current");
+    askForSection(console_, exchange.section, sections_, rules().sections->retiredHints);
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);
@@ -249,41 +201,17 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     // The log is a new file now; the next append must take it for the program's own.
     logWriter_->noteCurrentFile();
     stateFileWritten_ = true;
-    if (state_.printerLogOn &&
+    if (printerLogOn_ &&
         console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", 500);
     showMultiplierCount(console_, state_);
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
     drawSectionGrid(console_, sections_);
-    redrawLastFive();
-    recountFigures();
+    figures_->redrawLastFive();
+    figures_->recount();
     writeSendLine();
     if (options_.afterChange) options_.afterChange(state_, log_);
-}
-
-void Session::showWorkedBefore(const std::string& typed) {
-    const ReceivedExchange parsed = parseExchange(typed, rulesNamed(options_.rules));
-    const std::size_t index =
-        parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
-    if (index == workedBeforeShown_) return;
-    CursorGuard guard(console_);
-    writeBlanks(console_, kMessageRow, 1, 80);
-    workedBeforeShown_ = index;
-    if (index == 0) return;
-    const QsoRecord& record = log_.at(index);
-    std::string text = "Worked before as " + formatSerial(static_cast<long long>(index)) + ": " +
-                       receivedLineOf(record) + "  ";
-    const std::string band = bandNameAt(log_, index);
-    if (!band.empty()) text += band + " ";
-    text += trimView(record.utcTime());
-    writeMessage(console_, text, 12);
-}
-
-void Session::clearWorkedBefore() {
-    if (workedBeforeShown_ == 0) return;
-    workedBeforeShown_ = 0;
-    writeBlanks(console_, kMessageRow, 1, 80);
 }
 
 }  // namespace logvane

@@ -10,6 +10,7 @@
 #include "screen/main_screen.h"
 #include "screen/printer_state.h"
 #include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "session/load_progress.h"
 #include "session/session.h"
 #include "storage/frequency_file.h"
@@ -25,30 +26,14 @@ namespace {
 
 constexpr int kReceivedLineColumn = 40;  // right after "Rcvd: # " at column 32
 
-// Enables an event for a scope; disables it again however the scope ends.
-class EnabledKey {
-  public:
-    EnabledKey(ConsoleServices& console, Event event) : console_(console), event_(event) {
-        console_.enableKey(event_);
-    }
-    ~EnabledKey() { console_.disableKey(event_); }
-    EnabledKey(const EnabledKey&) = delete;
-    EnabledKey& operator=(const EnabledKey&) = delete;
-
-  private:
-    ConsoleServices& console_;
-    Event event_;
-};
-
 }  // namespace
 
 ReceivedExchange Session::checkedExchange(const std::string& line) {
-    const ContestRules& rules = rulesNamed(options_.rules);
-    ReceivedExchange exchange = parseExchange(line, rules);
+    ReceivedExchange exchange = parseExchange(line, rules());
     // What the operator saw on the (Y/N) line and confirmed, before anything is asked for.
     if (history_) history_->takeFill(exchange);
     repromptNumber(console_, exchange);
-    repromptPrecedence(console_, exchange, rules);
+    repromptPrecedence(console_, exchange, rules());
     repromptCallsign(console_, exchange);
     repromptCheck(console_, exchange);
     return exchange;
@@ -133,7 +118,8 @@ void Session::startCycle() {
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
     }
-    startFigures();
+    mainScreenUp_ = true;
+    figures_->start();
     if (history_) history_->start();
 }
 
@@ -160,38 +146,39 @@ void Session::nextContact() {
     showMultiplierCount(console_, state_);
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
-    showPrinterState(console_, state_.printerLogOn);
+    showPrinterState(console_, printerLogOn_);
     showFileName(console_, settings_.logName);
-    showBandName(console_, state_.activeBandName);
+    showBandName(console_, std::string(bandNameOfMhz(state_.activeBand)));
     showLastFive(console_, log_, state_.nextSerial);
-    state_.serialText = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(state_.nextSerial);
     if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
     writeSendLine();
 }
 
 void Session::writeSendLine() {
-    state_.serialText = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
     console_.setColor(7, 0);
-    console_.writeLine(state_.serialText + " " + state_.ownExchange);
+    console_.writeLine(sentSerial_ + " " + state_.ownExchange);
 }
 
 void Session::receivedEntry(std::string_view lineBack) {
     for (std::string initial(lineBack);; initial.clear()) {
-        showLastFiveAgain();
+        figures_->showLastFiveAgain();
         writeBlanks(console_, 14, 32, 45);
         writeBlanks(console_, 15, 1, 80);
-        workedBeforeShown_ = 0;
+        workedBefore_->forget();
         if (history_) {
             // A fill offered to a line given up (F7 at the question) goes with it.
             history_->rowTaken();
             history_->dropFill();
         }
         if (options_.scp || history_) clearCheckPartial(console_);
+        EditEnd end = EditEnd::Abandoned;
         {
-            EnabledKey f1(console_, Event::F1);
+            EventSwitch f1(console_, Event::F1, true);
             receivedLine_.clear();
             typedLine_.clear();
             console_.locate(14, 32);
@@ -199,43 +186,38 @@ void Session::receivedEntry(std::string_view lineBack) {
             console_.write("Rcvd: # ");
             console_.setColor(7, 0);
             CheckRequest check;
-            check.requested = &state_.dupeCheckRequested;
+            check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
                 // A call another node of the station logged is a dupe here too.
                 if (network_) {
-                    const std::string call =
-                        parseExchange(typed, rulesNamed(options_.rules)).callsign;
+                    const std::string call = parseExchange(typed, rules()).callsign;
                     if (network_->workedElsewhere(call == notFoundMarker ? typed : call)) {
                         flashMessage(console_, "DUPE", 500);
                         return;
                     }
                 }
-                checkNeeded(console_, typed, log_, rulesNamed(options_.rules));
+                checkNeeded(console_, typed, log_, rules());
             };
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
-                showLastFiveAgain();
+                figures_->showLastFiveAgain();
                 if (options_.scp || history_)
                     showCheckPartial(console_, typed, log_,
                                      checkPartial_ ? &*checkPartial_ : nullptr,
                                      history_ ? &history_->history() : nullptr, options_.scp);
-                showWorkedBefore(typed);
-                if (history_) history_->typed(typed, workedBeforeShown_ != 0);
+                workedBefore_->show(typed);
+                if (history_) history_->typed(typed, workedBefore_->showing());
             };
             check.otherKey = [this](Key key, const std::string& typed) {
-                if (sender_ && sender_->speedKey(key)) return KeyAnswer::Taken;
-                if (figuresKey(key, typed)) return KeyAnswer::Taken;
-                return entryKey(key, typed);
+                return entryKeys_.offer(key, typed);
             };
-            browseRequested_ = false;
-            editField(console_, receivedLine_, 30, &check, {}, initial);
+            end = editField(console_, receivedLine_, 30, &check, {}, initial);
         }
         if (options_.scp || history_) clearCheckPartial(console_);
         // The earlier contact stays on row 15 until the confirmation is answered.
-        if (browseRequested_) {
-            clearWorkedBefore();
+        if (end == EditEnd::OpenBrowse) {
+            workedBefore_->clear();
             if (history_) history_->clearRow();
-            browseRequested_ = false;
             browseLog();
             continue;
         }
@@ -255,7 +237,7 @@ bool Session::confirmLine() {
     // The field steps and the section question use row 15 from here on.
     {
         CursorGuard guard(console_);
-        clearWorkedBefore();
+        workedBefore_->clear();
         if (history_) history_->clearRow();
     }
     int code = key.code;
@@ -284,24 +266,26 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         const ContestState beforeContact = state_;
         const bool firstContact = log_.empty();
+        // The record holds the call as the log's index compares it.
+        exchange.callsign = trim(exchange.callsign);
         const bool duplicate = isDuplicate(exchange.callsign, log_) ||
                                (network_ && network_->workedElsewhere(exchange.callsign));
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
             resolveSection(console_, exchange.section, sections_, state_,
-                           options_.sections == "current");
+                           rules().sections->retiredHints);
             if (state_.lastSectionNew) ++state_.multiplierCount;
         } else {
             // A duplicate counts nothing, but its record holds the section heard, as any does.
-            askForSection(console_, exchange.section, sections_, options_.sections == "current");
+            askForSection(console_, exchange.section, sections_, rules().sections->retiredHints);
         }
         step();
         const QsoRecord record = buildRecord(exchange, state_, clock_->utcStamp(console_));
         // The band the record carries: a frequency off it would be the radio's, not the contact's.
-        const int contactBand = findBand(state_.activeBandName);
+        const int contactBand = findBandOfMhz(state_.activeBand);
         log_.append(record);
-        figures_.add(record);
+        figures_->add(record);
         step();
         if (!stateFileWritten_) {
             // A new log's state file (counting nothing yet) goes first, so that a log file
@@ -325,10 +309,10 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         showScore(console_, state_);
         step();
-        if (state_.printerLogOn) printContact(record);
+        if (printerLogOn_) printContact(record);
         step();
         clearEntryArea(console_);
-        showFigures();
+        figures_->show();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
         if (options_.afterCommit) options_.afterCommit(state_, log_);
@@ -338,7 +322,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
 
 void Session::printContact(const QsoRecord& record) {
     // The contact is already safe on disk; a printer that cannot take the line is only reported.
-    if (console_.printLine(formatPrinterLine(record, state_.serialText)))
+    if (console_.printLine(formatPrinterLine(record, sentSerial_)))
         flashMessage(console_, "Printer not ready", 500);
 }
 
@@ -355,10 +339,11 @@ Key Session::showWriteProblem(const std::string& first, const std::string& secon
     console_.setColor(7, 0);
     console_.playTones("L64DB");
     // F10 is read as a key here: it must work even while the commit holds the quit event.
-    const bool quitWasEnabled = console_.events().enabled(Event::F10);
-    console_.disableKey(Event::F10);
-    Key key = console_.waitKey();
-    if (quitWasEnabled) console_.enableKey(Event::F10);
+    Key key{};
+    {
+        EventSwitch quitAsKey(console_, Event::F10, false);
+        key = console_.waitKey();
+    }
     writeBlanks(console_, 13, 1, 80);
     writeBlanks(console_, 15, 1, 80);
     return key;

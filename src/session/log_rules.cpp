@@ -5,11 +5,11 @@
 namespace logvane {
 
 std::optional<RulesConflict> findRulesConflict(const LogRules& kept, const RunOptions& options) {
-    if (!options.rulesNamedBy.empty() && options.rules != kept.rules)
-        return RulesConflict{"rules", kept.rules, options.rules, options.rulesNamedBy};
-    if (!options.sectionsNamedBy.empty() && options.sections != kept.sections)
-        return RulesConflict{"section list", kept.sections, options.sections,
-                             options.sectionsNamedBy};
+    const std::string rules(options.rules->name), sections(options.rules->sections->name);
+    if (!options.rulesNamedBy.empty() && rules != kept.rules)
+        return RulesConflict{"rules", kept.rules, rules, options.rulesNamedBy};
+    if (!options.sectionsNamedBy.empty() && sections != kept.sections)
+        return RulesConflict{"section list", kept.sections, sections, options.sectionsNamedBy};
     return std::nullopt;
 }
 

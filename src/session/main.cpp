@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
     // The call history is read once, whole; one that cannot be had is said on a plain screen.
     RunOptions run = commandLine.run;
     if (!run.historyFile.empty()) {
-        CallHistoryFile read = readCallHistoryFile(realFileSystem(), run.historyFile, run.sections);
+        CallHistoryFile read = readCallHistoryFile(realFileSystem(), run.historyFile,
+                                                   std::string(run.rules->sections->name));
         if (!read.error.empty()) {
             std::cerr << "logvane: " << escapeControls(read.error) << '\n';
             return 2;

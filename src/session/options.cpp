@@ -106,7 +106,7 @@ const cli::Option<CommandLine> kOptions[] = {
               "with today's sections. A log can be resumed with either list; a logged section "
               "that the chosen list lacks marks nothing in the grid."},
      [](CommandLine& cl, const std::string& value) {
-         cl.run.sections = value;
+         cl.run.rules = &contestRules(cl.run.rules->name, value);
          cl.sectionsGiven = true;
      }},
     {{.name = "--utc-offset",

@@ -29,8 +29,8 @@ struct CommandLine {
     NetworkSettings network;  // from the config file's [network]
     bool help = false, version = false, mute = false;
     std::string printerPath;     // empty: the log's own printer file
-    std::string rules;           // --rules as given; empty when not given (run.rules is in force)
-    bool sectionsGiven = false;  // --sections was given: it wins over --rules
+    std::string rules;           // --rules as given; empty when not given
+    bool sectionsGiven = false;  // --sections was given (run.rules has its list): it wins
     std::string configPath;      // --config FILE; empty: the file is looked for
     bool noConfig = false;       // --no-config: no file is read
     std::string words;           // the operator's words joined by single blanks, case kept

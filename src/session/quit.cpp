@@ -26,14 +26,7 @@ std::string summaryLine(std::string_view label, long long value) {
 }  // namespace
 
 void Session::quitDialogue() {
-    console_.disableTimer();
-    struct TimerBack {
-        ConsoleServices& console;
-        bool armed = true;
-        ~TimerBack() {
-            if (armed) console.enableTimer();
-        }
-    } timerBack{console_};
+    EventSwitch timerOff(console_, Event::Timer, false);
     const int row = console_.cursorRow();
     const int column = console_.cursorColumn();
     // Keys typed before F10 were meant for the interrupted entry, never as the answer.
@@ -56,7 +49,7 @@ void Session::quitDialogue() {
         console_.setColor(7, 0);
         return;
     }
-    timerBack.armed = false;
+    timerOff.keep();
     saveAndSummarise();
 }
 
@@ -97,6 +90,7 @@ std::string Session::summaryDate() {
 
 void Session::showSummary() {
     mainScreenUp_ = false;
+    figures_->stop();
     console_.clearScreen();
     console_.locate(1, 10);
     console_.setColor(15, 0);
@@ -129,6 +123,7 @@ void Session::showSummary() {
 
 void Session::leaveWithoutSaving() {
     mainScreenUp_ = false;
+    figures_->stop();
     console_.clearScreen();
     console_.locate(1, 1);
     console_.setColor(12, 0);

@@ -44,7 +44,7 @@ void RadioFollower::takeNews() {
 void RadioFollower::followBand() {
     const int band = wantedBand_;
     wantedBand_ = -1;
-    if (band < 0 || state_.activeBandName == kBandTable[band].name) return;
+    if (band < 0 || state_.activeBand == kBandTable[band].mhz) return;
     changeBandTo(console_, state_, band);
 }
 
@@ -52,7 +52,7 @@ std::optional<std::string> RadioFollower::startingBandName() {
     const std::int64_t end = console_.monotonicMs() + kFirstAnswerWaitMs;
     takeNews();
     while (!reading_.attempted && console_.monotonicMs() < end) {
-        console_.waitMs(50);
+        console_.wait(std::chrono::milliseconds(50));
         takeNews();
     }
     if (!reading_.connected) return std::nullopt;

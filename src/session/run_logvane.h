@@ -9,6 +9,7 @@
 
 #include "console/console_services.h"
 #include "console/keyer.h"
+#include "contest/rules.h"
 #include "session/sender.h"
 
 namespace logvane {
@@ -29,8 +30,8 @@ struct OwnExchangeAnswers {
 // Settings taken from command-line options (never upper-cased, never part of the operator's
 // words).
 struct RunOptions {
-    std::string rules = "1990";     // the contest's rules: "1990" or "current" (today's)
-    std::string sections = "1990";  // which section list: "1990" (built in) or "current"
+    // The contest's rules with their section list, settled from --rules and --sections.
+    const ContestRules* rules = &kRules1990;
     // Who named the rules and the section list ("--rules current", "rules = \"current\" in
     // FILE"); empty when they are the default, and a resumed log then keeps its own.
     std::string rulesNamedBy, sectionsNamedBy;

@@ -138,6 +138,12 @@ bool MessageSender::speedKey(Key key) {
     return true;
 }
 
+void MessageSender::addEntryKeys(LineKeys& keys) {
+    keys.add([this](Key key, const std::string&) {
+        return speedKey(key) ? KeyAnswer::Taken : KeyAnswer::Refuse;
+    });
+}
+
 void MessageSender::afterCommit() {
     if (settings_.afterCommit.empty()) return;
     if (keyer_.sendsMorse()) sendMessage("after_commit", settings_.afterCommit);

@@ -11,6 +11,7 @@
 
 #include "console/console_services.h"
 #include "console/keyer.h"
+#include "console/line_editor.h"
 #include "contest/sent_messages.h"
 
 namespace logvane {
@@ -38,6 +39,9 @@ class MessageSender {
     void start();
     // Page Up and Page Down at the received line: true when the key was taken.
     bool speedKey(Key key);
+    // The received line's row for the speed keys (the message keys act on every line, through
+    // the console's key filter).
+    void addEntryKeys(LineKeys& keys);
     // After a commit: the after-commit message, if one is set.
     void afterCommit();
 

@@ -18,8 +18,7 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
 MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
-    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(),
-                         rulesNamed(options_.rules));
+    f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules());
     f.nr = std::to_string(state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
@@ -42,6 +41,8 @@ void Session::run(std::string_view commandLineText) {
     // Before any question of the log: every stamp from here on is made with this offset.
     settings_.utcOffsetHundreds = confirmUtcOffset(console_, settings_.utcOffsetHundreds);
     clock_.emplace(settings_.utcOffsetHundreds);
+    figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
+    workedBefore_.emplace(console_, log_, rules());
     stationSetup();
     runCycle();
 }

@@ -10,15 +10,16 @@
 #include "console/console_services.h"
 #include "console/line_editor.h"
 #include "contest/check_partial.h"
-#include "contest/contest_figures.h"
 #include "contest/log_model.h"
 #include "screen/clock.h"
 #include "session/call_history_part.h"
+#include "session/figures_view.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
 #include "session/startup.h"
 #include "session/station_network.h"
+#include "session/worked_before.h"
 #include "storage/loader.h"
 #include "storage/log_replacement.h"
 #include "storage/log_writer.h"
@@ -82,22 +83,6 @@ class Session {
     // contact with `mark`, redraws.
     void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
                     std::vector<SideFileBytes> sideFiles = {});
-    // Row 15 while the line is typed: the earlier contact with the call typed so far.
-    void showWorkedBefore(const std::string& typed);
-    void clearWorkedBefore();
-
-    // The running figures: counted from the loaded log, then drawn below the main screen
-    // and, when switched there, in the last-five window.
-    void startFigures();
-    // After a correction: the figures counted again from the records.
-    void recountFigures();
-    void showFigures();
-    // Tab at an empty received line switches the window; any other key switches it back.
-    // True when the key was taken.
-    bool figuresKey(Key key, const std::string& typed);
-    void showLastFiveAgain();
-    // The last-five window drawn afresh from the log, box and contents, as at a start.
-    void redrawLastFive();
 
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
@@ -119,16 +104,19 @@ class Session {
     ConsoleServices& console_;
     FileSystem& files_;
     RunOptions options_;
+    // The rules in force: those of the options, or those a resumed log keeps.
+    const ContestRules& rules() const { return *options_.rules; }
     StartupSettings settings_;
     ContestState state_;
     QsoLog log_;
     SectionTable sections_;
     std::optional<LogFileWriter> logWriter_;
     std::optional<ClockDisplay> clock_;
-    ContestFigures figures_;
-    bool mainScreenUp_ = false;     // the figures are drawn only on the main screen
-    bool figuresInWindow_ = false;  // the last-five window shows the figures
-    int figuresRows_ = 0;           // the screen's rows when the figures were last drawn
+    bool mainScreenUp_ = false;  // from the first drawing of the main screen to the summary
+    std::optional<FiguresView> figures_;
+    std::optional<WorkedBefore> workedBefore_;
+    // The received line's keys: each part adds the row of the keys it takes.
+    LineKeys entryKeys_;
     std::optional<CheckPartial> checkPartial_;
     std::optional<MessageSender> sender_;
     std::optional<CallHistoryPart> history_;
@@ -140,11 +128,14 @@ class Session {
     std::string typedLine_;
     MessageFields messageFields() const;
     std::string receivedLine_;
+    // The screen's own state: the serial on the send line, the printer log's switch (F3) and
+    // the needed check asked for (F1) while the line is typed.
+    std::string sentSerial_;
+    bool printerLogOn_ = false;
+    bool dupeCheckRequested_ = false;
     std::string quitAnswer_;
     bool quitting_ = false;
     bool stateFileWritten_ = false;  // the state file exists on disk
-    bool browseRequested_ = false;
-    std::size_t workedBeforeShown_ = 0;  // index of the contact on row 15, 0 for none
     // A replacement of the log and state file that has not finished (a write failed).
     std::optional<LogReplacement> pendingReplacement_;
     int exitStatus_ = 0;  // of a confirmed quit: 1 once something asked for failed

@@ -40,7 +40,6 @@ void Session::stationSetup() {
             {20, "What is your Check: ", 2, &state_.ownCheck, given.check},
             {21, "What is your ARRL Section: ", 8, &state_.ownSection, given.section},
         };
-        const ContestRules& rules = rulesNamed(options_.rules);
         for (const Question& q : questions) {
             for (;;) {
                 // Esc, or an answer emptied, keeps the given one as the editor keeps any.
@@ -48,9 +47,8 @@ void Session::stationSetup() {
                 console_.locate(q.row, 1);
                 console_.write(q.prompt);
                 editField(console_, *q.field, q.maxLength, nullptr, kNotInOwnExchange, q.answer);
-                // Today's rules know which precedences exist; the 1990 question took any key.
-                if (q.field != &state_.ownPrecedence || &rules == &kRules1990 ||
-                    isPrecedenceOf(rules, upperCased(*q.field)))
+                if (q.field != &state_.ownPrecedence || !rules().checksOwnPrecedence ||
+                    isPrecedenceOf(rules(), upperCased(*q.field)))
                     break;
                 console_.playTones(tones::kRefusedBackspace);
                 writeBlanks(console_, q.row, 1, 80);
@@ -76,15 +74,19 @@ void Session::stationSetup() {
 }
 
 void Session::installHandlers() {
+    // The received line's keys, a row per part: the speed keys, Tab, and Up for the browse.
+    if (sender_) sender_->addEntryKeys(entryKeys_);
+    figures_->addEntryKeys(entryKeys_);
+    entryKeys_.add([this](Key key, const std::string& typed) { return entryKey(key, typed); });
     // At the start of each minute, so row 1 shows the minute a commit is stamped with.
     console_.onTimer(
-        60,
+        std::chrono::minutes(1),
         [this] {
             clock_->tick(console_);
-            showFigures();
+            figures_->show();
         },
         ConsoleServices::TimerPhase::wallClock);
-    console_.onKey(Event::F1, [this] { state_.dupeCheckRequested = true; });
+    console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
     console_.onKey(Event::F10, [this] { quitDialogue(); });
     console_.onKey(Event::F5, [this] {
         if (const std::optional<std::int64_t> hz =
@@ -93,23 +95,14 @@ void Session::installHandlers() {
             return;
         }
         changeBand(console_, state_);
-        showFigures();
+        figures_->show();
     });
-    console_.onKey(Event::F3, [this] { togglePrinterLog(console_, state_); });
+    console_.onKey(Event::F3, [this] { togglePrinterLog(console_, printerLogOn_); });
     console_.onKey(
         Event::F7, [] { throw ReenterExchange{}; }, /*exclusive=*/true);
-    // A terminal that gained rows below the main screen gets the figures at once.
-    console_.addStepSource([this] {
-        if (mainScreenUp_ && console_.screenRows() != figuresRows_) showFigures();
-    });
 }
 
-void Session::loadSections() {
-    if (options_.sections == "current")
-        sections_.loadFrom(currentSections());
-    else
-        sections_.load();
-}
+void Session::loadSections() { sections_.loadFrom(rules().sections->groups()); }
 
 void Session::loadCheckPartial() {
     if (!options_.scp) return;
@@ -140,18 +133,19 @@ void Session::loadCheckPartial() {
 void Session::askInitialBand() {
     std::optional<std::string> radioBand;
     if (radio_) radioBand = radio_->startingBandName();
+    std::string name;
     for (;;) {
         writeBlanks(console_, 22, 1, 80);
         console_.locate(22, 1);
         console_.write("Initial Band Selection (Ex: 80M)  \xAF ");
         console_.locate(22, 39);
-        editField(console_, state_.activeBandName, 4, nullptr, {}, radioBand.value_or(""));
-        state_.activeBandName = trim(state_.activeBandName);
-        if (state_.activeBandName.size() < 3) {
+        editField(console_, name, 4, nullptr, {}, radioBand.value_or(""));
+        name = trim(name);
+        if (name.size() < 3) {
             console_.playTones("L64AD");
             continue;
         }
-        int band = findBand(state_.activeBandName);
+        int band = findBand(name);
         if (band >= 0) {
             state_.activeBand = kBandTable[band].mhz;
             return;
@@ -176,8 +170,7 @@ void Session::takeLogRules() {
                                    .substr(0, 80));
             exitAfterKey(console_, 2);
         }
-        options_.rules = read.rules->rules;
-        options_.sections = read.rules->sections;
+        options_.rules = &contestRules(read.rules->rules, read.rules->sections);
         return;
     }
     if (read.problem.empty()) return;
@@ -201,9 +194,10 @@ void Session::recordLogRules(const QsoRecord& record) {
         if (*stamped > minute) date -= std::chrono::days(1);
         minute = *stamped % (24 * 60);
     }
-    const LogRules rules{options_.rules, options_.sections, FirstContact{date, minute}};
+    const LogRules kept{std::string(rules().name), std::string(rules().sections->name),
+                        FirstContact{date, minute}};
     if (const std::optional<IoError> error =
-            writeRulesFile(files_, rulesFileName(settings_.logName), rules))
+            writeRulesFile(files_, rulesFileName(settings_.logName), kept))
         flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60), 1000);
 }
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform.h"
+#include "console/io_error.h"
 
 namespace logvane {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "console/platform.h"
+#include "console/io_error.h"
 #include "storage/file_system.h"
 
 namespace logvane {

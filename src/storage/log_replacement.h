@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.h"
+#include "console/io_error.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
 

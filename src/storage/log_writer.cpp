@@ -60,8 +60,8 @@ void LogFileWriter::noteCurrentFile() {
     pendingBytes_.reset();
 }
 
-LogFileWriter::Result LogFileWriter::changed(const std::string& what) const {
-    return Result{IoError{logName_, what}, true};
+LogFileWriter::Found LogFileWriter::changed(const std::string& what) const {
+    return {Found::kChanged, IoError{logName_, what}};
 }
 
 void LogFileWriter::noteReplacedFile(const FileInfo& file, long long lengthWithoutPending) {
@@ -77,6 +77,37 @@ LogFileWriter::Result LogFileWriter::finishSyncs() {
     return Result{};
 }
 
+LogFileWriter::Found LogFileWriter::lookAtDisk() const {
+    FileInfo now;
+    const int rc = files_.statPath(logName_, now, true);
+    if (rc == -ENOENT) {
+        if (exists_) return changed("was deleted by another program since the last contact");
+        return {Found::kAbsent};
+    }
+    if (rc < 0) return {Found::kFailed, failure(logName_, rc)};
+    if (!exists_) return changed("was made by another program after this one started");
+    if (!now.sameFileAs(known_))
+        return changed("was replaced by another file since the last contact");
+    if (now.type != FileInfo::Type::kRegular)
+        return changed("is now " + describeFileType(now.type) + ", not a regular file");
+    if (now.size < length_)
+        return changed("is shorter than this program left it: " + sizeText(now.size) + ", not " +
+                       sizeText(length_));
+    if (now.size == length_) return {Found::kAsLeft};
+    // Only the append that failed may have left bytes there, and only its own.
+    const long long extra = now.size - length_;
+    if (!pendingBytes_ || extra > static_cast<long long>(pendingBytes_->size()))
+        return changed("is longer than this program left it: " + sizeText(now.size) + ", not " +
+                       sizeText(length_));
+    Found found{Found::kPartOfPending};
+    if (std::optional<IoError> error =
+            readRange(files_, logName_, length_, static_cast<std::size_t>(extra), found.written))
+        return {Found::kFailed, error};
+    if (found.written != pendingBytes_->substr(0, found.written.size()))
+        return changed("was written to by another program since the last contact");
+    return found;
+}
+
 LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
     std::string line = formatLogLine(record);
     line += kLineEnd;
@@ -84,47 +115,38 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         pendingLine_ = line;
         pendingBytes_.reset();
     }
-
-    FileInfo now;
-    const int rc = files_.statPath(logName_, now, true);
-    if (rc < 0 && rc != -ENOENT) return Result{failure(logName_, rc)};
-    if (rc == -ENOENT) {
-        if (exists_) return changed("was deleted by another program since the last contact");
-        // A new log appears whole or not at all: a crash must not leave an empty log behind.
-        ReplaceOutcome outcome;
-        std::optional<IoError> error = replaceDurably(files_, logName_, line, &outcome);
-        if (outcome.inPlace) {
-            pendingBytes_ = line;
-            noteReplacedFile(outcome.file, 0);
-        }
-        if (error) return Result{error};
-        length_ = static_cast<long long>(line.size());
-        pendingBytes_.reset();
-        return Result{};
+    Found found = lookAtDisk();
+    switch (found.kind) {
+        case Found::kFailed:
+            return Result{found.error};
+        case Found::kChanged:
+            return Result{found.error, true};
+        case Found::kAbsent:
+            return startLog();
+        case Found::kPartOfPending:
+            return finishPending(found.written);
+        case Found::kAsLeft:
+            break;
     }
-    if (!exists_) return changed("was made by another program after this one started");
-    if (!now.sameFileAs(known_))
-        return changed("was replaced by another file since the last contact");
-    if (now.type != FileInfo::Type::kRegular)
-        return changed("is now " + describeFileType(now.type) + ", not a regular file");
+    return appendFresh();
+}
 
-    const long long length = now.size;
-    if (length < length_)
-        return changed("is shorter than this program left it: " + sizeText(length) + ", not " +
-                       sizeText(length_));
-    if (length > length_) {
-        // Only the append that failed may have left bytes there, and only its own.
-        const long long extra = length - length_;
-        if (!pendingBytes_ || extra > static_cast<long long>(pendingBytes_->size()))
-            return changed("is longer than this program left it: " + sizeText(length) + ", not " +
-                           sizeText(length_));
-        std::string written;
-        if (std::optional<IoError> error =
-                readRange(files_, logName_, length_, static_cast<std::size_t>(extra), written))
-            return Result{error};
-        if (written != pendingBytes_->substr(0, written.size()))
-            return changed("was written to by another program since the last contact");
-        if (written.size() == pendingBytes_->size()) return finishSyncs();
+LogFileWriter::Result LogFileWriter::startLog() {
+    // A new log appears whole or not at all: a crash must not leave an empty log behind.
+    ReplaceOutcome outcome;
+    std::optional<IoError> error = replaceDurably(files_, logName_, pendingLine_, &outcome);
+    if (outcome.inPlace) {
+        pendingBytes_ = pendingLine_;
+        noteReplacedFile(outcome.file, 0);
+    }
+    if (error) return Result{error};
+    length_ = static_cast<long long>(pendingLine_.size());
+    pendingBytes_.reset();
+    return Result{};
+}
+
+LogFileWriter::Result LogFileWriter::finishPending(const std::string& written) {
+    if (written.size() < pendingBytes_->size()) {
         std::optional<IoError> error = appendDurably(
             files_, logName_, std::string_view(*pendingBytes_).substr(written.size()));
         if (error) return Result{error};
@@ -132,38 +154,42 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         pendingBytes_.reset();
         return Result{};
     }
+    return finishSyncs();
+}
 
-    // A fresh append: look at how the file ends.
-    const long long tailStart = std::max(0LL, length - static_cast<long long>(kEndOfFileWindow));
+LogFileWriter::Result LogFileWriter::appendFresh() {
+    // Look at how the file ends.
+    const long long tailStart = std::max(0LL, length_ - static_cast<long long>(kEndOfFileWindow));
     std::string tail;
     if (std::optional<IoError> error = readRange(
-            files_, logName_, tailStart, static_cast<std::size_t>(length - tailStart), tail))
+            files_, logName_, tailStart, static_cast<std::size_t>(length_ - tailStart), tail))
         return Result{error};
     const std::size_t mark = tail.find(kEndOfFile);
     const std::string_view kept =
         mark == std::string::npos ? std::string_view(tail) : std::string_view(tail).substr(0, mark);
-    std::string bytes = lastLineIsOpen(kept) ? std::string(kLineEnd) + line : line;
-    if (mark == std::string::npos) {
-        pendingBytes_ = bytes;
-        if (std::optional<IoError> error = appendDurably(files_, logName_, bytes))
-            return Result{error};
-        length_ += static_cast<long long>(bytes.size());
-        pendingBytes_.reset();
-        return Result{};
-    }
+    const std::string lineEndFirst = lastLineIsOpen(kept) ? std::string(kLineEnd) : "";
+    if (mark != std::string::npos)
+        return replaceOverEndOfFile(static_cast<std::size_t>(tailStart) + mark, lineEndFirst);
+    const std::string bytes = lineEndFirst + pendingLine_;
+    pendingBytes_ = bytes;
+    if (std::optional<IoError> error = appendDurably(files_, logName_, bytes)) return Result{error};
+    length_ += static_cast<long long>(bytes.size());
+    pendingBytes_.reset();
+    return Result{};
+}
+
+LogFileWriter::Result LogFileWriter::replaceOverEndOfFile(std::size_t keep,
+                                                          const std::string& lineEndFirst) {
     // Writing over the mark means changing bytes in place; replacing the whole file keeps the
     // old one intact until the new one is complete.
     FileRead whole = files_.readFile(logName_, /*regularOnly=*/true);
     if (!whole) return Result{whole.error};
-    const std::size_t keep = static_cast<std::size_t>(tailStart) + mark;
-    std::string all = whole.bytes.substr(0, keep);
-    const std::string before = bytes.substr(0, bytes.size() - line.size());
-    all += bytes;
+    const std::string all = whole.bytes.substr(0, keep) + lineEndFirst + pendingLine_;
     ReplaceOutcome outcome;
     std::optional<IoError> error = replaceDurably(files_, logName_, all, &outcome);
     if (outcome.inPlace) {
-        pendingBytes_ = line;
-        noteReplacedFile(outcome.file, static_cast<long long>(keep + before.size()));
+        pendingBytes_ = pendingLine_;
+        noteReplacedFile(outcome.file, static_cast<long long>(keep + lineEndFirst.size()));
     }
     if (error) return Result{error};
     length_ = static_cast<long long>(all.size());

@@ -3,11 +3,15 @@
 // it left and how long: a retry after a failure finishes the append it began instead of
 // writing the line twice, and a log that another program deleted, replaced or changed is
 // never written to blindly.
+//
+// On disk the log is always the file this writer knows, `length_` bytes long, followed by at
+// most a leading part of the append under way (`pendingBytes_`); anything else is another
+// program's doing and is never appended to.
 
 #include <optional>
 #include <string>
 
-#include "console/platform.h"
+#include "console/io_error.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
 
@@ -38,7 +42,25 @@ class LogFileWriter {
     std::optional<IoError> rewrite(const QsoLog& log);
 
   private:
-    Result changed(const std::string& what) const;
+    // What append finds on disk before it writes anything.
+    struct Found {
+        enum Kind {
+            kAbsent,         // no log yet: it is made whole
+            kAsLeft,         // as this writer left it: a fresh append
+            kPartOfPending,  // a failed append left `written`, a leading part of its bytes
+            kChanged,        // another program's doing (error says what)
+            kFailed,         // the file could not be looked at (error says why)
+        } kind;
+        std::optional<IoError> error = {};
+        std::string written = {};
+    };
+    Found lookAtDisk() const;
+    Found changed(const std::string& what) const;
+    Result startLog();
+    Result appendFresh();
+    Result finishPending(const std::string& written);
+    // A code 26 at `keep` ends what is kept: the file is replaced by that and the new line.
+    Result replaceOverEndOfFile(std::size_t keep, const std::string& lineEndFirst);
     // After a replace that put a new file in place: that file is now the one this writer knows.
     void noteReplacedFile(const FileInfo& file, long long lengthWithoutPending);
     // The unfinished append's bytes are all on disk: only the syncs may be missing.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "console/platform.h"
+#include "console/io_error.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
 

@@ -12,7 +12,8 @@ std::string problemOf(const std::string& stationLines, const char* rules = "1990
                       const char* sections = "1990") {
     ConfigResult read = readConfigText("[station]\n" + stationLines, "logvane.toml");
     EXPECT_FALSE(read.problem) << describe(*read.problem);
-    std::optional<ConfigProblem> problem = checkOwnExchange(read.values.station, rules, sections);
+    std::optional<ConfigProblem> problem =
+        checkOwnExchange(read.values.station, contestRules(rules, sections));
     if (!problem) return "";
     problem->file = "logvane.toml";
     return describe(*problem);

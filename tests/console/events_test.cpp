@@ -121,7 +121,7 @@ TEST(ConsoleEvents, EnabledKeyRunsItsHandlerAtThePollAndNeverReachesIt) {
 TEST(ConsoleEvents, TimerFiresEverySixtySecondsOnlyWhileEnabled) {
     ScriptedConsole s("<wait 59000>a<wait 2000>b<wait 120000>c");
     int ticks = 0;
-    s.console.onTimer(60, [&] { ++ticks; });
+    s.console.onTimer(std::chrono::minutes(1), [&] { ++ticks; });
     auto next = [&] {
         std::optional<Key> key;
         while (!(key = s.console.pollKey())) {
@@ -142,7 +142,7 @@ TEST(ConsoleEvents, WaitKeyDeliversEventsOnlyAfterItsKeyArrives) {
     ScriptedConsole s("<f5><wait 61000>y");
     std::vector<std::string> seen;
     s.console.onKey(Event::F5, [&] { seen.push_back("f5"); });
-    s.console.onTimer(60, [&] { seen.push_back("tick"); });
+    s.console.onTimer(std::chrono::minutes(1), [&] { seen.push_back("tick"); });
     s.console.enableKey(Event::F5);
     s.console.enableTimer();
     Key key = s.console.waitKey();
@@ -153,7 +153,7 @@ TEST(ConsoleEvents, WaitKeyDeliversEventsOnlyAfterItsKeyArrives) {
 TEST(ConsoleEvents, TimedWaitKeepsTypedKeysForLaterAndLastsElapsedTime) {
     ScriptedConsole s("ab<wait 1000>");
     const auto start = s.clock.monotonicMs();
-    s.console.waitMs(500);
+    s.console.wait(std::chrono::milliseconds(500));
     EXPECT_GE(s.clock.monotonicMs() - start, 500);
     EXPECT_EQ(*s.console.pollKey(), Key::character('a'));
     EXPECT_EQ(*s.console.pollKey(), Key::character('b'));
@@ -164,7 +164,8 @@ TEST(ConsoleEvents, TimedWaitKeepsTypedKeysForLaterAndLastsElapsedTime) {
 TEST(ConsoleEvents, AnIdlePollWaitsExactlyUntilTheTimerOrForever) {
     struct WaitRecorder : Terminal {
         void present(const ScreenModel&) override {}
-        std::optional<Key> readKey(int timeoutMs) override {
+        std::optional<Key> readKey(std::chrono::milliseconds timeout) override {
+            const int timeoutMs = static_cast<int>(timeout.count());
             waits.push_back(timeoutMs);
             if (timeoutMs > 0) clock->advance(timeoutMs);
             return std::nullopt;
@@ -180,7 +181,7 @@ TEST(ConsoleEvents, AnIdlePollWaitsExactlyUntilTheTimerOrForever) {
     testing::RecordingPrinter printer;
     ConsoleServices console(terminal, clock, speaker, printer);
     int ticks = 0;
-    console.onTimer(60, [&] { ++ticks; });
+    console.onTimer(std::chrono::minutes(1), [&] { ++ticks; });
 
     EXPECT_FALSE(console.pollKey());
     console.enableTimer();
@@ -196,7 +197,8 @@ TEST(ConsoleEvents, AnIdlePollWaitsExactlyUntilTheTimerOrForever) {
 TEST(ConsoleEvents, AWallClockTimerRunsAtTheStartOfEveryLocalMinute) {
     struct WaitRecorder : Terminal {
         void present(const ScreenModel&) override {}
-        std::optional<Key> readKey(int timeoutMs) override {
+        std::optional<Key> readKey(std::chrono::milliseconds timeout) override {
+            const int timeoutMs = static_cast<int>(timeout.count());
             waits.push_back(timeoutMs);
             if (timeoutMs > 0) clock->advance(timeoutMs);
             return std::nullopt;
@@ -213,7 +215,8 @@ TEST(ConsoleEvents, AWallClockTimerRunsAtTheStartOfEveryLocalMinute) {
     ConsoleServices console(terminal, clock, speaker, printer);
     std::vector<std::string> ticks;
     console.onTimer(
-        60, [&] { ticks.push_back(console.timeText()); }, ConsoleServices::TimerPhase::wallClock);
+        std::chrono::minutes(1), [&] { ticks.push_back(console.timeText()); },
+        ConsoleServices::TimerPhase::wallClock);
 
     console.enableTimer();
     EXPECT_FALSE(console.pollKey());  // 14.75 s to 21:31:00
@@ -243,7 +246,7 @@ TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
         editField(s.console, answer, 1);
     });
     s.console.enableKey(Event::F10);
-    s.console.waitMs(500);  // keys typed meanwhile wait in the type-ahead
+    s.console.wait(std::chrono::milliseconds(500));  // keys typed meanwhile wait in the type-ahead
     EXPECT_EQ(answer, "N");
     std::string rest;
     for (int i = 0; i < 3; ++i) rest.push_back(static_cast<char>(s.console.pollKey()->code));

@@ -152,6 +152,44 @@ TEST(LineEditor, PrefilledTextIsEditedAsIfTyped) {
     }
 }
 
+// Rows are asked in the order they were added; the first that does not refuse has the key.
+TEST(LineKeys, TheFirstRowThatTakesAKeyHasIt) {
+    std::vector<std::string> asked;
+    LineKeys keys;
+    keys.add([&](Key key, const std::string&) {
+        asked.push_back("speed");
+        return key == Key::extended(scan::PageUp) ? KeyAnswer::Taken : KeyAnswer::Refuse;
+    });
+    keys.add([&](Key key, const std::string& typed) {
+        asked.push_back("browse");
+        return key == Key::extended(scan::Up) && typed.empty() ? KeyAnswer::OpenBrowse
+                                                               : KeyAnswer::Refuse;
+    });
+    EXPECT_EQ(keys.offer(Key::extended(scan::PageUp), ""), KeyAnswer::Taken);
+    EXPECT_EQ(asked, std::vector<std::string>{"speed"});
+    EXPECT_EQ(keys.offer(Key::extended(scan::Up), ""), KeyAnswer::OpenBrowse);
+    EXPECT_EQ(keys.offer(Key::extended(scan::Up), "K"), KeyAnswer::Refuse);
+    EXPECT_EQ(asked.size(), 5u);
+    EXPECT_EQ(LineKeys{}.offer(Key::extended(scan::Up), ""), KeyAnswer::Refuse);
+}
+
+TEST(LineEditor, EnterEscAndCtrlASayHowTheEditEnded) {
+    const struct {
+        const char* keys;
+        EditEnd end;
+    } cases[] = {{"k1<ret>", EditEnd::Entered},
+                 {"<ret>", EditEnd::Entered},
+                 {"k1<esc>", EditEnd::Abandoned},
+                 {"k1<ctrl-a>", EditEnd::Entered},
+                 {"<ctrl-a>", EditEnd::Abandoned}};
+    for (const auto& c : cases) {
+        testing::ScriptedConsole s(c.keys);
+        s.console.locate(14, 40);
+        std::string result;
+        EXPECT_EQ(editField(s.console, result, 30), c.end) << c.keys;
+    }
+}
+
 TEST(LineEditor, OtherKeysGoToTheCallerWhoMayEndTheEdit) {
     testing::ScriptedConsole s("<pgup>k<up><down>1<up>");
     std::vector<std::string> offered;
@@ -159,11 +197,11 @@ TEST(LineEditor, OtherKeysGoToTheCallerWhoMayEndTheEdit) {
     check.otherKey = [&](Key key, const std::string& text) {
         offered.push_back(keyNotation(key) + text);
         if (key == Key::extended(scan::PageUp)) return KeyAnswer::Taken;
-        return text == "K1" ? KeyAnswer::EndEdit : KeyAnswer::Refuse;
+        return text == "K1" ? KeyAnswer::OpenBrowse : KeyAnswer::Refuse;
     };
     s.console.locate(14, 40);
     std::string result = "kept";
-    editField(s.console, result, 30, &check);
+    EXPECT_EQ(editField(s.console, result, 30, &check), EditEnd::OpenBrowse);
     EXPECT_EQ(offered, (std::vector<std::string>{"<pgup>", "<up>K", "<down>K", "<up>K1"}));
     // Only the two refused keys sounded; the ended edit leaves its target as Esc does.
     EXPECT_EQ(s.speaker.tones,

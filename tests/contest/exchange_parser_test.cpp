@@ -19,7 +19,7 @@ class ParseExchange : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseExchange, FillsTheFiveFields) {
     const ParseCase& c = GetParam();
-    const ReceivedExchange got = parseExchange(c.line);
+    const ReceivedExchange got = parseExchange(c.line, kRules1990);
     EXPECT_EQ(got.number, c.number);
     EXPECT_EQ(got.precedence, c.precedence);
     EXPECT_EQ(got.callsign, c.callsign);
@@ -130,7 +130,7 @@ TEST(CallShapes, TodaysCallsUnderTheCurrentRulesOnly) {
     };
     for (const CallShape& c : shapes) {
         EXPECT_EQ(isCallsignToken(c.token, kRules1990), c.under1990) << c.token;
-        EXPECT_EQ(isCallsignToken(c.token), c.under1990) << c.token;
+        EXPECT_EQ(is1990CallShape(c.token), c.under1990) << c.token;
         EXPECT_EQ(isCallsignToken(c.token, kRulesCurrent), c.today) << c.token;
     }
 }
@@ -204,14 +204,14 @@ TEST(TokenTests, BoundariesOfEachForm) {
     EXPECT_FALSE(isNumberToken(""));
     EXPECT_FALSE(isCheckToken("7"));
     EXPECT_FALSE(isCheckToken("123"));
-    EXPECT_FALSE(isPrecedenceToken("a"));
-    EXPECT_FALSE(isPrecedenceToken("AB"));
-    EXPECT_TRUE(isCallsignToken("W1AW"));
-    EXPECT_FALSE(isCallsignToken("W1A"));          // too short
-    EXPECT_TRUE(isCallsignToken("KB1ABCDEFG"));    // ten
-    EXPECT_FALSE(isCallsignToken("KB1ABCDEFGH"));  // eleven
-    EXPECT_FALSE(isCallsignToken("X1ABC"));
-    EXPECT_FALSE(isCallsignToken("K12/ABC3"));  // three digits with a slash
+    EXPECT_FALSE(isPrecedenceToken("a", kRules1990));
+    EXPECT_FALSE(isPrecedenceToken("AB", kRules1990));
+    EXPECT_TRUE(is1990CallShape("W1AW"));
+    EXPECT_FALSE(is1990CallShape("W1A"));          // too short
+    EXPECT_TRUE(is1990CallShape("KB1ABCDEFG"));    // ten
+    EXPECT_FALSE(is1990CallShape("KB1ABCDEFGH"));  // eleven
+    EXPECT_FALSE(is1990CallShape("X1ABC"));
+    EXPECT_FALSE(is1990CallShape("K12/ABC3"));  // three digits with a slash
     EXPECT_TRUE(isSectionToken("WMA"));
     EXPECT_FALSE(isSectionToken("WMAX"));
     EXPECT_TRUE(isSectionToken("YU/NWT"));
@@ -224,9 +224,9 @@ TEST(FieldTests, DecideWhatCanBeLogged) {
     for (const char* ok : {"0", "0123", "9999", "00123"}) EXPECT_TRUE(numberAcceptable(ok)) << ok;
     for (const char* bad : {"", " 12", "12 ", "1A", "10000", "Invalid Data! "})
         EXPECT_FALSE(numberAcceptable(bad)) << bad;
-    for (const char* ok : {"A", "B", "Q"}) EXPECT_TRUE(precedenceAcceptable(ok)) << ok;
+    for (const char* ok : {"A", "B", "Q"}) EXPECT_TRUE(isPrecedenceOf(kRules1990, ok)) << ok;
     for (const char* bad : {"", "C", "AB", "a", "Invalid Data! "})
-        EXPECT_FALSE(precedenceAcceptable(bad)) << bad;
+        EXPECT_FALSE(isPrecedenceOf(kRules1990, bad)) << bad;
     for (const char* ok : {"W1", "K1ABC/M", "AA12BC", "C6ABC"})
         EXPECT_TRUE(callsignAcceptable(ok)) << ok;
     for (const char* bad : {"", "KABC", " K1ABC", "X1ABC", "Invalid Data! "})

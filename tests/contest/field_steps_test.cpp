@@ -34,7 +34,7 @@ const StepCase kSteps[] = {
      "1234",
      {"L64FA", "L64FA"}},
     {"precedence",
-     [](ConsoleServices& c, ReceivedExchange& e) { repromptPrecedence(c, e); },
+     [](ConsoleServices& c, ReceivedExchange& e) { repromptPrecedence(c, e, kRules1990); },
      &ReceivedExchange::precedence,
      "Please enter precedent (must be A, B, or Q): ",
      "x<ret>u<ret>bq<ret>",

@@ -27,7 +27,7 @@ class JoinedTokens : public ::testing::TestWithParam<JoinedCase> {};
 
 TEST_P(JoinedTokens, AreOfferedAsTheirPieces) {
     const JoinedCase& c = GetParam();
-    EXPECT_EQ(fields(parseExchange(c.line)),
+    EXPECT_EQ(fields(parseExchange(c.line, kRules1990)),
               (std::vector<std::string>{c.number, c.precedence, c.callsign, c.check, c.section}));
 }
 
@@ -79,7 +79,7 @@ class PrecedencesByRules : public ::testing::TestWithParam<RulesCase> {};
 
 TEST_P(PrecedencesByRules, FollowTheRulesInForce) {
     const RulesCase& c = GetParam();
-    EXPECT_EQ(fields(parseExchange(c.line)), c.under1990);
+    EXPECT_EQ(fields(parseExchange(c.line, kRules1990)), c.under1990);
     EXPECT_EQ(fields(parseExchange(c.line, kRules1990)), c.under1990);
     EXPECT_EQ(fields(parseExchange(c.line, kRulesCurrent)), c.underCurrent);
 }
@@ -127,19 +127,31 @@ TEST(PrecedenceTokens, AreExactlyOneLetterOfTheRules) {
     }
     for (const char* p : {"", "u", "UM", "C", " A"})
         EXPECT_FALSE(isPrecedenceToken(p, kRulesCurrent)) << p;
-    EXPECT_EQ(&rulesNamed("current"), &kRulesCurrent);
-    EXPECT_EQ(&rulesNamed("1990"), &kRules1990);
+}
+
+// The section list goes with the rules unless named apart; the precedences stay the rules'.
+TEST(ContestRules, AreSettledFromTheTwoNames) {
+    EXPECT_EQ(&contestRules("current", "current"), &kRulesCurrent);
+    EXPECT_EQ(&contestRules("1990", "1990"), &kRules1990);
+    const ContestRules& mixed = contestRules("1990", "current");
+    EXPECT_EQ(mixed.precedences, kRules1990.precedences);
+    EXPECT_FALSE(mixed.checksOwnPrecedence);
+    EXPECT_EQ(mixed.sections, &kSectionsCurrent);
+    const ContestRules& other = contestRules("current", "1990");
+    EXPECT_EQ(other.callShapes, CallShapes::today);
+    EXPECT_TRUE(other.checksOwnPrecedence);
+    EXPECT_EQ(other.sections, &kSections1990);
 }
 
 TEST(SplitJoinedToken, OnlyTheFourForms) {
-    const JoinedToken all = splitJoinedToken("123A72CT");
+    const JoinedToken all = splitJoinedToken("123A72CT", kRules1990);
     EXPECT_EQ(all.number, "123");
     EXPECT_EQ(all.precedence, "A");
     EXPECT_EQ(all.check, "72");
     EXPECT_EQ(all.section, "CT");
     for (const char* whole : {"A", "72", "123", "CT", "K1ABC", "A72/CT", "", "A7", "AB72CT",
                               "12A7CT", "12A723CT", "12A72", "1A2B"}) {
-        const JoinedToken none = splitJoinedToken(whole);
+        const JoinedToken none = splitJoinedToken(whole, kRules1990);
         EXPECT_TRUE(none.number.empty() && none.precedence.empty() && none.check.empty() &&
                     none.section.empty())
             << whole;

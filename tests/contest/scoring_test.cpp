@@ -23,17 +23,11 @@ QsoLog logOf(std::initializer_list<std::pair<const char*, const char*>> callsAnd
 
 TEST(IsDuplicate, OneContactPerStationWhateverTheBand) {
     const QsoLog log = logOf({{"K1ABC", "3.5"}, {"W1AW", "14"}});
-    std::string call = "  K1ABC ";
-    EXPECT_TRUE(isDuplicate(call, log));
-    EXPECT_EQ(call, "K1ABC");  // trimmed in place for the record
-    call = "W1AW";
-    EXPECT_TRUE(isDuplicate(call, log));
-    call = "K1ABC/3";
-    EXPECT_FALSE(isDuplicate(call, log));
-    call = "K1AB";
-    EXPECT_FALSE(isDuplicate(call, log));
-    call = "K1ABC";
-    EXPECT_FALSE(isDuplicate(call, QsoLog{}));
+    EXPECT_TRUE(isDuplicate("  K1ABC ", log));
+    EXPECT_TRUE(isDuplicate("W1AW", log));
+    EXPECT_FALSE(isDuplicate("K1ABC/3", log));
+    EXPECT_FALSE(isDuplicate("K1AB", log));
+    EXPECT_FALSE(isDuplicate("K1ABC", QsoLog{}));
 }
 
 TEST(RecomputeScore, TwoPointsPerValidContactTimesMultipliers) {
@@ -58,76 +52,6 @@ TEST(GroupThousands, CommaBetweenGroupsOfThree) {
                                                        {-1234, "-1,234"},
                                                        {LLONG_MIN, "-9,223,372,036,854,775,808"}};
     for (const auto& [value, text] : cases) EXPECT_EQ(groupThousands(value), text) << value;
-}
-
-struct CounterCase {
-    long long value;
-    const char* multipliers;  // row 6, columns 71..77
-    const char* validQsos;    // row 7
-    const char* score;        // row 8
-};
-
-// Each counter fills exactly columns 71..77: commas while they fit, then plain digits, then a
-// scaled form with its letter; nothing spills over the label or past column 77.
-TEST(CounterDisplays, FitTheirSevenColumns) {
-    const CounterCase cases[] = {
-        {0, "      0", "      0", "      0"},          {7, "      7", "      7", "      7"},
-        {140, "    140", "    140", "    140"},        {1234, "   1234", "  1,234", "  1,234"},
-        {999999, " 999999", "999,999", "999,999"},     {1000000, "1000000", "1000000", "1000000"},
-        {12345678, " 12345K", " 12345K", " 12345K"},   {123456789, "123456K", "123456K", "123456K"},
-        {1234567890, "  1234M", "  1234M", "  1234M"}, {LLONG_MAX, "  9223P", "  9223P", "  9223P"},
-    };
-    for (const CounterCase& c : cases) {
-        ScriptedConsole s;
-        s.console.locate(6, 58);
-        s.console.write("Multipliers: ");
-        s.console.locate(7, 58);
-        s.console.write("Valid QSOs: ");
-        s.console.locate(8, 58);
-        s.console.write("Score: ");
-        ContestState state;
-        state.multiplierCount = c.value;
-        state.validQsoCount = c.value;
-        state.score = static_cast<double>(c.value);
-        showMultiplierCount(s.console, state);
-        showValidQsoCount(s.console, state);
-        showScore(s.console, state);
-        EXPECT_EQ(s.text(6, 58, 21), std::string("Multipliers: ") + c.multipliers + " ") << c.value;
-        EXPECT_EQ(s.text(7, 58, 21), std::string("Valid QSOs: ") + " " + c.validQsos + " ")
-            << c.value;
-        EXPECT_EQ(s.text(8, 58, 21), std::string("Score: ") + "      " + c.score + " ") << c.value;
-    }
-}
-
-TEST(CounterDisplays, ColoursCursorAndNoTraceOfAWiderValue) {
-    ScriptedConsole s;
-    ContestState state;
-    state.validQsoCount = 1234;
-    state.multiplierCount = 1234;
-    state.score = 1234;
-    showValidQsoCount(s.console, state);
-    showMultiplierCount(s.console, state);
-    showScore(s.console, state);
-    state.validQsoCount = state.multiplierCount = 5;
-    state.score = 50;
-
-    s.console.locate(14, 40);
-    showValidQsoCount(s.console, state);
-    EXPECT_EQ(s.text(7, 71, 7), "      5");
-    EXPECT_EQ(s.colour(7, 77), 15);
-    EXPECT_EQ(s.console.cursorRow(), 14);  // the valid count puts the cursor back
-    EXPECT_EQ(s.console.cursorColumn(), 40);
-    EXPECT_EQ(s.console.foreground(), 7);
-
-    showMultiplierCount(s.console, state);
-    EXPECT_EQ(s.text(6, 71, 7), "      5");
-    EXPECT_EQ(s.colour(6, 71), 15);
-    EXPECT_EQ(s.console.foreground(), 7);
-
-    showScore(s.console, state);
-    EXPECT_EQ(s.text(8, 71, 7), "     50");
-    EXPECT_EQ(s.colour(8, 76), 15);
-    EXPECT_EQ(s.console.foreground(), 7);
 }
 
 // The flash is gone by the time checkNeeded returns, so watch what the terminal was shown.
@@ -163,7 +87,7 @@ TEST(CheckNeeded, LooksAtTheCallOfTheLineTypedSoFar) {
         FlashWatch watch(s);
         s.console.locate(14, 45);
         const std::int64_t start = s.clock.monotonicMs();
-        checkNeeded(s.console, c.typed, log);
+        checkNeeded(s.console, c.typed, log, kRules1990);
         const std::string expected = std::string(c.column - 1, ' ') + c.word;
         EXPECT_EQ(watch.seen.substr(0, expected.size()), expected) << c.typed;
         EXPECT_EQ(s.speaker.tones, std::vector<std::string>{"L64G"});
@@ -177,7 +101,7 @@ TEST(CheckNeeded, LooksAtTheCallOfTheLineTypedSoFar) {
 TEST(CheckNeeded, EmptyLogIsAlwaysNeeded) {
     ScriptedConsole s;
     FlashWatch watch(s);
-    checkNeeded(s.console, "K1ABC", QsoLog{});
+    checkNeeded(s.console, "K1ABC", QsoLog{}, kRules1990);
     EXPECT_EQ(watch.seen.substr(30, 6), "NEEDED");
 }
 

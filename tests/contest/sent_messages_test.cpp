@@ -31,7 +31,7 @@ TEST(SentMessages, FieldsAreFilled) {
     };
     for (const Case& c : cases) {
         MessageFields f = kFields;
-        f.call = messageCall(c.typed, c.lastCall);
+        f.call = messageCall(c.typed, c.lastCall, kRules1990);
         EXPECT_EQ(fillMessage(c.text, f), c.sent) << c.typed << " / " << c.text;
     }
 }

@@ -95,7 +95,7 @@ TEST(EditRecount, EveryChangeOfAGeneratedLogAgreesWithTheExportRecount) {
     r.run("test 6", keys);
     ASSERT_EQ(r.changes.size(), planned.size()) << r.dump();
 
-    const SectionTable table = sectionTableFor("1990");
+    const SectionTable table = sectionTableFor(kSections1990);
     for (std::size_t i = 0; i < r.changes.size(); ++i) {
         SCOPED_TRACE("change " + std::to_string(i + 1));
         const std::vector<std::string> lines = splitLogLines(r.changes[i].log);

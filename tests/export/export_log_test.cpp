@@ -11,7 +11,8 @@ namespace {
 using testing::logLine;
 
 ExportLog exportOf(const std::vector<std::string>& lines, const std::string& sections) {
-    return buildExportLog("LOG", lines, StateFileItems{}, sectionTableFor(sections),
+    return buildExportLog("LOG", lines, StateFileItems{},
+                          sectionTableFor(*contestRules(sections, sections).sections),
                           *parseIsoDate("2026-11-07"));
 }
 

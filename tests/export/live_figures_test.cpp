@@ -48,8 +48,9 @@ const FixtureLog kLogs[] = {
 TEST(LiveFigures, AgreeWithTheExportSummary) {
     for (const FixtureLog& fixture : kLogs) {
         SCOPED_TRACE(fixture.name);
-        const ExportLog log = buildExportLog("LOG", fixture.lines, StateFileItems{},
-                                             sectionTableFor("1990"), *parseIsoDate("2026-11-07"));
+        const ExportLog log =
+            buildExportLog("LOG", fixture.lines, StateFileItems{}, sectionTableFor(kSections1990),
+                           *parseIsoDate("2026-11-07"));
         const OperatingTime time = operatingTime(log);
         ContestFigures figures;
         std::array<long long, 6> bands{};

@@ -13,7 +13,8 @@ using testing::logLine;
 ExportLog exportOf(const std::vector<std::string>& lines) {
     StateFileItems own;
     own.ownCall = "K9OP";
-    return buildExportLog("LOG", lines, own, sectionTableFor("1990"), *parseIsoDate("2026-11-07"));
+    return buildExportLog("LOG", lines, own, sectionTableFor(kSections1990),
+                          *parseIsoDate("2026-11-07"));
 }
 
 // Four runs: an orderly quit, one the program did not quit (a "+" follows it), a third, and

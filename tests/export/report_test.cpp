@@ -18,7 +18,8 @@ using testing::logLine;
 const Date kStart = *parseIsoDate("2026-11-07");
 
 ExportLog exportLogOf(const std::vector<std::string>& lines, const std::string& sections = "1990") {
-    return buildExportLog("LOG", lines, StateFileItems{}, sectionTableFor(sections), kStart);
+    return buildExportLog("LOG", lines, StateFileItems{},
+                          sectionTableFor(*contestRules(sections, sections).sections), kStart);
 }
 
 std::string stamp(long long sinceStart) {
@@ -45,7 +46,7 @@ TEST(Report, BestWindowsAreTheHighestLiveRates) {
                                     stamp(minute), "1", "A", "W" + std::to_string(n), "71", "CT"));
         }
         const ExportLog log = exportLogOf(lines);
-        const ReportFigures f = reportFigures(log, sectionTableFor("1990"));
+        const ReportFigures f = reportFigures(log, sectionTableFor(kSections1990));
         ContestFigures live;
         long long best60 = 0, best10 = 0;
         for (const ExportContact& contact : log.contacts) {
@@ -93,7 +94,7 @@ TEST(Report, HoursSectionsAndRunningScore) {
         // Placed after the 30 hours: an hour row of its own, not dropped.
         logLine("*28", "-0400", "0400", "6", "A", "W4DD", "74", "GA"),
     });
-    const ReportFigures f = reportFigures(log, sectionTableFor("1990"));
+    const ReportFigures f = reportFigures(log, sectionTableFor(kSections1990));
     ASSERT_EQ(f.hourBands.size(), 32u);
     EXPECT_EQ(f.hourBands[0][3], 2);
     EXPECT_EQ(f.hourBands[1][2], 2);
@@ -124,7 +125,7 @@ TEST(Report, TextFromTheLogIsEscaped) {
         logLine("*14", "+2100", "2100", "1", "A", "<b>&\"", "71", "CT"),
         logLine("", "-2101", "2101", "2", "A", "W2BB", "72", "<i>"),
     });
-    const std::string page = formatReport("LOG<&>", log, sectionTableFor("1990"), kStart);
+    const std::string page = formatReport("LOG<&>", log, sectionTableFor(kSections1990), kStart);
     for (const char* raw : {"<b>", "<i>", "LOG<&>", "&\""})
         EXPECT_EQ(page.find(raw), std::string::npos) << raw;
     EXPECT_NE(page.find("&lt;b&gt;&amp;&quot;"), std::string::npos);

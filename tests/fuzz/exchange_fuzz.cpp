@@ -5,7 +5,7 @@
 using namespace logvane;
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t size) {
-    const ReceivedExchange e = parseExchange(fuzz::asText(data, size));
+    const ReceivedExchange e = parseExchange(fuzz::asText(data, size), kRules1990);
     auto field = [](const std::string& value, bool (*form)(std::string_view), const char* what) {
         fuzz::require(value == notFoundMarker || form(value), what);
     };

@@ -13,7 +13,6 @@ using testing::ScriptedConsole;
 
 ContestState stateOn(const char* name) {
     ContestState state;
-    state.activeBandName = name;
     state.activeBand = kBandTable[findBand(name)].mhz;
     return state;
 }
@@ -35,7 +34,6 @@ TEST(BandChange, StepsToTheNextBandAnnouncesItAndShowsItOnThePanel) {
         sc.console.setColor(15, 0);
         changeBand(sc.console, state);
 
-        EXPECT_EQ(state.activeBandName, c.to);
         EXPECT_EQ(state.activeBand, c.mhz);
         EXPECT_EQ(flash.text, std::string("Active Band is now ") + c.to);
         EXPECT_EQ(flash.column, c.messageColumn) << c.from;
@@ -62,7 +60,6 @@ TEST(BandChange, NextRecordCarriesTheBandOnlyWhenItDiffersFromTheLastMark) {
     EXPECT_EQ(buildRecord(ReceivedExchange{}, afterOne, "0230").bandMark(), "*7  ");
 
     for (int press = 2; press <= 6; ++press) changeBand(sc.console, state);
-    EXPECT_EQ(state.activeBandName, "80M");
     EXPECT_EQ(state.activeBand, "3.5");
     EXPECT_EQ(buildRecord(ReceivedExchange{}, state, "0230").bandMark(), "    ");
 }

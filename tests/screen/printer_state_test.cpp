@@ -13,21 +13,21 @@ using testing::ScriptedConsole;
 TEST(PrinterState, TogglingShowsOnAndOffWithoutAStrayLetter) {
     ScriptedConsole sc;
     drawMainFrame(sc.console);
-    ContestState state;
-    showPrinterState(sc.console, state.printerLogOn);
+    bool on = false;
+    showPrinterState(sc.console, on);
     EXPECT_EQ(sc.text(9, 58, 20), "Printer Log:     OFF");
 
     sc.console.locate(14, 38);
-    togglePrinterLog(sc.console, state);
-    EXPECT_TRUE(state.printerLogOn);
+    togglePrinterLog(sc.console, on);
+    EXPECT_TRUE(on);
     EXPECT_EQ(sc.text(9, 58, 20), "Printer Log:      ON");
     EXPECT_EQ(sc.colour(9, 76), 15);
     EXPECT_EQ(sc.console.cursorRow(), 14);
     EXPECT_EQ(sc.console.cursorColumn(), 38);
     EXPECT_EQ(sc.console.foreground(), 7);
 
-    togglePrinterLog(sc.console, state);
-    EXPECT_FALSE(state.printerLogOn);
+    togglePrinterLog(sc.console, on);
+    EXPECT_FALSE(on);
     EXPECT_EQ(sc.text(9, 58, 20), "Printer Log:     OFF");
     EXPECT_TRUE(sc.printer.lines.empty());
 }

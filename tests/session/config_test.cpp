@@ -24,8 +24,8 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
               "rules = \"current\"\nmute = true\nprinter = \"file.prn\"\nscp = \"calls\"\n");
     CommandLine fromFile = startIn(dir, {"LOG", "5"});
     ASSERT_EQ(fromFile.error, "");
-    EXPECT_EQ(fromFile.run.rules, "current");
-    EXPECT_EQ(fromFile.run.sections, "current");
+    EXPECT_EQ(fromFile.run.rules->name, "current");
+    EXPECT_EQ(fromFile.run.rules->sections->name, "current");
     EXPECT_TRUE(fromFile.mute);
     EXPECT_EQ(fromFile.printerPath, "file.prn");
     EXPECT_TRUE(fromFile.run.scp);
@@ -35,8 +35,8 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
     CommandLine overridden =
         startIn(dir, {"--rules", "1990", "--printer", "/dev/usb/lp0", "--scp", "LOG"});
     ASSERT_EQ(overridden.error, "");
-    EXPECT_EQ(overridden.run.rules, "1990");
-    EXPECT_EQ(overridden.run.sections, "1990");
+    EXPECT_EQ(overridden.run.rules->name, "1990");
+    EXPECT_EQ(overridden.run.rules->sections->name, "1990");
     EXPECT_EQ(overridden.printerPath, "/dev/usb/lp0");
     EXPECT_EQ(overridden.run.scpFile, "");  // the bare --scp: the default list
 
@@ -46,7 +46,7 @@ TEST(StationConfig, FillsInWhatTheCommandLineLeavesAndTheCommandLineWins) {
 
     CommandLine none = startIn(dir, {"--no-config", "LOG"});
     ASSERT_EQ(none.error, "");
-    EXPECT_EQ(none.run.rules, "1990");
+    EXPECT_EQ(none.run.rules->name, "1990");
     EXPECT_FALSE(none.mute);
     EXPECT_EQ(none.printerPath, "");
 }
@@ -77,8 +77,8 @@ TEST_P(RulesAndSections, SettleInOrder) {
     dir.write("logvane.toml", GetParam().file);
     CommandLine cl = startIn(dir, GetParam().args);
     ASSERT_EQ(cl.error, "");
-    EXPECT_EQ(cl.run.rules, GetParam().rules);
-    EXPECT_EQ(cl.run.sections, GetParam().sections);
+    EXPECT_EQ(cl.run.rules->name, GetParam().rules);
+    EXPECT_EQ(cl.run.rules->sections->name, GetParam().sections);
 }
 
 INSTANTIATE_TEST_SUITE_P(

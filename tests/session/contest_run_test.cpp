@@ -130,8 +130,7 @@ TEST(ContestRun, ADuplicatesSectionIsAskedForAndLookedUp) {
     };
     for (const Case& c : cases) {
         ContestRun r;
-        r.options.rules = c.rules;
-        r.options.sections = c.rules;
+        r.options.rules = &contestRules(c.rules, c.rules);
         bool asked = false;
         r.watch = [&](const ScreenModel& screen) {
             asked |= screen.text(15, 2, static_cast<int>(std::string(c.prompt).size())) == c.prompt;

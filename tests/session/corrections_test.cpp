@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run_fixture.h"
-#include "storage/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 
 namespace logvane {
 namespace {

@@ -12,8 +12,7 @@ using testing::logLine;
 // sections, and a retired abbreviation that names its successors.
 TEST(CurrentRules, ContestWithTodaysPrecedencesAndSections) {
     ContestRun r;
-    r.options.rules = "current";
-    r.options.sections = "current";
+    r.options.rules = &kRulesCurrent;
     std::string keys = "x";
     // Own precedence: "X" is refused with a tone and asked again on the same row.
     keys +=
@@ -100,7 +99,7 @@ namespace {
 TEST(CurrentRules, TodaysCallShapesNeedNoSecondTyping) {
     for (const bool current : {true, false}) {
         testing::ContestRun r;
-        if (current) r.options.rules = "current";
+        if (current) r.options.rules = &contestRules("current", "1990");
         bool asked = false;
         r.watch = [&](const ScreenModel& screen) {
             asked |= screen.text(15, 2, 37) == "Invalid Data! Please enter callsign: ";

@@ -13,7 +13,7 @@
 
 #include "run_fixture.h"
 #include "session/options.h"
-#include "storage/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 
 namespace logvane {
 namespace {

@@ -6,8 +6,8 @@
 #include <filesystem>
 
 #include "run_fixture.h"
-#include "storage/faulty_file_system.h"
 #include "storage/log_file.h"
+#include "support/faulty_file_system.h"
 
 namespace logvane {
 namespace {

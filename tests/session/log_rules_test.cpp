@@ -19,7 +19,7 @@ const char* const kQuit =
 
 RunOptions named(const std::string& rules, const std::string& by) {
     RunOptions options;
-    options.rules = options.sections = rules;
+    options.rules = &contestRules(rules, rules);
     options.rulesNamedBy = by;
     return options;
 }
@@ -50,7 +50,7 @@ TEST(LogRules, AResumeKeepsTheRulesOfTheFirstCommitAndOthersAreRefused) {
         const char* row23;
     };
     RunOptions sections = named("current", "--rules current");
-    sections.sections = "1990";
+    sections.rules = &contestRules("current", "1990");
     sections.sectionsNamedBy = "--sections 1990";
     const Refusal refusals[] = {
         {named("1990", "--rules 1990"),

@@ -33,7 +33,7 @@ TEST_P(ParseCommandLine, TakesOptionsOffTheFront) {
     EXPECT_EQ(cl.version, c.version);
     EXPECT_EQ(cl.mute, c.mute);
     EXPECT_EQ(cl.printerPath, c.printer);
-    EXPECT_EQ(cl.run.sections, c.sections);
+    EXPECT_EQ(cl.run.rules->sections->name, c.sections);
     EXPECT_EQ(cl.run.scp, c.scp);
     EXPECT_EQ(cl.run.scpFile, c.scpFile);
     EXPECT_EQ(cl.run.utcOffsetFromSystem, c.utcOffsetFromSystem);

@@ -10,9 +10,9 @@
 
 #include "console/events.h"
 #include "console/messages.h"
-#include "storage/faulty_file_system.h"
 #include "storage/file_system.h"
 #include "storage/log_lock.h"
+#include "support/faulty_file_system.h"
 #include "support/test_platform.h"
 
 namespace logvane {

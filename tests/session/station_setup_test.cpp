@@ -57,8 +57,7 @@ TEST(StationSetup, AnswersFromTheConfigFileAreShownAndEnterTakesEach) {
     };
     for (const Case& c : cases) {
         ContestRun r;
-        r.options.rules = "current";
-        r.options.sections = "current";
+        r.options.rules = &kRulesCurrent;
         r.options.ownExchange = {"K9OP", "U", "75", "IL"};
         bool shown = false;
         std::string rows;  // the four answered rows, as the band question sees them

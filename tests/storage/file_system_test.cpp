@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "storage/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 #include "support/test_platform.h"
 
 namespace logvane {

@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "storage/faulty_file_system.h"
 #include "storage/printer_log.h"
+#include "support/faulty_file_system.h"
 #include "support/records.h"
 #include "support/test_platform.h"
 

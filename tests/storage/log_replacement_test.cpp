@@ -9,9 +9,9 @@
 #include <cerrno>
 #include <functional>
 
-#include "storage/faulty_file_system.h"
 #include "storage/log_file.h"
 #include "storage/state_file.h"
+#include "support/faulty_file_system.h"
 #include "support/records.h"
 #include "support/test_platform.h"
 

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "storage/faulty_file_system.h"
 #include "storage/log_file.h"
+#include "support/faulty_file_system.h"
 #include "support/records.h"
 #include "support/test_platform.h"
 

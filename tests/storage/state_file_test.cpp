@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "storage/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 #include "support/test_platform.h"
 
 namespace logvane {

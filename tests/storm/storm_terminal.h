@@ -55,7 +55,8 @@ class StormTerminal : public Terminal {
         if (onPresent) onPresent(screen);
     }
 
-    std::optional<Key> readKey(int timeoutMs) override {
+    std::optional<Key> readKey(std::chrono::milliseconds timeout) override {
+        const std::int64_t timeoutMs = timeout.count();
         if (!answer_.empty()) {
             Key key = answer_.front();
             answer_.pop_front();

@@ -55,7 +55,8 @@ void ScriptedTerminal::present(const ScreenModel& screen) {
     if (onPresent) onPresent(screen);
 }
 
-std::optional<Key> ScriptedTerminal::readKey(int timeoutMs) {
+std::optional<Key> ScriptedTerminal::readKey(std::chrono::milliseconds timeout) {
+    const std::int64_t timeoutMs = timeout.count();
     for (;;) {
         if (items_.empty()) {
             if (timeoutMs < 0 || graceMs <= 0) throw ScriptExhausted();

@@ -49,7 +49,7 @@ class ScriptedTerminal : public Terminal {
     // Appends more keys; throws std::invalid_argument on bad notation.
     void feed(std::string_view script);
     void present(const ScreenModel& screen) override;
-    std::optional<Key> readKey(int timeoutMs) override;
+    std::optional<Key> readKey(std::chrono::milliseconds timeout) override;
     void bell() override { ++bells; }
     void flash() override { ++flashes; }
     int rows() override { return height; }

@@ -48,7 +48,66 @@ constexpr std::array<int, 40> kBoxSides{
     U | L | R, U | L | R,     D | L | R,     D | L | R, U | R,         U | R,     D | R,
     D | R,     U | D | L | R, U | D | L | R, U | L,     D | R};
 
+// The alternate-set letter of each shape of line, by its sides.
+constexpr char lineLetter(int sides) {
+    switch (sides) {
+        case U | D:
+            return 'x';
+        case L | R:
+            return 'q';
+        case D | R:
+            return 'l';
+        case D | L:
+            return 'k';
+        case U | R:
+            return 'm';
+        case U | L:
+            return 'j';
+        case U | D | L:
+            return 'u';
+        case U | D | R:
+            return 't';
+        case U | L | R:
+            return 'v';
+        case D | L | R:
+            return 'w';
+        case U | D | L | R:
+            return 'n';
+        default:
+            return 0;
+    }
+}
+
+struct Fallback {
+    std::uint8_t byte;
+    NarrowGlyph glyph;
+};
+// The bytes other than ASCII and the box lines that have a likeness.
+constexpr Fallback kFallbacks[] = {
+    {0, {false, ' '}},   {176, {true, 'h'}}, {177, {true, 'a'}},  {178, {true, 'a'}},
+    {219, {true, '0'}},  {220, {true, '0'}}, {221, {true, '0'}},  {222, {true, '0'}},
+    {223, {true, '0'}},  {17, {false, '<'}}, {27, {false, '<'}},  {174, {false, '<'}},
+    {16, {false, '>'}},  {26, {false, '>'}}, {175, {false, '>'}}, {24, {true, '-'}},
+    {30, {true, '-'}},   {25, {true, '.'}},  {31, {true, '.'}},   {156, {true, '}'}},
+    {227, {true, '{'}},  {241, {true, 'g'}}, {242, {true, 'z'}},  {243, {true, 'y'}},
+    {248, {true, 'f'}},  {249, {true, '~'}}, {250, {true, '~'}},  {254, {true, '~'}},
+    {255, {false, ' '}},
+};
+
+constexpr std::array<NarrowGlyph, 256> narrowGlyphs() {
+    std::array<NarrowGlyph, 256> glyphs{};
+    for (int byte = 32; byte < 127; ++byte) glyphs[byte] = {false, static_cast<char>(byte)};
+    for (int byte = 179; byte <= 218; ++byte)
+        glyphs[byte] = {true, lineLetter(kBoxSides[byte - 179])};
+    for (const Fallback& f : kFallbacks) glyphs[f.byte] = f.glyph;
+    return glyphs;
+}
+
+constexpr std::array<NarrowGlyph, 256> kNarrowGlyphs = narrowGlyphs();
+
 }  // namespace
+
+NarrowGlyph narrowGlyph(std::uint8_t byte) { return kNarrowGlyphs[byte]; }
 
 char32_t cp437ToUnicode(std::uint8_t byte) {
     if (byte < 32) return kLow[byte];

@@ -19,4 +19,14 @@ std::optional<std::uint8_t> unicodeToCp437(char32_t ch);
 constexpr int kLineUp = 1, kLineDown = 2, kLineLeft = 4, kLineRight = 8;
 int boxLineSides(std::uint8_t byte);
 
+// What a terminal without Unicode shows for a byte: `ch` itself, or, when `alternate`, the
+// line-drawing glyph of the terminal's alternate set that VT100 names by that letter ('q' a
+// horizontal line, 'l' an upper left corner). Double lines become single ones; a byte with no
+// likeness shows as "?".
+struct NarrowGlyph {
+    bool alternate = false;
+    char ch = '?';
+};
+NarrowGlyph narrowGlyph(std::uint8_t byte);
+
 }  // namespace logvane

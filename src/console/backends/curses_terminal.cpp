@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "console/backends/cp437.h"
+#include "console/backends/terminal_signals.h"
 
 // ncurses defines macros (timeout, erase, clear, ...) that clash with ordinary names, so it
 // comes last and is used only below.
@@ -34,57 +35,16 @@ namespace {
 // well within this.
 constexpr int kEscDelayMs = 25;
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
-
 // 80 x 24 is most terminals' default: the main screen then leaves out its bar of blocks.
 constexpr int kSmallestRows = kScreenRows - 1;
 
-// Set by the signal handler; the self-pipe wakes a poll that started before the signal.
-volatile std::sig_atomic_t gSignal = 0;
-int gWakePipe[2] = {-1, -1};
-
-extern "C" void onEndingSignal(int signal) {
-    if (gSignal == 0) gSignal = signal;
-    int saved = errno;
-    if (gWakePipe[1] >= 0) {
-        [[maybe_unused]] ssize_t n = ::write(gWakePipe[1], "x", 1);
-    }
-    errno = saved;
-}
-
-// Every other signal whose default is to end the process (the real-time ones are added at run
-// time). Their handler gives the terminal back at once and lets the same signal end the
-// process, so its status and any core dump stay true; committed contacts are on disk already.
-constexpr int kFatalSignals[] = {SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1,
-                                 SIGSEGV,   SIGUSR2, SIGPIPE, SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ,
-                                 SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
-
-// What that handler needs, prepared while the terminal is taken, so that it makes only
-// async-signal-safe calls: the terminal's own descriptor, its settings from before, and the
-// sequence that leaves the program's screen.
-volatile std::sig_atomic_t gTerminalTaken = 0;
+// The terminal's own descriptor, apart from standard output, which an update borrows.
 int gTerminalFd = -1;
-termios gSavedSettings{};
-char gResetSequence[256];
-std::size_t gResetLength = 0;
 
-extern "C" void onFatalSignal(int signal) {
-    if (gTerminalTaken) {
-        gTerminalTaken = 0;
-        ::tcsetattr(gTerminalFd, TCSANOW, &gSavedSettings);
-        [[maybe_unused]] ssize_t n = ::write(gTerminalFd, gResetSequence, gResetLength);
-    }
-    // The handler was reset to the default on entry, and the signal is not blocked in it.
-    ::raise(signal);
-}
-
-void appendCapability(const char* name) {
+void appendCapability(std::string& sequence, const char* name) {
     const char* text = tigetstr(name);
     if (text == nullptr || text == reinterpret_cast<const char*>(-1)) return;
-    const std::size_t length = std::strlen(text);
-    if (gResetLength + length > sizeof gResetSequence) return;
-    std::memcpy(gResetSequence + gResetLength, text, length);
-    gResetLength += length;
+    sequence += text;
 }
 
 std::int64_t nowMs() {
@@ -222,10 +182,8 @@ struct CursesTerminal::State {
     std::optional<ScreenModel> last;  // what the program last presented, for repaints
     bool noticeShown = false;
     int paintedRows = 0;  // the terminal's rows at the last paint
-    struct sigaction previous[std::size(kEndingSignals)] = {};
     bool restored = false;
-    std::vector<int> wakeDescriptors;                             // radio and keyer news
-    std::vector<std::pair<int, struct sigaction>> fatalPrevious;  // the handlers put in place
+    std::vector<int> wakeDescriptors;  // radio and keyer news
     // ncurses writes an update in several pieces; they are gathered here and sent in one write.
     int captureFd = -1;
     std::string captured;
@@ -288,83 +246,10 @@ struct CursesTerminal::State {
         pair = pairFor(fg, sixteen ? bg : bg & 7);
     }
 
-    chtype narrowGlyph(std::uint8_t byte) {
-        if (byte >= 32 && byte < 127) return byte;
-        switch (boxLineSides(byte)) {
-            case kLineUp | kLineDown:
-                return ACS_VLINE;
-            case kLineLeft | kLineRight:
-                return ACS_HLINE;
-            case kLineDown | kLineRight:
-                return ACS_ULCORNER;
-            case kLineDown | kLineLeft:
-                return ACS_URCORNER;
-            case kLineUp | kLineRight:
-                return ACS_LLCORNER;
-            case kLineUp | kLineLeft:
-                return ACS_LRCORNER;
-            case kLineUp | kLineDown | kLineLeft:
-                return ACS_RTEE;
-            case kLineUp | kLineDown | kLineRight:
-                return ACS_LTEE;
-            case kLineUp | kLineLeft | kLineRight:
-                return ACS_BTEE;
-            case kLineDown | kLineLeft | kLineRight:
-                return ACS_TTEE;
-            case kLineUp | kLineDown | kLineLeft | kLineRight:
-                return ACS_PLUS;
-            default:
-                break;
-        }
-        switch (byte) {
-            case 0:
-                return ' ';
-            case 176:
-                return ACS_BOARD;
-            case 177:
-            case 178:
-                return ACS_CKBOARD;
-            case 219:
-            case 220:
-            case 221:
-            case 222:
-            case 223:
-                return ACS_BLOCK;
-            case 17:
-            case 27:
-            case 174:
-                return '<';
-            case 16:
-            case 26:
-            case 175:
-                return '>';
-            case 24:
-            case 30:
-                return ACS_UARROW;
-            case 25:
-            case 31:
-                return ACS_DARROW;
-            case 156:
-                return ACS_STERLING;
-            case 227:
-                return ACS_PI;
-            case 241:
-                return ACS_PLMINUS;
-            case 242:
-                return ACS_GEQUAL;
-            case 243:
-                return ACS_LEQUAL;
-            case 248:
-                return ACS_DEGREE;
-            case 249:
-            case 250:
-            case 254:
-                return ACS_BULLET;
-            case 255:
-                return ' ';
-            default:
-                return '?';
-        }
+    static chtype narrowGlyphOf(std::uint8_t byte) {
+        const NarrowGlyph glyph = narrowGlyph(byte);
+        const auto ch = static_cast<unsigned char>(glyph.ch);
+        return glyph.alternate ? NCURSES_ACS(ch) : ch;
     }
 
     void paint(const ScreenModel& model) {
@@ -406,7 +291,7 @@ struct CursesTerminal::State {
                     attr_t attr;
                     short pair;
                     attributesFor(cell, attr, pair);
-                    line[column - 1] = narrowGlyph(cell.ch) | attr | COLOR_PAIR(pair);
+                    line[column - 1] = narrowGlyphOf(cell.ch) | attr | COLOR_PAIR(pair);
                 }
                 line[kScreenColumns] = 0;
                 mvwaddchnstr(stdscr, row - 1, 0, line, kScreenColumns);
@@ -418,7 +303,7 @@ struct CursesTerminal::State {
     }
 
     [[noreturn]] void closed(int signal) {
-        gSignal = 0;
+        terminal_signals::clearPending();
         throw TerminalClosed{signal};
     }
 };
@@ -427,19 +312,16 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
     std::setlocale(LC_ALL, "");
     state_->utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
-    if (::pipe(gWakePipe) != 0)
+    if (!terminal_signals::openWakePipe())
         throw std::runtime_error(std::string("cannot create a pipe: ") + std::strerror(errno));
-    for (int fd : gWakePipe) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
 
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
         restore();
         throw std::runtime_error("standard input and output must be a terminal");
     }
     gTerminalFd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-    if (gTerminalFd < 0 || ::tcgetattr(STDIN_FILENO, &gSavedSettings) != 0) {
+    termios saved{};
+    if (gTerminalFd < 0 || ::tcgetattr(STDIN_FILENO, &saved) != 0) {
         restore();
         throw std::runtime_error(std::string("cannot take over the terminal: ") +
                                  std::strerror(errno));
@@ -466,39 +348,10 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
         state_->sixteen = COLORS >= 16;
     }
 
-    gSignal = 0;
-    struct sigaction action {};
-    action.sa_handler = onEndingSignal;
-    sigemptyset(&action.sa_mask);
-    // Restarted calls keep file writes whole; poll is interrupted by any signal regardless.
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-        sigaction(kEndingSignals[i], &action, &state_->previous[i]);
-
-    gResetLength = 0;
+    std::string reset;
     for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
-        appendCapability(capability);
-    if (gResetLength + 2 <= sizeof gResetSequence) {
-        std::memcpy(gResetSequence + gResetLength, "\r\n", 2);
-        gResetLength += 2;
-    }
-    struct sigaction fatal {};
-    fatal.sa_handler = onFatalSignal;
-    sigemptyset(&fatal.sa_mask);
-    fatal.sa_flags = SA_RESETHAND | SA_NODEFER;
-    std::vector<int> fatalSignals(std::begin(kFatalSignals), std::end(kFatalSignals));
-    for (int number = SIGRTMIN; number <= SIGRTMAX; ++number) fatalSignals.push_back(number);
-    for (int number : fatalSignals) {
-        struct sigaction previous {};
-        // A signal the program was started with ignored, or one that a library handles,
-        // stays as it is.
-        if (sigaction(number, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL ||
-            (previous.sa_flags & SA_SIGINFO) != 0)
-            continue;
-        if (sigaction(number, &fatal, nullptr) == 0)
-            state_->fatalPrevious.emplace_back(number, previous);
-    }
-    gTerminalTaken = 1;
+        appendCapability(reset, capability);
+    terminal_signals::install(gTerminalFd, saved, reset + "\r\n");
 }
 
 CursesTerminal::~CursesTerminal() { restore(); }
@@ -506,26 +359,18 @@ CursesTerminal::~CursesTerminal() { restore(); }
 void CursesTerminal::restore() {
     if (state_->restored) return;
     state_->restored = true;
-    gTerminalTaken = 0;
+    terminal_signals::terminalReleased();
     if (state_->screen != nullptr) {
         endwin();
         std::fflush(stdout);
         delscreen(state_->screen);
         state_->screen = nullptr;
-        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
-            sigaction(kEndingSignals[i], &state_->previous[i], nullptr);
-        for (const auto& [number, previous] : state_->fatalPrevious)
-            sigaction(number, &previous, nullptr);
-        state_->fatalPrevious.clear();
     }
     if (state_->captureFd >= 0) ::close(state_->captureFd);
     state_->captureFd = -1;
     if (gTerminalFd >= 0) ::close(gTerminalFd);
     gTerminalFd = -1;
-    for (int& fd : gWakePipe) {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-    }
+    terminal_signals::uninstall();
 }
 
 void CursesTerminal::present(const ScreenModel& screen) {
@@ -552,12 +397,13 @@ void CursesTerminal::flash() {
     if (capability != nullptr && capability != reinterpret_cast<char*>(-1)) ::flash();
 }
 
-std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
+std::optional<Key> CursesTerminal::readKey(std::chrono::milliseconds timeout) {
     if (state_->restored) throw TerminalClosed{SIGHUP};
+    const std::int64_t timeoutMs = timeout.count();
     const std::int64_t deadline = timeoutMs < 0 ? 0 : nowMs() + timeoutMs;
     bool readable = false;
     for (;;) {
-        if (gSignal != 0) state_->closed(gSignal);
+        if (const int signal = terminal_signals::pending(); signal != 0) state_->closed(signal);
 
         // ncurses may already hold input it read ahead, which poll cannot see.
         wtimeout(stdscr, 0);
@@ -606,7 +452,8 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
             if (left <= 0) return std::nullopt;
             waitMs = static_cast<int>(left);
         }
-        std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+        std::vector<pollfd> fds = {{STDIN_FILENO, POLLIN, 0},
+                                   {terminal_signals::wakeDescriptor(), POLLIN, 0}};
         for (int fd : state_->wakeDescriptors) fds.push_back({fd, POLLIN, 0});
         int n = poll(fds.data(), fds.size(), waitMs);
         if (n < 0) {
@@ -617,11 +464,7 @@ std::optional<Key> CursesTerminal::readKey(int timeoutMs) {
         if (n == 0) return std::nullopt;
         for (std::size_t i = 2; i < fds.size(); ++i)
             if (fds[i].revents != 0) return std::nullopt;  // news for a step source
-        if (fds[1].revents != 0) {
-            char drain[16];
-            while (::read(gWakePipe[0], drain, sizeof drain) > 0) {
-            }
-        }
+        if (fds[1].revents != 0) terminal_signals::drainWake();
         if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 &&
             (fds[0].revents & POLLIN) == 0)
             state_->closed(SIGHUP);

@@ -33,7 +33,7 @@ class CursesTerminal : public Terminal {
     // A resize repaints from the last model and goes on waiting, or returns nullopt when the
     // terminal gained or lost rows below the main screen or went between 24 and 25 rows. While
     // the too-small notice is shown, keys are discarded with the bell.
-    std::optional<Key> readKey(int timeoutMs) override;
+    std::optional<Key> readKey(std::chrono::milliseconds timeout) override;
     void bell() override;
     void flash() override;
     int rows() override;

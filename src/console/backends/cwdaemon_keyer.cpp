@@ -158,7 +158,7 @@ void CwdaemonKeyer::run() {
         for (std::size_t i = 0; i < datagrams.size(); ++i)
             if (datagram(datagrams[i]) && i > 0) refusal = true;
         echo += "\r\n";
-        deadline = nowMs() + morseMs(text, wpm) + kAnswerGraceMs;
+        deadline = nowMs() + morseMs(text, wpm) + kAnswerGrace.count();
         if (refusal) refused();
     };
     auto abortGoingOut = [&] {
@@ -180,7 +180,7 @@ void CwdaemonKeyer::run() {
         if (aborting) until = until < 0 ? abortUntil : std::min(until, abortUntil);
         const int timeout =
             until < 0 ? -1 : static_cast<int>(std::max<std::int64_t>(0, until - nowMs()));
-        Wake wake = waitFor(timeout, socket_);
+        Wake wake = waitFor(std::chrono::milliseconds(timeout), socket_);
         if (wake.command) {
             Command& c = *wake.command;
             switch (c.kind) {

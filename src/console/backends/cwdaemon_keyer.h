@@ -27,7 +27,7 @@ class CwdaemonKeyer : public ThreadedKeyer {
     bool keys(char ch) const override { return cwdaemonKeys(ch); }
 
     // A message is given this long beyond its Morse time for the daemon's echo.
-    static constexpr int kAnswerGraceMs = 2000;
+    static constexpr std::chrono::milliseconds kAnswerGrace{2000};
 
   private:
     void run() override;

@@ -82,7 +82,8 @@ KeyerNews ThreadedKeyer::takeNews() {
     return news;
 }
 
-ThreadedKeyer::Wake ThreadedKeyer::waitFor(int timeoutMs, int fd) {
+ThreadedKeyer::Wake ThreadedKeyer::waitFor(std::chrono::milliseconds timeout, int fd) {
+    const std::int64_t timeoutMs = timeout.count();
     const std::int64_t end = nowMs() + timeoutMs;
     for (;;) {
         {

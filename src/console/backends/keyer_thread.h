@@ -3,6 +3,7 @@
 // return; the state and notes come back in a small struct copied under a mutex, and an
 // eventfd wakes the program's key wait when they change.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -50,9 +51,9 @@ class ThreadedKeyer : public Keyer {
         return std::nullopt;
     }
 
-    // Waits at most timeoutMs (negative: no limit) for the next command or for `fd` (when not
+    // Waits at most `timeout` (negative: no limit) for the next command or for `fd` (when not
     // -1) to be readable; a waiting command is handed out first.
-    Wake waitFor(int timeoutMs, int fd = -1);
+    Wake waitFor(std::chrono::milliseconds timeout, int fd = -1);
     // True when a command waits (a sound being played stops early for it).
     bool commandWaiting();
     // The message going out has ended; the state says so unless another one is queued.

@@ -25,7 +25,8 @@ RadioKeyer::~RadioKeyer() {
     if (timer_ >= 0) ::close(timer_);
 }
 
-void RadioKeyer::armTimer(std::int64_t inMs) {
+void RadioKeyer::armTimer(std::chrono::milliseconds in) {
+    std::int64_t inMs = in.count();
     if (timer_ < 0) return;
     itimerspec due{};
     inMs = std::max<std::int64_t>(1, inMs);
@@ -72,7 +73,7 @@ KeyerNews RadioKeyer::takeNews() {
     }
     if (sending_ && endsAtMs_ < 0 && reading.requestsDone >= ticket_) {
         endsAtMs_ = nowMs() + textMs_;
-        armTimer(textMs_);
+        armTimer(std::chrono::milliseconds(textMs_));
     }
     if (sending_ && endsAtMs_ >= 0 && nowMs() >= endsAtMs_) sending_ = false;
     news.sending = sending_;

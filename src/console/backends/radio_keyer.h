@@ -3,6 +3,7 @@
 // thread as requests. The radio says when a text has been handed over, not when it has been
 // keyed, so a message counts as going out until its Morse time after the hand-over.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -27,7 +28,7 @@ class RadioKeyer : public Keyer {
     bool sendsMorse() const override { return true; }
 
   private:
-    void armTimer(std::int64_t inMs);
+    void armTimer(std::chrono::milliseconds in);
 
     Radio& radio_;
     int timer_ = -1;

@@ -131,7 +131,7 @@ std::optional<std::string> VoiceKeyer::refusal(const Transmission& message) {
 void VoiceKeyer::run() {
     std::optional<Command> next;
     for (;;) {
-        if (!next) next = waitFor(-1).command;
+        if (!next) next = waitFor(std::chrono::milliseconds(-1)).command;
         if (!next) continue;
         Command c = std::move(*next);
         next.reset();
@@ -171,7 +171,7 @@ std::optional<ThreadedKeyer::Command> VoiceKeyer::play(const Recording& recordin
         if (commandWaiting()) {
             snd_pcm_drop(pcm);
             snd_pcm_close(pcm);
-            return waitFor(0).command;
+            return waitFor(std::chrono::milliseconds(0)).command;
         }
         const std::size_t count = std::min(piece, frames - done);
         snd_pcm_sframes_t n = snd_pcm_writei(

@@ -1,4 +1,4 @@
-#include "storage/faulty_file_system.h"
+#include "support/faulty_file_system.h"
 
 #include <cerrno>
 
