@@ -10,8 +10,12 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, std::size_t siz
         fuzz::require(value == notFoundMarker || form(value), what);
     };
     field(e.number, isNumberToken, "number is the marker or a number token");
-    field(e.precedence, isPrecedenceToken, "precedence is the marker or A, B, Q");
-    field(e.callsign, isCallsignToken, "call sign is the marker or a call sign token");
+    field(
+        e.precedence, [](std::string_view t) { return isPrecedenceToken(t, kRules1990); },
+        "precedence is the marker or A, B, Q");
+    field(
+        e.callsign, [](std::string_view t) { return isCallsignToken(t, kRules1990); },
+        "call sign is the marker or a call sign token");
     field(e.check, isCheckToken, "check is the marker or two digits");
     field(e.section, isSectionToken, "section is the marker or a section token");
     if (e.number != notFoundMarker)
