@@ -32,7 +32,9 @@ class StationNetwork {
     // node publishes every contact of its own log (the stream keeps one copy of each), and
     // reads the stream from where it had reached.
     void start(const QsoLog& own, int row, int column);
-    // After a commit, once the contact is in the node's own files.
+    // After a commit or a saved correction, once the log is in the node's own files: what
+    // changed since the last call is published, a new contact as a contact, a contact that
+    // differs as an edit, and one no longer there as a deletion.
     void committed(const QsoLog& own);
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
@@ -47,6 +49,7 @@ class StationNetwork {
     void refuse(const std::string& why);
     void note(const std::string& text);
     void showCell();
+    void publishChange(std::size_t number, std::string payload);
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -58,7 +61,11 @@ class StationNetwork {
     std::unordered_map<std::string, std::int64_t> heard_;  // node to when it was last heard
     std::uint64_t reached_ = 0;
     std::size_t refused_ = 0;
-    std::size_t published_ = 0;  // own records handed to the link
+    // Of each own record handed to the link in this run: its contents' hash as first published
+    // under its plain id, and as last published (only the records the log still has).
+    std::vector<std::uint64_t> firstSent_, sent_;
+    std::string runTag_;  // makes this run's change ids unlike any other run's
+    std::size_t changes_ = 0;
     bool connected_ = false;
     bool live_ = false;
     int row_ = 1, column_ = 1;

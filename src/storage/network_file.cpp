@@ -9,6 +9,7 @@ namespace logvane {
 namespace {
 
 constexpr std::string_view kMagic = "LOGVANE1";
+constexpr std::string_view kEdit = "EDIT", kDelete = "DELETE";
 
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 8) return false;
@@ -51,10 +52,40 @@ std::string networkRecordId(const std::string& node, std::size_t number) {
     return node + "-" + std::to_string(number);
 }
 
+std::string networkChangeId(const std::string& node, std::size_t number, std::string_view tag) {
+    return networkRecordId(node, number) + "-" + std::string(tag);
+}
+
+bool networkIdFits(std::string_view id, const NetworkRecord& record) {
+    const std::string base = networkRecordId(record.node, record.number);
+    if (id == base) return record.change == NetworkChange::kContact;
+    return id.size() > base.size() + 1 && id.starts_with(base) && id[base.size()] == '-';
+}
+
+namespace {
+
+std::string payloadHead(const std::string& stationLog, const std::string& node,
+                        std::size_t number) {
+    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
+           " ";
+}
+
+}  // namespace
+
 std::string networkPayload(const std::string& stationLog, const std::string& node,
                            std::size_t number, const QsoRecord& record) {
-    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " " + formatLogLine(record);
+    return payloadHead(stationLog, node, number) + formatLogLine(record);
+}
+
+std::string networkEditPayload(const std::string& stationLog, const std::string& node,
+                               std::size_t number, const QsoRecord& record) {
+    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " +
+           formatLogLine(record);
+}
+
+std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
+                                 std::size_t number) {
+    return payloadHead(stationLog, node, number) + std::string(kDelete);
 }
 
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
@@ -63,11 +94,22 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
     NetworkRecord result;
     result.node = std::string(word(payload));
     const std::optional<std::uint64_t> n = number(word(payload), 6);
-    if (!plainName(result.node) || !n || payload.size() != kLogLineLength) return std::nullopt;
+    if (!plainName(result.node) || !n) return std::nullopt;
+    result.number = static_cast<std::size_t>(*n);
+    if (payload == kDelete) {
+        result.change = NetworkChange::kDelete;
+        return result;
+    }
+    // A log line is exactly its length, so an edit's word before it cannot be taken for one.
+    if (payload.size() == kEdit.size() + 1 + kLogLineLength && payload.starts_with(kEdit) &&
+        payload[kEdit.size()] == ' ') {
+        result.change = NetworkChange::kEdit;
+        payload.remove_prefix(kEdit.size() + 1);
+    }
+    if (payload.size() != kLogLineLength) return std::nullopt;
     // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
     for (char c : payload)
         if (c < 0x20 || c > 0x7e) return std::nullopt;
-    result.number = static_cast<std::size_t>(*n);
     result.record = parseLogLine(payload).record;
     if (trim(result.record.callsign()).empty()) return std::nullopt;
     return result;
@@ -76,7 +118,20 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
 StationRecords::Change StationRecords::apply(NetworkRecord record) {
     Change change;
     const std::string id = networkRecordId(record.node, record.number);
-    if (auto known = byId_.find(id); known != byId_.end()) {
+    const auto known = byId_.find(id);
+    if (record.change == NetworkChange::kDelete) {
+        if (known == byId_.end()) return change;
+        const std::size_t at = known->second;
+        change.before = records_[at].record;
+        byId_.erase(known);
+        records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
+        for (auto& [other, place] : byId_)
+            if (place > at) --place;
+        return change;
+    }
+    change.added = true;
+    record.change = NetworkChange::kContact;  // what it says now, however it came
+    if (known != byId_.end()) {
         change.before = records_[known->second].record;
         records_[known->second] = std::move(record);
     } else {

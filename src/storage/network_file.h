@@ -25,30 +25,46 @@ std::string stationLogName(const std::string& logName);
 // The side file of the other nodes' contacts.
 std::string networkFileName(const std::string& logName);
 
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE".
+// What a record says about its node's contact: it was logged, it was edited (either is the
+// contact as it is now), or it was deleted (the last contact of that node's log).
+enum class NetworkChange { kContact, kEdit, kDelete };
+
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE" for a contact,
+// "... NUMBER EDIT LOGLINE" for an edit and "... NUMBER DELETE" for a deletion.
 std::string networkPayload(const std::string& stationLog, const std::string& node,
                            std::size_t number, const QsoRecord& record);
+std::string networkEditPayload(const std::string& stationLog, const std::string& node,
+                               std::size_t number, const QsoRecord& record);
+std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
+                                 std::size_t number);
 
 struct NetworkRecord {
     std::string node;
     std::size_t number = 0;
-    QsoRecord record;
+    QsoRecord record;  // blank for a deletion
+    NetworkChange change = NetworkChange::kContact;
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
 // `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
                                                 const std::string& stationLog);
 
-// The message id of a node's record: "NODE-NUMBER".
+// The message id of a node's record: "NODE-NUMBER" the first time it is published;
+// "NODE-NUMBER-TAG" for a later state of it (an edit, a deletion, a contact logged in place of
+// a deleted one), so that the stream, which keeps one message of each id, keeps every change.
 std::string networkRecordId(const std::string& node, std::size_t number);
+std::string networkChangeId(const std::string& node, std::size_t number, std::string_view tag);
+// True when `id` is one the record's node would have given it.
+bool networkIdFits(std::string_view id, const NetworkRecord& record);
 
-// The other nodes' records as the stream gave them so far: one per node and number, the later
-// replacing the earlier in its place.
+// The other nodes' records as the stream gave them so far, applied in stream order: one per
+// node and number, an edit replacing the contact in its place, a deletion removing it.
 class StationRecords {
   public:
     // What taking a record changed, for a caller that keeps counts of its own.
     struct Change {
-        std::optional<QsoRecord> before;  // the record it replaced, if any
+        std::optional<QsoRecord> before;  // the contact it replaced or removed, if any
+        bool added = false;               // the record's contact is among the records now
     };
     Change apply(NetworkRecord record);
     // In the order the stream first gave each.
