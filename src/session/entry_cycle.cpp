@@ -113,6 +113,8 @@ void Session::startCycle() {
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
+        // A saved correction goes to the station like a commit.
+        store_->onChange([this](const LogChange&) { network_->committed(log_); });
     }
     corrections_->start();
     figures_->start();

@@ -13,9 +13,9 @@ constexpr std::int64_t kHeardWindowMs = 60'000;
 // FNV-1a of a record's fields: enough to tell whether a contact changed since it was sent.
 std::uint64_t recordHash(const QsoRecord& record) {
     std::uint64_t hash = 14695981039346656037ull;
-    for (std::string_view field : {record.bandMark(), record.timeMark(), record.utcTime(),
-                                   record.rcvdNumber(), record.precedence(), record.callsign(),
-                                   record.check(), record.section()})
+    for (std::string_view field :
+         {record.bandMark(), record.timeMark(), record.utcTime(), record.rcvdNumber(),
+          record.precedence(), record.callsign(), record.check(), record.section()})
         for (char c : field) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     return hash;
 }
@@ -115,10 +115,17 @@ void StationNetwork::take(const IncomingRecord& incoming) {
     if (record->node == node_) {
         // This node's own contact came back as this run first published it; one it never
         // wrote is another computer's. A change carries a run's own tag and is its own.
-        if (record->change == NetworkChange::kContact && incoming.id == networkRecordId(node_, record->number) &&
+        if (record->change == NetworkChange::kContact &&
+            incoming.id == networkRecordId(node_, record->number) &&
             (record->number > firstSent_.size() ||
-             firstSent_[record->number - 1] != recordHash(record->record)))
+             firstSent_[record->number - 1] != recordHash(record->record))) {
             refuse("node " + node_ + " is in use by another computer");
+            return;
+        }
+        // Read past for good: a restart must not take an earlier run's record, since edited,
+        // for a stranger's.
+        if (std::optional<IoError> error = appendNetworkMark(files_, logName_, incoming.sequence))
+            note("Network: " + error->message());
         return;
     }
     // Kept on disk before it counts, so a node started without the server still knows it.

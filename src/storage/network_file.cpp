@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kMagic = "LOGVANE1";
 constexpr std::string_view kEdit = "EDIT", kDelete = "DELETE";
+// In place of a payload: the node's own record came back at that sequence; nothing to keep.
+constexpr std::string_view kOwnMark = "-";
 
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 8) return false;
@@ -66,8 +68,7 @@ namespace {
 
 std::string payloadHead(const std::string& stationLog, const std::string& node,
                         std::size_t number) {
-    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " ";
+    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) + " ";
 }
 
 }  // namespace
@@ -79,8 +80,7 @@ std::string networkPayload(const std::string& stationLog, const std::string& nod
 
 std::string networkEditPayload(const std::string& stationLog, const std::string& node,
                                std::size_t number, const QsoRecord& record) {
-    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " +
-           formatLogLine(record);
+    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " + formatLogLine(record);
 }
 
 std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
@@ -154,10 +154,14 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
         result.error = read.error;
         return result;
     }
-    // Each line: the stream sequence, a blank, the payload as it came.
+    // Each line: the stream sequence, a blank, the payload as it came or the own mark.
     for (std::string_view line : splitLogLineViews(read.bytes)) {
         std::string_view rest = line;
         const std::optional<std::uint64_t> sequence = number(word(rest), 19);
+        if (sequence && rest == kOwnMark && *sequence > result.reached) {
+            result.reached = *sequence;
+            continue;
+        }
         std::optional<NetworkRecord> record =
             sequence ? readNetworkPayload(rest, stationLog) : std::nullopt;
         if (!record || *sequence <= result.reached) {
@@ -177,6 +181,12 @@ std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& l
     line += payload;
     line += "\r\n";
     return appendDurably(files, networkFileName(logName), line);
+}
+
+std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence) {
+    return appendDurably(files, networkFileName(logName),
+                         std::to_string(sequence) + " " + std::string(kOwnMark) + "\r\n");
 }
 
 }  // namespace logvane

@@ -86,6 +86,10 @@ struct NetworkFileRead {
 NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
                                 const std::string& stationLog);
 
+// Notes in the side file that the stream's `sequence` was this node's own record, so that a
+// restart reads on after it; synced before it returns.
+std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence);
 // Appends what the stream gave at `sequence` to the side file, synced before it returns.
 std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
                                          std::uint64_t sequence, std::string_view payload);

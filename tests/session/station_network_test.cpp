@@ -137,7 +137,7 @@ TEST(StationNetwork, AnotherNodesEditsAndDeletionsApplyInStreamOrderAndAreKeptOn
         link.deliver(payload("MULT", 2, "K2AA"), "MULT-2");
         link.deliver(edit(1, "W1AX"), "MULT-1-a.1");
         link.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-a.2");
-        link.deliver(payload("MULT", 2, "N2NN"), "MULT-2-a.3");  // logged in its place
+        link.deliver(payload("MULT", 2, "N2NN"), "MULT-2-a.3");               // logged in its place
         link.deliver(networkDeletePayload("TEST", "MULT", 9), "MULT-9-a.4");  // nothing there
         s.console.stepBoundary();
         EXPECT_EQ(network.refused(), 0u);
@@ -262,6 +262,34 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
     // The second contact was worked by the other node: it counts nothing here.
     EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        1") << r.dump();
     EXPECT_TRUE(r.dir.exists("TEST.NET"));
+}
+
+TEST(StationNetwork, ASavedEditAndDeletionOfTheProgramReachTheStation) {
+    testing::ContestRun r;
+    ScriptedNetwork link;
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&](const std::string&) {
+        return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
+    };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y<wait 100>"
+                        "2 a w1aw 22 ema<ret>y<wait 100>"
+                        "<up><up><ret><bs><bs><bs><bs><bs>73 ct<ret>y<wait 100>"  // the first
+                        "<up><del>y<wait 100>"                                    // the last
+                        "3 a n0ax 33 co<ret>y<wait 100>");
+    ASSERT_EQ(r.changes.size(), 2u) << r.dump();
+    // Each as id, kind and call: the edit carries the contact as it is now.
+    std::vector<std::string> sent;
+    for (const OutgoingRecord& record : link.published) {
+        const std::optional<NetworkRecord> read = readNetworkPayload(record.payload, "TEST");
+        ASSERT_TRUE(read) << record.payload;
+        const char* kinds[] = {"contact", "edit", "delete"};
+        sent.push_back(record.id.substr(0, 6) + " " + kinds[static_cast<int>(read->change)] + " " +
+                       trim(read->record.callsign()) + " " + trim(read->record.check()));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"RUN-1 contact K1ABC 11", "RUN-2 contact W1AW 22",
+                                              "RUN-1- edit K1ABC 73", "RUN-2- delete  ",
+                                              "RUN-2- contact N0AX 33"}));
 }
 
 }  // namespace
