@@ -74,6 +74,8 @@ void Session::saveAndSummarise() {
         persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
     }
     if (radio_) radio_->stop();
+    // The log is safe: the last score goes out, waited for no longer than a post may take.
+    if (scorePost_) scorePost_->quit();
     showSummary();
     exitAfterKey(console_, exitStatus_);
 }

@@ -16,6 +16,7 @@
 #include "session/figures_view.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
+#include "session/score_poster_part.h"
 #include "session/sender.h"
 #include "session/startup.h"
 #include "session/station_network.h"
@@ -124,6 +125,7 @@ class Session {
     // The station network: the link first, so that the part that reads it goes before it.
     std::unique_ptr<NetworkLink> networkLink_;
     std::optional<StationNetwork> network_;
+    std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;
