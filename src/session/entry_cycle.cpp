@@ -114,6 +114,16 @@ void Session::startCycle() {
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
     }
+    // Row 1 where the radio and the network leave it free, else above the status panel, after
+    // the network's cell when that is there too.
+    if (scorePost_) {
+        if (!radio_ && !network_)
+            scorePost_->start(1, 12, 16);
+        else if (radio_ && network_)
+            scorePost_->start(4, 69, 12);
+        else
+            scorePost_->start(4, 58, 16);
+    }
     corrections_->start();
     figures_->start();
     if (history_) history_->start();

@@ -18,6 +18,7 @@
 #include "session/log_store.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
+#include "session/score_poster_part.h"
 #include "session/sender.h"
 #include "session/startup.h"
 #include "session/station_network.h"
@@ -106,6 +107,7 @@ class Session {
     // The station network: the link first, so that the part that reads it goes before it.
     std::unique_ptr<NetworkLink> networkLink_;
     std::optional<StationNetwork> network_;
+    std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

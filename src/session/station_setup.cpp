@@ -84,6 +84,7 @@ void Session::installHandlers() {
         [this] {
             clock_->tick(console_);
             figures_->show();
+            if (scorePost_) scorePost_->minute();
         },
         ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
