@@ -77,13 +77,14 @@ void Session::installHandlers() {
     // The received line's keys, a row per part: the speed keys, Tab, and Up for the browse.
     if (sender_) sender_->addEntryKeys(entryKeys_);
     figures_->addEntryKeys(entryKeys_);
-    entryKeys_.add([this](Key key, const std::string& typed) { return entryKey(key, typed); });
+    corrections_->addEntryKeys(entryKeys_);
     // At the start of each minute, so row 1 shows the minute a commit is stamped with.
     console_.onTimer(
         std::chrono::minutes(1),
         [this] {
             clock_->tick(console_);
             figures_->show();
+            if (scorePost_) scorePost_->minute();
         },
         ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
@@ -198,7 +199,8 @@ void Session::recordLogRules(const QsoRecord& record) {
                         FirstContact{date, minute}};
     if (const std::optional<IoError> error =
             writeRulesFile(files_, rulesFileName(settings_.logName), kept))
-        flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60), 1000);
+        flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60),
+                     std::chrono::seconds(1));
 }
 
 void Session::refuseDamagedStateFile() {
