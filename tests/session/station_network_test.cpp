@@ -150,8 +150,9 @@ TEST(StationNetwork, AnotherNodesEditsAndDeletionsApplyInStreamOrderAndAreKeptOn
         EXPECT_EQ(network.others()[1].number, 2u);
     }
     // Started again: the side file gives the same station, and reading goes on after it.
+    ScriptedConsole s2;  // the first run's console still holds that run's step source
     ScriptedNetwork again;
-    StationNetwork network(s.console, realFileSystem(), again, "TEST", "TEST", "RUN");
+    StationNetwork network(s2.console, realFileSystem(), again, "TEST", "TEST", "RUN");
     ASSERT_EQ(network.others().size(), 2u);
     EXPECT_TRUE(network.workedElsewhere("W1AX"));
     EXPECT_TRUE(network.workedElsewhere("N2NN"));
@@ -161,7 +162,7 @@ TEST(StationNetwork, AnotherNodesEditsAndDeletionsApplyInStreamOrderAndAreKeptOn
     // What it missed while away comes after that, in stream order.
     again.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-b.1", 7);
     again.deliver(edit(1, "W1AY"), "MULT-1-b.2", 8);
-    s.console.stepBoundary();
+    s2.console.stepBoundary();
     ASSERT_EQ(network.others().size(), 1u);
     EXPECT_TRUE(network.workedElsewhere("W1AY"));
     EXPECT_FALSE(network.workedElsewhere("N2NN"));
