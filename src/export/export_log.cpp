@@ -240,7 +240,7 @@ void mergeStation(ExportLog& log, const std::string& ownNode,
         for (const NetworkRecord* record : records) lines.push_back(formatLogLine(record->record));
         ExportLog nodeLog =
             buildExportLog(sideFile + " node " + node, lines, StateFileItems{}, sections, firstDay);
-        const auto index = static_cast<std::uint16_t>(log.nodes.size());
+        const auto index = static_cast<std::uint8_t>(log.nodes.size());
         log.nodes.push_back(node);
         for (std::size_t i = 0; i < nodeLog.contacts.size(); ++i) {
             ExportContact& contact = nodeLog.contacts[i];

@@ -28,8 +28,11 @@ struct ExportContact {
     std::int8_t band = 1;  // index in kBandTable
     bool duplicate = false;
     bool sectionKnown = false;  // the section is in the chosen table
-    std::uint16_t node = 0;     // index in ExportLog::nodes; 0: the log's own contact
+    std::uint8_t node = 0;      // index in ExportLog::nodes; 0: the log's own contact
 };
+
+// A long log holds one of these per contact: nothing may make it bigger unnoticed.
+static_assert(sizeof(ExportContact) <= 80, "an export contact stays within 80 bytes");
 
 struct ExportLog {
     std::string ownCall, ownPrecedence, ownCheck, ownSection;
@@ -73,8 +76,8 @@ struct NodeCount {
 };
 std::vector<NodeCount> countByNode(const ExportLog& log);
 
-// The most nodes a station's log takes.
-constexpr std::size_t kMaxNodes = 1000;
+// The most nodes besides its own a station's log takes (a contact holds its node in a byte).
+constexpr std::size_t kMaxNodes = 255;
 
 // Makes `log` (this node's own, as read, its frequencies given) the station's log: the other
 // nodes' contacts in `others` (the side file `sideFile` as readNetworkFile gives it), each
