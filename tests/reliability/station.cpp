@@ -17,6 +17,7 @@ StationNode::StationNode(std::string binary, std::string folder, std::string nam
                          const std::vector<std::string>& servers)
     : binary_(std::move(binary)), folder_(std::move(folder)), name_(std::move(name)) {
     ::mkdir(folder_.c_str(), 0755);
+    if (servers.empty()) return;  // a computer on its own, no network
     std::string list;
     for (const std::string& server : servers)
         list += (list.empty() ? "\"" : ", \"") + server + "\"";
