@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -532,11 +533,13 @@ bool typeTimed(StationNode& node, const std::string& typed, std::vector<double>&
         kStepTimeout);
 }
 
+// The nearest-rank percentile: the smallest value that `share` of the values do not exceed.
 double percentile(std::vector<double> values, double share) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1,
-                           static_cast<std::size_t>(share * static_cast<double>(values.size())))];
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
 }  // namespace
@@ -576,7 +579,7 @@ void measureNetwork(const std::string& binary) {
             arrivals.push_back(millisSince(committed));
     };
     // Rounds in turn, alone and networked, so that the machine's load falls on both alike.
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 5; ++round) {
         {
             StationNode lone(binary, folder.path() + "/alone" + std::to_string(round), "ALONE", {});
             if (!lone.start(why)) break;
