@@ -204,10 +204,12 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     if (printerLogOn_ &&
         console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", 500);
-    showMultiplierCount(console_, state_);
-    showScore(console_, state_);
-    showValidQsoCount(console_, state_);
-    drawSectionGrid(console_, sections_);
+    if (station_) station_->ownLogChanged(log_);
+    const ContestState shown = station_ ? station_->shown(state_) : state_;
+    showMultiplierCount(console_, shown);
+    showScore(console_, shown);
+    showValidQsoCount(console_, shown);
+    drawSectionGrid(console_, station_ ? station_->tally().sections() : sections_);
     figures_->redrawLastFive();
     figures_->recount();
     writeSendLine();

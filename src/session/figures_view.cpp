@@ -40,7 +40,15 @@ void FiguresView::show() {
     const bool area = figuresAreaFits(console_);
     if (!area && !figuresInWindow_) return;
     const std::optional<int> minute = stampMinute(utcStamp_());
-    const FiguresNow now = figures_.at(minute.value_or(0));
+    FiguresNow now = figures_.at(minute.value_or(0));
+    if (station_) {
+        // The operating time stays this node's own: its runs and off times are its own.
+        const FiguresNow others = station_->othersAt(minute.value_or(0));
+        now.rate10 += others.rate10;
+        now.rate60 += others.rate60;
+        for (std::size_t band = 0; band < now.bands.size(); ++band)
+            now.bands[band] += others.bands[band];
+    }
     const int band = findBandOfMhz(state_.activeBand);
     DrawGuard guard(console_);
     if (area) drawFiguresArea(console_, now, band);
@@ -58,7 +66,19 @@ void FiguresView::redrawLastFive() {
     DrawGuard guard(console_);
     console_.setColor(13, 0);
     drawLastFiveBox(console_);
-    showLastFive(console_, log_, state_.nextSerial);
+    if (station_)
+        showStationLastFive(console_, *station_);
+    else
+        showLastFive(console_, log_, state_.nextSerial);
+}
+
+void FiguresView::showLastFiveLines() {
+    if (figuresInWindow_) return;
+    DrawGuard guard(console_);
+    if (station_)
+        showStationLastFive(console_, *station_);
+    else
+        showLastFive(console_, log_, state_.nextSerial);
 }
 
 void FiguresView::addEntryKeys(LineKeys& keys) {

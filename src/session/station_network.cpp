@@ -168,6 +168,7 @@ void StationNetwork::take(const IncomingRecord& incoming) {
         others_.push_back(*record);
     }
     ++calls_[trim(record->record.callsign())];
+    if (listener_) listener_(*record);
 }
 
 void StationNetwork::refuse(const std::string& why) {
