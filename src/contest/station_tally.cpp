@@ -71,44 +71,6 @@ TallyChange StationTally::remove(std::string_view node, std::size_t number) {
     return {true, 0, true};
 }
 
-TallyChange StationTally::takeOwnLog(const QsoLog& own) {
-    std::vector<std::pair<Place, QsoRecord>> records = held();
-    std::vector<std::pair<Place, QsoRecord>> kept;
-    kept.reserve(records.size() + own.size());
-    bool same = true;
-    std::size_t ownSeen = 0;
-    for (auto& entry : records) {
-        if (entry.first.node != 0) {
-            kept.push_back(std::move(entry));
-            continue;
-        }
-        // An own record keeps its place when the own log still has it under its number.
-        const std::size_t number = entry.first.number;
-        if (number > own.size()) {
-            same = false;
-            continue;
-        }
-        ++ownSeen;
-        if (!(own.at(number) == entry.second)) {
-            same = false;
-            entry.second = own.at(number);
-        }
-        kept.push_back(std::move(entry));
-    }
-    // Own records the tally has not had yet go after the rest, as new contacts do.
-    std::vector<std::uint32_t> ownHeld(own.size() + 1, 0);
-    for (const auto& entry : kept)
-        if (entry.first.node == 0) ownHeld[entry.first.number] = 1;
-    for (std::size_t number = 1; number <= own.size(); ++number)
-        if (ownHeld[number] == 0) {
-            same = false;
-            kept.push_back({Place{0, static_cast<std::uint32_t>(number), -1}, own.at(number)});
-        }
-    if (same && ownSeen == own.size()) return {};
-    rebuild(std::move(kept));
-    return {true, 0, true};
-}
-
 TallyChange StationTally::append(std::size_t node, std::size_t number, const QsoRecord& record) {
     Node& n = nodes_[node];
     if (const int named = bandOfMark(record.bandMark()); named >= 0) n.band = named;

@@ -42,9 +42,6 @@ class StationTally {
     TallyChange put(std::string_view node, std::size_t number, const QsoRecord& record);
     // Record `number` of `node` is gone (a deletion made there); nothing when it is not known.
     TallyChange remove(std::string_view node, std::size_t number);
-    // This node's own log as it stands now (after a correction): its records replace those
-    // the tally held of node 0.
-    TallyChange takeOwnLog(const QsoLog& own);
 
     // Room for `count` contacts in all, so a long log is taken without regrowing.
     void reserve(std::size_t count);

@@ -34,7 +34,17 @@ void StationView::committed(const QsoLog& own) {
     }
 }
 
-void StationView::ownLogChanged(const QsoLog& own) { changed(tally_.takeOwnLog(own)); }
+void StationView::ownChanged(const QsoLog& own, std::size_t number, bool deleted) {
+    const std::string& node = tally_.nodeName(0);
+    if (!deleted) {
+        changed(tally_.put(node, number, own.at(number)));
+        return;
+    }
+    changed(tally_.remove(node, number));
+    // A deletion may move the end-of-run mark to the contact before.
+    if (number >= 2 && number - 1 <= own.size())
+        changed(tally_.put(node, number - 1, own.at(number - 1)));
+}
 
 void StationView::took(const NetworkRecord& record) {
     changed(tally_.put(record.node, record.number, record.record));

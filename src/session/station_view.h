@@ -28,8 +28,8 @@ class StationView {
     void start(const QsoLog& own, const std::vector<NetworkRecord>& others);
     // A contact of this node's own, committed.
     void committed(const QsoLog& own);
-    // The own log was corrected (an edit or a deletion of the last contact).
-    void ownLogChanged(const QsoLog& own);
+    // The own log's contact `number` was edited, or deleted (the last one).
+    void ownChanged(const QsoLog& own, std::size_t number, bool deleted);
     // Another node's record, new or in place of the one it had under that number.
     void took(const NetworkRecord& record);
     // Another node's record, deleted there.

@@ -59,11 +59,7 @@ TEST(StationTally, CountsEveryNodeOnceAndRecountsAfterEditsAndDeletions) {
     EXPECT_NE(tally.sections().at(3).worked, 0);  // ME worked
 
     // This node deletes its contact: the other node's K1ABC counts now, in ME.
-    QsoLog own;
-    own.append(contact("K1ABC", "CT"));
-    EXPECT_FALSE(tally.takeOwnLog(own).changed);
-    own.removeLast();
-    EXPECT_TRUE(tally.takeOwnLog(own).recounted);
+    EXPECT_TRUE(tally.remove("RUN", 1).recounted);
     EXPECT_EQ(counts(tally), (Counts{2, 1, {"MULT-1:W1AX", "MULT-2:K1ABC"}}));
     EXPECT_EQ(tally.firstWithCall("K1ABC "), 2u);
 

@@ -122,6 +122,28 @@ TEST(StationView, TheScreenCountsAndShowsEveryNodesContactsAsTheyCome) {
     EXPECT_EQ(r.commits.back().state, "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
 }
 
+TEST(StationView, CorrectionsOfTheOwnLogMoveTheStationsCounts) {
+    ContestRun r;
+    ScriptedNetwork link;
+    useNetwork(r, link);
+    link.deliver(payload("MULT", 1, "W1AW", "EMA"), "MULT-1");
+    // K1ABC in CT and W1AW again (a station duplicate); the duplicate deleted, K1ABC moved to ME.
+    r.run("TEST 0", std::string(testing::kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y<wait 100>2 a w1aw 22 ri<ret>y<wait 100>"
+                        "<up><del>y<wait 100><up><ret><bs><bs>me<ret>y<wait 100>");
+    ASSERT_EQ(r.changes.size(), 2u) << r.dump();
+    EXPECT_EQ(r.text(6, 71, 7), "      2") << r.dump();
+    EXPECT_EQ(r.text(7, 71, 7), "      2");
+    EXPECT_EQ(r.colour(kCT.row, kCT.column), 10);
+    EXPECT_EQ(r.colour(kEMA.row, kEMA.column), 7);
+    EXPECT_EQ(r.colour(18, 4), 7);   // ME
+    EXPECT_EQ(r.colour(20, 4), 10);  // RI: the deleted duplicate's, never counted
+    EXPECT_EQ(trimmed(r.text(9, 15, 39)), "0001  1     A   W1AW        55  EMA MUL");
+    EXPECT_EQ(trimmed(r.text(10, 15, 39)), "0001  0001  A   K1ABC       11  ME  RUN");
+    EXPECT_EQ(r.colour(9, 31), 7);
+    EXPECT_EQ(r.changes.back().state, "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+}
+
 TEST(StationView, AResumedNodeCountsTheStationFromItsSideFileWithoutTheServer) {
     ContestRun r;
     r.dir.write("TEST", testing::logLine("*3.5", "+2100", "2100", "0001", "A", "W1AA", "11", "CT"));
