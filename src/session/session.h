@@ -18,6 +18,7 @@
 #include "session/log_store.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
+#include "session/score_poster_part.h"
 #include "session/sender.h"
 #include "session/startup.h"
 #include "session/station_network.h"
@@ -109,6 +110,7 @@ class Session {
     std::optional<StationNetwork> network_;
     // What the screen shows of the station's contacts, when there is a network.
     std::optional<StationView> station_;
+    std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;
