@@ -1,5 +1,6 @@
 #include "contest/station_tally.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace logvane {
@@ -24,6 +25,29 @@ StationTally::StationTally(std::string ownNode, SectionTable sections)
 void StationTally::reserve(std::size_t count) {
     log_.reserve(count);
     places_.reserve(count);
+}
+
+void StationTally::startWith(const QsoLog& own) {
+    if (log_.size() != 0 || own.empty()) {
+        for (std::size_t number = 1; number <= own.size(); ++number)
+            put(nodes_[0].name, number, own.at(number));
+        return;
+    }
+    log_ = own;  // the records and their call index, as they stand
+    Node& node = nodes_[0];
+    node.positions.resize(own.size());
+    places_.reserve(own.size());
+    for (std::size_t number = 1; number <= own.size(); ++number) {
+        const QsoRecord& record = own.at(number);
+        if (const int named = bandOfMark(record.bandMark()); named >= 0) node.band = named;
+        node.positions[number - 1] = static_cast<std::uint32_t>(number);
+        places_.push_back(
+            Place{0, static_cast<std::uint32_t>(number), static_cast<std::int8_t>(node.band)});
+        if (own.firstWithCall(record.callsign()) != number) continue;
+        ++validQsoCount_;
+        const std::size_t row = sections_.findSection(record.section());
+        if (row != 0 && sections_.markWorked(row)) ++multiplierCount_;
+    }
 }
 
 std::size_t StationTally::nodeIndex(std::string_view name) {
@@ -62,8 +86,9 @@ TallyChange StationTally::put(std::string_view node, std::size_t number, const Q
 }
 
 TallyChange StationTally::remove(std::string_view node, std::size_t number) {
-    const std::size_t index = nodeIndex(node);
-    const std::uint32_t position = positionOf(index, number);
+    std::uint32_t position = 0;
+    for (std::size_t index = 0; index < nodes_.size(); ++index)
+        if (nodes_[index].name == node) position = positionOf(index, number);
     if (position == 0) return {};
     std::vector<std::pair<Place, QsoRecord>> records = held();
     records.erase(records.begin() + static_cast<std::ptrdiff_t>(position - 1));
@@ -81,19 +106,15 @@ TallyChange StationTally::append(std::size_t node, std::size_t number, const Qso
                             static_cast<std::int8_t>(n.band)});
     // The figures place each contact after the one above it in its own node's log.
     if (node != 0) {
-        if (number == n.fed + 1 && number == n.positions.size()) {
+        if (number > n.fed) {
             n.figures.add(record);
             n.fed = number;
         } else {
-            // Out of its order: that node's contacts are placed again in number order.
+            // Behind a later one of its node: that node's contacts placed again in number order.
             n.figures = ContestFigures{};
-            bool whole = true;
             for (std::size_t k = 1; k <= n.positions.size(); ++k)
-                if (n.positions[k - 1] != 0)
-                    n.figures.add(log_.at(n.positions[k - 1]));
-                else
-                    whole = false;
-            n.fed = whole ? n.positions.size() : 0;
+                if (n.positions[k - 1] != 0) n.figures.add(log_.at(n.positions[k - 1]));
+            n.fed = n.positions.size();
         }
     }
     TallyChange change{true, 0, false};
@@ -132,17 +153,41 @@ void StationTally::rebuild(std::vector<std::pair<Place, QsoRecord>> records) {
     for (const auto& [place, record] : records) append(place.node, place.number, record);
 }
 
-FiguresNow StationTally::othersAt(int minuteOfDay) const {
-    FiguresNow sum;
+FiguresNow StationTally::figuresAt(const ContestFigures& own, int minuteOfDay) const {
+    FiguresNow figures = own.at(minuteOfDay);
+    // "Now" placed after the station's latest contact, as each log places its own.
+    const ContestFigures* latest = own.contacts() > 0 ? &own : nullptr;
+    bool others = false;
     for (std::size_t node = 1; node < nodes_.size(); ++node) {
-        if (nodes_[node].figures.contacts() == 0) continue;
-        const FiguresNow now = nodes_[node].figures.at(minuteOfDay);
-        sum.rate10 += now.rate10;
-        sum.rate60 += now.rate60;
-        for (std::size_t band = 0; band < sum.bands.size(); ++band)
-            sum.bands[band] += now.bands[band];
+        const ContestFigures& theirs = nodes_[node].figures;
+        if (theirs.contacts() == 0) continue;
+        others = true;
+        const FiguresNow now = theirs.at(minuteOfDay);
+        figures.rate10 += now.rate10;
+        figures.rate60 += now.rate60;
+        for (std::size_t band = 0; band < figures.bands.size(); ++band)
+            figures.bands[band] += now.bands[band];
+        if (!latest || theirs.lastContact() > latest->lastContact()) latest = &theirs;
     }
-    return sum;
+    if (!others) return figures;
+    const long long now = latest->placeNow(minuteOfDay);
+    std::vector<std::pair<long long, long long>> runs = own.runsAt(now);
+    for (std::size_t node = 1; node < nodes_.size(); ++node) {
+        const std::vector<std::pair<long long, long long>> theirs =
+            nodes_[node].figures.runsAt(nodes_[node].figures.lastContact());
+        runs.insert(runs.end(), theirs.begin(), theirs.end());
+    }
+    const StationTime time = stationOperatingTime(std::move(runs));
+    figures.onMinutes = time.minutes;
+    figures.leftMinutes = std::max(0LL, kOperatingLimitMinutes - time.minutes);
+    // This node is off only while no other node has logged since its last contact.
+    figures.off = figures.off && latest == &own;
+    figures.offMinutes = figures.off ? now - own.lastContact() : 0;
+    if (time.limitReachedAt >= 0)
+        figures.limitAt = time.limitReachedAt;
+    else
+        figures.limitAt = figures.off ? -1 : now + kOperatingLimitMinutes - time.minutes;
+    return figures;
 }
 
 }  // namespace logvane

@@ -45,6 +45,9 @@ class StationTally {
 
     // Room for `count` contacts in all, so a long log is taken without regrowing.
     void reserve(std::size_t count);
+    // The own log's records as this node's first contacts, into a tally that holds none yet:
+    // the same as putting each, at the cost of a copy and one lookup a contact.
+    void startWith(const QsoLog& own);
 
     std::size_t size() const { return log_.size(); }
     // Contact `position` (1..size()) in the order the station's contacts reached this node.
@@ -63,9 +66,11 @@ class StationTally {
     // The table with the sections the station has worked.
     const SectionTable& sections() const { return sections_; }
 
-    // The rate and the bands of the other nodes' contacts at the UTC minute of the day, each
-    // node's contacts placed in time as its own log places them; this node's are not in it.
-    FiguresNow othersAt(int minuteOfDay) const;
+    // The station's figures at the UTC minute of the day: `own` (this node's, kept by the
+    // running program) with the other nodes' contacts, each node's placed in time by its own
+    // log. The rate and the bands add up; the operating time is the station's, which operates
+    // while any node does; off is this node's off time while no other node logged since.
+    FiguresNow figuresAt(const ContestFigures& own, int minuteOfDay) const;
 
   private:
     struct Node {
@@ -73,7 +78,7 @@ class StationTally {
         std::vector<std::uint32_t> positions;  // by number - 1: its position, 0 when absent
         int band = -1;                         // of the latest band mark
         ContestFigures figures;
-        std::size_t fed = 0;  // its records in the figures, when they came in number order
+        std::size_t fed = 0;  // the highest number in its figures
     };
     struct Place {
         std::uint32_t node = 0, number = 0;

@@ -40,15 +40,8 @@ void FiguresView::show() {
     const bool area = figuresAreaFits(console_);
     if (!area && !figuresInWindow_) return;
     const std::optional<int> minute = stampMinute(utcStamp_());
-    FiguresNow now = figures_.at(minute.value_or(0));
-    if (station_) {
-        // The operating time stays this node's own: its runs and off times are its own.
-        const FiguresNow others = station_->othersAt(minute.value_or(0));
-        now.rate10 += others.rate10;
-        now.rate60 += others.rate60;
-        for (std::size_t band = 0; band < now.bands.size(); ++band)
-            now.bands[band] += others.bands[band];
-    }
+    const FiguresNow now = station_ ? station_->figuresAt(figures_, minute.value_or(0))
+                                    : figures_.at(minute.value_or(0));
     const int band = findBandOfMhz(state_.activeBand);
     DrawGuard guard(console_);
     if (area) drawFiguresArea(console_, now, band);

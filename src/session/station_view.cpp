@@ -11,8 +11,8 @@ StationView::StationView(ConsoleServices& console, FiguresView& figures, const s
     : console_(console), figures_(figures), tally_(ownNode, sections) {}
 
 void StationView::start(const QsoLog& own, const std::vector<NetworkRecord>& others) {
-    for (std::size_t number = 1; number <= own.size(); ++number)
-        tally_.put(tally_.nodeName(0), number, own.at(number));
+    tally_.reserve(own.size() + others.size());
+    tally_.startWith(own);
     for (const NetworkRecord& r : others) tally_.put(r.node, r.number, r.record);
     started_ = true;
     figures_.useStation(tally_);
