@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,11 @@ class StationNetwork {
     // The other nodes' contacts, in the order the stream gave them.
     const std::vector<NetworkRecord>& others() const { return others_.records(); }
     std::size_t refused() const { return refused_; }
+    // Called with each record of another node once it is kept: new, in place of the one that
+    // node had under its number, or (NetworkChange::kDelete) the deletion of that one.
+    void onRecord(std::function<void(const NetworkRecord&)> listener) {
+        listener_ = std::move(listener);
+    }
     bool connected() const { return connected_; }
 
   private:
@@ -70,6 +76,7 @@ class StationNetwork {
     bool live_ = false;
     int row_ = 1, column_ = 1;
     std::string shown_;
+    std::function<void(const NetworkRecord&)> listener_;
 };
 
 }  // namespace logvane

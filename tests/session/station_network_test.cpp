@@ -260,9 +260,29 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
     EXPECT_EQ(link.published[0].id, "RUN-1");
     EXPECT_EQ(link.published[1].payload.substr(0, 20), "LOGVANE1 TEST RUN 2 ");
     EXPECT_EQ(r.text(1, 12, 11), "NET 2 nodes") << r.dump();
-    // The second contact was worked by the other node: it counts nothing here.
-    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        1") << r.dump();
+    // The second contact was worked by the other node: the station counts it once. The own
+    // state file counts the node's own log, where it is no duplicate.
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
+    EXPECT_EQ(r.commits.back().state.substr(0, 6), "3,2,2,");
     EXPECT_TRUE(r.dir.exists("TEST.NET"));
+}
+
+TEST(StationNetwork, AnotherNodesDeletionTakesItsContactOutOfTheStationsCounts) {
+    testing::ContestRun r;
+    ScriptedNetwork link;
+    link.deliver(payload("MULT", 1, "W1AW"), "MULT-1");
+    link.deliver(payload("MULT", 2, "N2BB"), "MULT-2");
+    link.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-x.1");
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&](const std::string&) {
+        return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
+    };
+    bool sawDupe = false;
+    r.watch = [&](const ScreenModel& screen) { sawDupe |= screen.text(13, 32, 4) == "DUPE"; };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "1 a n2bb 11 ct<ret>y<wait 100>");
+    ASSERT_EQ(r.commits.size(), 1u) << r.dump();
+    EXPECT_FALSE(sawDupe);  // the other node's N2BB is gone
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
 }
 
 TEST(StationNetwork, ASavedEditAndDeletionOfTheProgramReachTheStation) {
