@@ -17,6 +17,7 @@
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
+#include "session/serial_claim.h"
 #include "session/startup.h"
 #include "session/station_network.h"
 #include "session/worked_before.h"
@@ -124,6 +125,8 @@ class Session {
     // The station network: the link first, so that the part that reads it goes before it.
     std::unique_ptr<NetworkLink> networkLink_;
     std::optional<StationNetwork> network_;
+    // The station's one serial sequence, with the network.
+    std::optional<SerialClaim> serials_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

@@ -54,9 +54,9 @@ std::string stationLogName(const std::string& logName) {
 std::string networkFileName(const std::string& logName) { return logName + ".NET"; }
 
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record) {
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial) {
     return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " " + formatLogLine(record);
+           " " + formatLogLine(record) + (serial ? " " + std::to_string(serial) : "");
 }
 
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
@@ -65,11 +65,18 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
     NetworkRecord result;
     result.node = std::string(word(payload));
     const std::optional<std::uint64_t> n = number(word(payload), 6);
-    if (!plainName(result.node) || !n || payload.size() != kLogLineLength) return std::nullopt;
+    std::optional<std::uint64_t> serial = n;
+    if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
+        serial = number(payload.substr(kLogLineLength + 1), 9);
+        payload = payload.substr(0, kLogLineLength);
+    }
+    if (!plainName(result.node) || !n || !serial || payload.size() != kLogLineLength)
+        return std::nullopt;
     // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
     for (char c : payload)
         if (c < 0x20 || c > 0x7e) return std::nullopt;
     result.number = static_cast<std::size_t>(*n);
+    result.serial = *serial;
     result.record = parseLogLine(payload).record;
     if (trim(result.record.callsign()).empty()) return std::nullopt;
     return result;
@@ -120,9 +127,17 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 }
 
 void StationNetwork::committed(const QsoLog& own) {
-    for (; published_ < own.size(); ++published_)
-        link_.publish({recordId(node_, published_ + 1),
-                       networkPayload(stationLog_, node_, published_ + 1, own.at(published_ + 1))});
+    for (; published_ < own.size(); ++published_) {
+        const std::size_t n = published_ + 1;
+        link_.publish({recordId(node_, n), networkPayload(stationLog_, node_, n, own.at(n),
+                                                          serialOf_ ? serialOf_(n) : 0)});
+    }
+}
+
+void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                                std::function<void(const NetworkNews&)> onNews) {
+    serialOf_ = std::move(serialOf);
+    onNews_ = std::move(onNews);
 }
 
 bool StationNetwork::workedElsewhere(std::string_view callsign) const {
@@ -136,6 +151,7 @@ void StationNetwork::takeNews() {
     connected_ = news.connected;
     for (const IncomingRecord& incoming : news.received) take(incoming);
     showCell();
+    if (onNews_) onNews_(news);
 }
 
 void StationNetwork::take(const IncomingRecord& incoming) {

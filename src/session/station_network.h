@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,14 +28,16 @@ std::string stationLogName(const std::string& logName);
 // The side file of the other nodes' contacts.
 std::string networkFileName(const std::string& logName);
 
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE".
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL", the serial it
+// was sent; without one (0, and in payloads of older versions) its number is its serial.
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record);
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
 
 struct NetworkRecord {
     std::string node;
     std::size_t number = 0;
     QsoRecord record;
+    std::uint64_t serial = 0;  // the serial sent to the contact
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
 // `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
@@ -54,6 +57,10 @@ class StationNetwork {
     void start(const QsoLog& own, int row, int column);
     // After a commit, once the contact is in the node's own files.
     void committed(const QsoLog& own);
+    // Before start: the serial each own record was sent (by its number), and who hears the rest
+    // of the link's news once the records in it are taken.
+    void setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                    std::function<void(const NetworkNews&)> onNews);
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
@@ -84,6 +91,8 @@ class StationNetwork {
     bool live_ = false;
     int row_ = 1, column_ = 1;
     std::string shown_;
+    std::function<std::uint64_t(std::size_t)> serialOf_;
+    std::function<void(const NetworkNews&)> onNews_;
 };
 
 }  // namespace logvane

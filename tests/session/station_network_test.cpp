@@ -144,6 +144,7 @@ struct ForwardingLink : NetworkLink {
     explicit ForwardingLink(ScriptedNetwork& to) : target(to) {}
     void start(std::uint64_t sequence) override { target.start(sequence); }
     void publish(OutgoingRecord record) override { target.publish(std::move(record)); }
+    void claimSerial(std::uint64_t above) override { target.claimSerial(above); }
     NetworkNews take() override { return target.take(); }
     ScriptedNetwork& target;
 };
