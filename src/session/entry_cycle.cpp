@@ -16,8 +16,6 @@
 #include "storage/frequency_file.h"
 #include "storage/loader.h"
 #include "storage/log_file.h"
-#include "storage/log_replacement.h"
-#include "storage/log_writer.h"
 #include "storage/printer_log.h"
 #include "storage/state_file.h"
 
@@ -68,9 +66,7 @@ void Session::startCycle() {
     LoadInputs inputs{settings_.logName, settings_.stateName, settings_.logFound,
                       settings_.stateFound};
     // A change to the log stopped before its state file followed is finished first.
-    if (settings_.logFound && settings_.stateFound)
-        persist(
-            [&] { return settleLogReplacement(files_, settings_.logName, settings_.stateName); });
+    if (settings_.logFound && settings_.stateFound) store_->settle();
     ScreenLoadProgress progress(console_);
     LogAgreement agreement;
     if (std::optional<std::string> error =
@@ -81,7 +77,7 @@ void Session::startCycle() {
         exitAfterKey(console_, 1);
     }
     if (!agreement.agrees) askToRecount(agreement);
-    logWriter_->noteCurrentFile();
+    store_->takeLogAsRead();
     recomputeScore(state_);
     // A commit stopped between its two writes leaves the state file a contact behind; it is
     // brought level now, or a second such stop would leave it two behind and lose a count. A
@@ -89,7 +85,7 @@ void Session::startCycle() {
     if (settings_.stateFound) {
         const StateFileRead read = readStateFile(files_, settings_.stateName);
         if (read.items && read.items->nextSerial != static_cast<double>(state_.nextSerial))
-            persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+            store_->writeState(state_);
     }
     console_.clearScreen();
     drawLastFiveFrame(console_);
@@ -118,8 +114,8 @@ void Session::startCycle() {
             console_, files_, *networkLink_, settings_.logName, options_.networkNode,
             [this] {
                 // Only an empty received line waiting on row 14 may see its serial change.
-                return mainScreenUp_ && !quitting_ && typedLine_.empty() &&
-                       console_.cursorRow() == 14 && console_.cursorColumn() == kReceivedLineColumn;
+                return typedLine_.empty() && console_.cursorRow() == 14 &&
+                       console_.cursorColumn() == kReceivedLineColumn;
             },
             [this] { writeSendLine(); });
         network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
@@ -129,7 +125,7 @@ void Session::startCycle() {
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
     }
-    mainScreenUp_ = true;
+    corrections_->start();
     figures_->start();
     if (history_) history_->start();
 }
@@ -230,7 +226,7 @@ void Session::receivedEntry(std::string_view lineBack) {
         if (end == EditEnd::OpenBrowse) {
             workedBefore_->clear();
             if (history_) history_->clearRow();
-            browseLog();
+            corrections_->browse();
             continue;
         }
         if (!receivedLine_.empty() && !isBlankLine(receivedLine_)) return;
@@ -299,25 +295,21 @@ void Session::commitContact(ReceivedExchange& exchange) {
         log_.append(record);
         figures_->add(record);
         step();
-        if (!stateFileWritten_) {
-            // A new log's state file (counting nothing yet) goes first, so that a log file
-            // never stands without one.
-            persist([&] { return writeStateFile(files_, settings_.stateName, beforeContact); });
-            stateFileWritten_ = true;
-        }
+        // A new log's state file (counting nothing yet) goes first.
+        store_->writeFirstState(beforeContact);
         // Before the log line, so that a log's contacts never stand without their rules.
         if (firstContact) recordLogRules(record);
-        persist([&] { return appendToLog(record); });
+        store_->append(record);
         step();
         if (frequency && bandForFrequency(frequency->hz) == contactBand)
             recordFrequency(static_cast<long long>(log_.size()), frequency);
         // Before it is published: the other nodes learn the serial with the contact.
-        if (serials_) persist([&] { return serials_->committed(log_.size()); });
+        if (serials_) store_->persist([&] { return serials_->committed(log_.size()); });
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);
         step();
-        persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
+        store_->writeState(state_);
         // Published only once it is safe here: this node's own files are the authority.
         if (network_) network_->committed(log_);
         step();
@@ -340,29 +332,6 @@ void Session::printContact(const QsoRecord& record) {
         flashMessage(console_, "Printer not ready", 500);
 }
 
-Key Session::showWriteProblem(const std::string& first, const std::string& second) {
-    CursorGuard guard(console_);
-    console_.setColor(12, 0);
-    writeBlanks(console_, 13, 1, 80);
-    console_.locate(13, 1);
-    console_.write(first.substr(0, 80));
-    console_.setColor(12, 0);
-    writeBlanks(console_, 15, 1, 80);
-    console_.locate(15, 2);
-    console_.write(second);
-    console_.setColor(7, 0);
-    console_.playTones("L64DB");
-    // F10 is read as a key here: it must work even while the commit holds the quit event.
-    Key key{};
-    {
-        EventSwitch quitAsKey(console_, Event::F10, false);
-        key = console_.waitKey();
-    }
-    writeBlanks(console_, 13, 1, 80);
-    writeBlanks(console_, 15, 1, 80);
-    return key;
-}
-
 void Session::checkFrequencyFile() {
     const std::string path = frequencyFileName(settings_.logName);
     const FrequencyFileRead read =
@@ -379,36 +348,6 @@ void Session::recordFrequency(long long serial, const std::optional<RadioFrequen
                         ContactFrequency{frequency->hz, frequency->mode});
     if (error)
         flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
-}
-
-void Session::persist(const std::function<std::optional<IoError>()>& write) {
-    for (;;) {
-        std::optional<IoError> error = write();
-        if (!error) return;
-        const Key key =
-            showWriteProblem("Cannot write " + error->message(),
-                             quitting_ ? "Press a key to try again, F10 to leave unsaved"
-                                       : "Press a key to try again, F10 to quit");
-        if (key == Key::extended(scan::F10)) {
-            if (quitting_) leaveWithoutSaving();
-            quitDialogue();
-        }
-    }
-}
-
-std::optional<IoError> Session::appendToLog(const QsoRecord& record) {
-    LogFileWriter::Result result = logWriter_->append(record);
-    if (!result.changedElsewhere) return result.error;
-    // Appending to a file that is not the one left would mix two logs; memory holds them all.
-    for (;;) {
-        const Key key =
-            showWriteProblem(result.error->file + " " + result.error->reason,
-                             "Press Y to write the whole log again from memory, F10 to leave");
-        if (key == Key::extended(scan::F10)) leaveWithoutSaving();
-        if (key.code == 'Y' || key.code == 'y') break;
-    }
-    persist([&] { return logWriter_->rewrite(log_); });
-    return std::nullopt;
 }
 
 }  // namespace logvane

@@ -8,8 +8,6 @@
 #include "contest/scoring.h"
 #include "session/session.h"
 #include "storage/log_file.h"
-#include "storage/log_writer.h"
-#include "storage/state_file.h"
 
 namespace logvane {
 namespace {
@@ -54,7 +52,6 @@ void Session::quitDialogue() {
 }
 
 void Session::saveAndSummarise() {
-    quitting_ = true;
     // A quit taken from a commit's failed write finds the record in memory ahead of the count.
     state_.nextSerial = static_cast<long long>(log_.size()) + 1;
     recomputeScore(state_);
@@ -64,15 +61,8 @@ void Session::saveAndSummarise() {
         console_.setColor(12, 0);
         console_.writeLine("Standbye...Saving Data File");
         console_.setColor(7, 0);
-        if (!pendingReplacement_) persist([&] { return logWriter_->rewrite(log_); });
     }
-    if (pendingReplacement_) {
-        // A change whose files are not yet both written: the two go together again.
-        pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_);
-        persist([&] { return pendingReplacement_->run(); });
-    } else {
-        persist([&] { return writeStateFile(files_, settings_.stateName, state_); });
-    }
+    store_->saveAtQuit(state_, state_.nextSerial > 1);
     if (radio_) radio_->stop();
     showSummary();
     exitAfterKey(console_, exitStatus_);
@@ -88,9 +78,14 @@ std::string Session::summaryDate() {
     return text;
 }
 
-void Session::showSummary() {
-    mainScreenUp_ = false;
+void Session::leaveMainScreen() {
+    corrections_->stop();
     figures_->stop();
+    if (serials_) serials_->stop();
+}
+
+void Session::showSummary() {
+    leaveMainScreen();
     console_.clearScreen();
     console_.locate(1, 10);
     console_.setColor(15, 0);
@@ -122,8 +117,7 @@ void Session::showSummary() {
 }
 
 void Session::leaveWithoutSaving() {
-    mainScreenUp_ = false;
-    figures_->stop();
+    leaveMainScreen();
     console_.clearScreen();
     console_.locate(1, 1);
     console_.setColor(12, 0);

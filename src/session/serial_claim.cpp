@@ -100,7 +100,7 @@ void SerialClaim::news(const NetworkNews& news) {
         while (!ready_.empty() && ready_.front() <= highest) ready_.pop_front();
     }
     // A guess nobody has heard yet gives way to the claim; one that went out stays.
-    if (!current_.confirmed && !given_ && !ready_.empty() && sendLineFree_()) {
+    if (!current_.confirmed && !given_ && !ready_.empty() && drawing_ && sendLineFree_()) {
         current_ = {static_cast<long long>(ready_.front()), true};
         ready_.pop_front();
         redrawSendLine_();
@@ -152,6 +152,7 @@ void SerialClaim::sayTwice() {
 }
 
 void SerialClaim::say(const std::string& text) {
+    if (!drawing_) return;
     // Left on the message row: news from the network never waits for a key.
     CursorGuard guard(console_);
     writeBlanks(console_, 13, 1, 80);
@@ -163,6 +164,7 @@ void SerialClaim::say(const std::string& text) {
 }
 
 void SerialClaim::showMark() {
+    if (!drawing_) return;
     CursorGuard guard(console_);
     console_.locate(14, 1);
     console_.setColor(12, 0);

@@ -28,7 +28,7 @@ namespace logvane {
 class SerialClaim {
   public:
     // `sendLineFree` says whether the Send line may be drawn again with a better serial now:
-    // nothing of the contact typed, no edit on row 14. `redrawSendLine` draws it.
+    // an empty received line waits on row 14. `redrawSendLine` draws it.
     SerialClaim(ConsoleServices& console, FileSystem& files, NetworkLink& link, std::string logName,
                 std::string node, std::function<bool()> sendLineFree,
                 std::function<void()> redrawSendLine);
@@ -50,6 +50,8 @@ class SerialClaim {
     void news(const NetworkNews& news);
     // Row 14, column 1: the mark of an unconfirmed serial, or a blank.
     void showMark();
+    // The main screen is gone: nothing is drawn from now on.
+    void stop() { drawing_ = false; }
 
   private:
     std::uint64_t highestKnown() const;
@@ -73,6 +75,7 @@ class SerialClaim {
     bool given_ = false;
     std::set<std::uint64_t> saidTwice_;
     bool clockSaid_ = false;
+    bool drawing_ = true;
 };
 
 }  // namespace logvane

@@ -37,15 +37,23 @@ void Session::run(std::string_view commandLineText) {
     // lock is held now, so no other run of this log is writing one.
     removeLeftoverLogTemporaries(files_, settings_.logName);
     takeLogRules();
-    logWriter_.emplace(files_, settings_.logName);
+    store_.emplace(console_, files_, log_, settings_.logName, settings_.stateName,
+                   settings_.stateFound,
+                   LogStore::Exits{[this] { quitDialogue(); }, [this] { leaveWithoutSaving(); }});
+    store_->onChange([this](const LogChange&) {
+        if (options_.afterChange) options_.afterChange(state_, log_);
+    });
     console_.printer().setDefaultPath(settings_.logName + ".PRN");
-    stateFileWritten_ = settings_.stateFound;
     refuseDamagedStateFile();
     // Before any question of the log: every stamp from here on is made with this offset.
     settings_.utcOffsetHundreds = confirmUtcOffset(console_, settings_.utcOffsetHundreds);
     clock_.emplace(settings_.utcOffsetHundreds);
     figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
     workedBefore_.emplace(console_, log_, rules());
+    corrections_.emplace(
+        console_, files_, settings_.logName, log_, state_, sections_, rules(), *store_, *figures_,
+        LogCorrections::Entry{[this](const std::string& line) { return checkedExchange(line); },
+                              [this] { writeSendLine(); }, printerLogOn_});
     stationSetup();
     runCycle();
 }

@@ -14,6 +14,8 @@
 #include "screen/clock.h"
 #include "session/call_history_part.h"
 #include "session/figures_view.h"
+#include "session/log_corrections.h"
+#include "session/log_store.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/sender.h"
@@ -22,8 +24,6 @@
 #include "session/station_network.h"
 #include "session/worked_before.h"
 #include "storage/loader.h"
-#include "storage/log_replacement.h"
-#include "storage/log_writer.h"
 
 namespace logvane {
 
@@ -73,34 +73,15 @@ class Session {
     // Row 14 from column 2: "Send: # ", the serial and the own exchange.
     void writeSendLine();
 
-    // Corrections: Up at an empty received line opens the browse (the entry then starts
-    // again); Enter edits the chosen contact, Delete removes the last one.
-    KeyAnswer entryKey(Key key, const std::string& typed);
-    void browseLog();
-    // True when the contact was replaced.
-    bool editContact(std::size_t index);
-    void deleteLastContact();
-    // Recounts the log, replaces both files and `sideFiles` as one change, prints the changed
-    // contact with `mark`, redraws.
-    void saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
-                    std::vector<SideFileBytes> sideFiles = {});
-
     // The quit dialogue (the F10 handler); returns on No.
     void quitDialogue();
     [[noreturn]] void saveAndSummarise();
     void showSummary();
     std::string summaryDate();
 
-    // Runs a file write until it succeeds; on failure shows the file and reason on the message
-    // rows and waits for a key to retry. F10 there opens the quit dialogue (or, inside the
-    // quit, leaves without saving).
-    void persist(const std::function<std::optional<IoError>()>& write);
-    // The two message rows of a failed write, then the key that answers them.
-    Key showWriteProblem(const std::string& first, const std::string& second);
-    // Appends the contact's line; a log changed behind the program's back is said, and written
-    // again whole from memory (Y) or left (F10).
-    std::optional<IoError> appendToLog(const QsoRecord& record);
     [[noreturn]] void leaveWithoutSaving();
+    // The main screen is gone: the parts that draw on it draw no more.
+    void leaveMainScreen();
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -111,11 +92,12 @@ class Session {
     ContestState state_;
     QsoLog log_;
     SectionTable sections_;
-    std::optional<LogFileWriter> logWriter_;
+    // Every write of the log's files, from the start of the cycle to the quit.
+    std::optional<LogStore> store_;
     std::optional<ClockDisplay> clock_;
-    bool mainScreenUp_ = false;  // from the first drawing of the main screen to the summary
     std::optional<FiguresView> figures_;
     std::optional<WorkedBefore> workedBefore_;
+    std::optional<LogCorrections> corrections_;
     // The received line's keys: each part adds the row of the keys it takes.
     LineKeys entryKeys_;
     std::optional<CheckPartial> checkPartial_;
@@ -137,10 +119,6 @@ class Session {
     bool printerLogOn_ = false;
     bool dupeCheckRequested_ = false;
     std::string quitAnswer_;
-    bool quitting_ = false;
-    bool stateFileWritten_ = false;  // the state file exists on disk
-    // A replacement of the log and state file that has not finished (a write failed).
-    std::optional<LogReplacement> pendingReplacement_;
     int exitStatus_ = 0;  // of a confirmed quit: 1 once something asked for failed
 };
 

@@ -1,86 +1,13 @@
 #include "session/station_network.h"
 
-#include <cctype>
-#include <charconv>
-
 #include "console/messages.h"
-#include "storage/log_file.h"
 
 namespace logvane {
 namespace {
 
-constexpr std::string_view kMagic = "LOGVANE1";
 constexpr std::int64_t kHeardWindowMs = 60'000;
 
-bool plainName(std::string_view name) {
-    if (name.empty() || name.size() > 8) return false;
-    for (char c : name)
-        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    return true;
-}
-
-std::optional<std::uint64_t> number(std::string_view text, std::size_t maxDigits) {
-    if (text.empty() || text.size() > maxDigits) return std::nullopt;
-    std::uint64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
-    return value;
-}
-
-// The next word and the blank after it, taken off the front of `text`.
-std::string_view word(std::string_view& text) {
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string_view::npos) return {};
-    std::string_view w = text.substr(0, blank);
-    text.remove_prefix(blank + 1);
-    return w;
-}
-
-std::string recordId(const std::string& node, std::size_t number) {
-    return node + "-" + std::to_string(number);
-}
-
 }  // namespace
-
-std::string stationLogName(const std::string& logName) {
-    const std::size_t slash = logName.rfind('/');
-    std::string name;
-    for (char c : logName.substr(slash == std::string::npos ? 0 : slash + 1))
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name.empty() ? "LOG" : name;
-}
-
-std::string networkFileName(const std::string& logName) { return logName + ".NET"; }
-
-std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record, std::uint64_t serial) {
-    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " " + formatLogLine(record) + (serial ? " " + std::to_string(serial) : "");
-}
-
-std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
-                                                const std::string& stationLog) {
-    if (word(payload) != kMagic || word(payload) != stationLog) return std::nullopt;
-    NetworkRecord result;
-    result.node = std::string(word(payload));
-    const std::optional<std::uint64_t> n = number(word(payload), 6);
-    std::optional<std::uint64_t> serial = n;
-    if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
-        serial = number(payload.substr(kLogLineLength + 1), 9);
-        payload = payload.substr(0, kLogLineLength);
-    }
-    if (!plainName(result.node) || !n || !serial || payload.size() != kLogLineLength)
-        return std::nullopt;
-    // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
-    for (char c : payload)
-        if (c < 0x20 || c > 0x7e) return std::nullopt;
-    result.number = static_cast<std::size_t>(*n);
-    result.serial = *serial;
-    result.record = parseLogLine(payload).record;
-    if (trim(result.record.callsign()).empty()) return std::nullopt;
-    return result;
-}
 
 StationNetwork::StationNetwork(ConsoleServices& console, FileSystem& files, NetworkLink& link,
                                std::string logName, std::string stationLog, std::string node)
@@ -90,28 +17,12 @@ StationNetwork::StationNetwork(ConsoleServices& console, FileSystem& files, Netw
       logName_(std::move(logName)),
       stationLog_(std::move(stationLog)),
       node_(std::move(node)) {
-    const FileRead read = files_.readFile(networkFileName(logName_), true);
-    if (!read) return;  // nothing received yet
-    // Each line: the stream sequence, a blank, the payload as it came.
-    for (std::string_view line : splitLogLineViews(read.bytes)) {
-        std::string_view rest = line;
-        const std::optional<std::uint64_t> sequence = number(word(rest), 19);
-        std::optional<NetworkRecord> record =
-            sequence ? readNetworkPayload(rest, stationLog_) : std::nullopt;
-        if (!record || *sequence <= reached_) {
-            ++refused_;
-            continue;
-        }
-        reached_ = *sequence;
-        const std::string id = recordId(record->node, record->number);
-        if (auto known = byId_.find(id); known != byId_.end()) {
-            others_[known->second] = std::move(*record);
-        } else {
-            byId_[id] = others_.size();
-            others_.push_back(std::move(*record));
-        }
-    }
-    for (const NetworkRecord& r : others_) ++calls_[trim(r.record.callsign())];
+    NetworkFileRead read = readNetworkFile(files_, logName_, stationLog_);
+    // Damaged lines are counted with what the network brought that was refused.
+    refused_ = read.damaged;
+    reached_ = read.reached;
+    others_ = std::move(read.others);
+    for (const NetworkRecord& r : others_.records()) ++calls_[trim(r.record.callsign())];
 }
 
 void StationNetwork::start(const QsoLog& own, int row, int column) {
@@ -129,8 +40,8 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 void StationNetwork::committed(const QsoLog& own) {
     for (; published_ < own.size(); ++published_) {
         const std::size_t n = published_ + 1;
-        link_.publish({recordId(node_, n), networkPayload(stationLog_, node_, n, own.at(n),
-                                                          serialOf_ ? serialOf_(n) : 0)});
+        link_.publish({networkRecordId(node_, n), networkPayload(stationLog_, node_, n, own.at(n),
+                                                                 serialOf_ ? serialOf_(n) : 0)});
     }
 }
 
@@ -158,7 +69,7 @@ void StationNetwork::take(const IncomingRecord& incoming) {
     if (incoming.sequence <= reached_) return;  // a repeat of what was read already
     reached_ = incoming.sequence;
     std::optional<NetworkRecord> record = readNetworkPayload(incoming.payload, stationLog_);
-    if (!record || incoming.id != recordId(record->node, record->number)) {
+    if (!record || incoming.id != networkRecordId(record->node, record->number)) {
         refuse("a damaged record or another log's");
         return;
     }
@@ -170,19 +81,13 @@ void StationNetwork::take(const IncomingRecord& incoming) {
         return;
     }
     // Kept on disk before it counts, so a node started without the server still knows it.
-    const std::string line = std::to_string(incoming.sequence) + " " + incoming.payload + "\r\n";
-    if (std::optional<IoError> error = appendDurably(files_, networkFileName(logName_), line)) {
+    if (std::optional<IoError> error =
+            appendNetworkLine(files_, logName_, incoming.sequence, incoming.payload)) {
         note("Network: " + error->message());
         return;
     }
-    const std::string id = recordId(record->node, record->number);
-    if (auto known = byId_.find(id); known != byId_.end()) {
-        --calls_[trim(others_[known->second].record.callsign())];
-        others_[known->second] = *record;
-    } else {
-        byId_[id] = others_.size();
-        others_.push_back(*record);
-    }
+    const StationRecords::Change change = others_.apply(*record);
+    if (change.before) --calls_[trim(change.before->callsign())];
     ++calls_[trim(record->record.callsign())];
 }
 

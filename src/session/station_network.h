@@ -18,31 +18,9 @@
 #include "console/network.h"
 #include "contest/log_model.h"
 #include "storage/file_system.h"
+#include "storage/network_file.h"
 
 namespace logvane {
-
-// The station's name for a log: its file name without the folder, letters and digits only,
-// upper-cased ("TEST" for "logs/test"), the same on every node that names the log alike.
-std::string stationLogName(const std::string& logName);
-
-// The side file of the other nodes' contacts.
-std::string networkFileName(const std::string& logName);
-
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL", the serial it
-// was sent; without one (0, and in payloads of older versions) its number is its serial.
-std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
-
-struct NetworkRecord {
-    std::string node;
-    std::size_t number = 0;
-    QsoRecord record;
-    std::uint64_t serial = 0;  // the serial sent to the contact
-};
-// The record a payload carries, or nullopt when it is not a well-formed record of
-// `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
-std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
-                                                const std::string& stationLog);
 
 class StationNetwork {
   public:
@@ -64,7 +42,7 @@ class StationNetwork {
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
-    const std::vector<NetworkRecord>& others() const { return others_; }
+    const std::vector<NetworkRecord>& others() const { return others_.records(); }
     std::size_t refused() const { return refused_; }
     bool connected() const { return connected_; }
 
@@ -80,8 +58,7 @@ class StationNetwork {
     NetworkLink& link_;
     std::string logName_, stationLog_, node_;
     const QsoLog* own_ = nullptr;
-    std::vector<NetworkRecord> others_;
-    std::unordered_map<std::string, std::size_t> byId_;    // "NODE-N" to its place in others_
+    StationRecords others_;
     std::unordered_map<std::string, std::size_t> calls_;   // trimmed call to its contacts
     std::unordered_map<std::string, std::int64_t> heard_;  // node to when it was last heard
     std::uint64_t reached_ = 0;

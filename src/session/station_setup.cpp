@@ -77,7 +77,7 @@ void Session::installHandlers() {
     // The received line's keys, a row per part: the speed keys, Tab, and Up for the browse.
     if (sender_) sender_->addEntryKeys(entryKeys_);
     figures_->addEntryKeys(entryKeys_);
-    entryKeys_.add([this](Key key, const std::string& typed) { return entryKey(key, typed); });
+    corrections_->addEntryKeys(entryKeys_);
     // At the start of each minute, so row 1 shows the minute a commit is stamped with.
     console_.onTimer(
         std::chrono::minutes(1),

@@ -123,6 +123,54 @@ TEST(NatsNetwork, AHungServerIsSaidAndWhatWasPublishedMeanwhileArrivesOnceWhenIt
     EXPECT_EQ(mults.payloads(), (std::vector<std::string>{"first", "second", "third"}));
 }
 
+TEST(NatsNetwork, AStreamKeptOnThreeServersLosesNothingWhenItsLeaderIsKilled) {
+    if (!networkSupportBuilt() || !NatsServer::available())
+        GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";
+    TempDir dir;
+    testing::NatsCluster cluster((dir.path() / "cluster").string());
+    auto clustered = [&](const std::string& node) {
+        NetworkSettings s = settings(cluster.server(0), node);
+        s.servers = cluster.urls();  // three servers: the stream is kept on all of them
+        return s;
+    };
+    NatsNetwork run(clustered("RUN"));
+    NatsNetwork mult(clustered("MULT"));
+    run.start(0);
+    mult.start(0);
+    Reader runs(run), mults(mult);
+    std::vector<std::string> expected;
+    auto publish = [&](int from, int to) {
+        for (int i = from; i <= to; ++i) {
+            expected.push_back("record " + std::to_string(i));
+            run.publish({"RUN-" + std::to_string(i), expected.back()});
+        }
+    };
+    publish(1, 5);
+    ASSERT_TRUE(mults.until(60, [&] { return mults.received.size() == 5; }))
+        << mults.received.size() << " of 5 arrived; " << mults.problem;
+
+    // The server that leads the stream dies: the other two elect another and the records
+    // published meanwhile arrive, each once, in order.
+    const int leader = cluster.streamLeader("LOGVANE_K9XX");
+    ASSERT_GE(leader, 0) << "no server names the stream's leader";
+    cluster.server(static_cast<std::size_t>(leader)).kill();
+    publish(6, 10);
+    ASSERT_TRUE(mults.until(60, [&] { return mults.received.size() >= 10; }))
+        << mults.received.size() << " of 10 arrived; " << mults.problem;
+    ASSERT_TRUE(runs.until(60, [&] { return runs.published.size() == 10; }));
+    mults.until(1, [] { return false; });
+    EXPECT_EQ(mults.payloads(), expected);
+
+    // The two left hold the whole stream: a node that starts now reads every record from them.
+    NatsNetwork late(clustered("LATE"));
+    late.start(0);
+    Reader lates(late);
+    ASSERT_TRUE(lates.until(60, [&] { return lates.received.size() >= 10; }))
+        << lates.received.size() << " of 10 arrived; " << lates.problem;
+    lates.until(1, [] { return false; });
+    EXPECT_EQ(lates.payloads(), expected);
+}
+
 TEST(NatsNetwork, AServerThatIsNotThereIsSaidAndNeverHoldsUpTheCaller) {
     if (!networkSupportBuilt() || !NatsServer::available())
         GTEST_SKIP() << "no NATS client library in this build, or no nats-server installed";

@@ -153,6 +153,9 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
     jsSubOptions_Init(&sub);
     sub.Stream = stream.c_str();
     sub.Ordered = true;
+    // The reader lives on one server; when that server dies the missed heartbeats make the
+    // library set it up again on another: after a second or two instead of the default's ten.
+    sub.Config.Heartbeat = std::chrono::nanoseconds(std::chrono::seconds(1)).count();
     if (reached > 0) {
         sub.Config.DeliverPolicy = js_DeliverByStartSequence;
         sub.Config.OptStartSeq = reached + 1;

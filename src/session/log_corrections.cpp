@@ -1,22 +1,16 @@
-// Corrections after the commit: browsing the log in the last-five window, editing a contact,
-// deleting the last one, everything recounted and saved; and the earlier contact with the call
-// being typed.
+#include "session/log_corrections.h"
+
 #include <string>
 
-#include "console/line_editor.h"
 #include "console/messages.h"
 #include "contest/exchange_parser.h"
 #include "contest/field_steps.h"
 #include "contest/recount.h"
 #include "contest/scoring.h"
-#include "screen/last_five.h"
 #include "screen/log_browse.h"
-#include "screen/main_screen.h"
 #include "screen/section_grid.h"
 #include "screen/status_panel.h"
-#include "session/session.h"
 #include "storage/frequency_file.h"
-#include "storage/log_replacement.h"
 #include "storage/printer_log.h"
 
 namespace logvane {
@@ -45,22 +39,39 @@ bool askYesNo(ConsoleServices& console, std::string_view question) {
 
 }  // namespace
 
-KeyAnswer Session::entryKey(Key key, const std::string& typed) {
-    if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty())
-        return KeyAnswer::OpenBrowse;
-    return KeyAnswer::Refuse;
+LogCorrections::LogCorrections(ConsoleServices& console, FileSystem& files, std::string logName,
+                               QsoLog& log, ContestState& state, SectionTable& sections,
+                               const ContestRules& rules, LogStore& store, FiguresView& figures,
+                               Entry entry)
+    : console_(console),
+      files_(files),
+      logName_(std::move(logName)),
+      log_(log),
+      state_(state),
+      sections_(sections),
+      rules_(rules),
+      store_(store),
+      figures_(figures),
+      entry_(std::move(entry)) {}
+
+void LogCorrections::addEntryKeys(LineKeys& keys) {
+    keys.add([this](Key key, const std::string& typed) {
+        if (key == Key::extended(scan::Up) && typed.empty() && !log_.empty())
+            return KeyAnswer::OpenBrowse;
+        return KeyAnswer::Refuse;
+    });
 }
 
-void Session::browseLog() {
+void LogCorrections::browse() {
     // The re-enter key means nothing here; it is given back as it was.
     EventSwitch noReenter(console_, Event::F7, false);
     struct WindowBack {
-        Session& session;
+        LogCorrections& corrections;
         ~WindowBack() {
             // A quit confirmed in the browse leaves through here, past its summary screen.
-            if (!session.mainScreenUp_) return;
-            writeBlanks(session.console_, kMessageRow, 1, 80);
-            session.figures_->redrawLastFive();
+            if (!corrections.mainScreenUp_) return;
+            writeBlanks(corrections.console_, kMessageRow, 1, 80);
+            corrections.figures_.redrawLastFive();
         }
     } windowBack{*this};
     BrowseView view(log_.size());
@@ -87,7 +98,7 @@ void Session::browseLog() {
         } else if (key == Key::extended(scan::End)) {
             view.choose(static_cast<long long>(log_.size()));
         } else if (key == Key::character(keycode::Enter)) {
-            if (editContact(view.chosen())) return;
+            if (edit(view.chosen())) return;
         } else if (key == Key::character(keycode::Delete)) {
             if (!view.lastChosen()) {
                 writeMessage(console_, "Only the last contact can be deleted; Enter edits this one",
@@ -96,7 +107,7 @@ void Session::browseLog() {
             }
             if (askYesNo(console_, "Delete contact " +
                                        formatSerial(static_cast<long long>(view.chosen())) + "?")) {
-                deleteLastContact();
+                deleteLast();
                 return;
             }
         } else {
@@ -105,14 +116,14 @@ void Session::browseLog() {
     }
 }
 
-bool Session::editContact(std::size_t index) {
+bool LogCorrections::edit(std::size_t index) {
     const QsoRecord old = log_.at(index);
     CursorGuard guard(console_);
     // Row 14 says which contact is open and what was sent to it, until the edit ends.
     struct SendLineBack {
-        Session& session;
+        LogCorrections& corrections;
         ~SendLineBack() {
-            if (session.mainScreenUp_) session.writeSendLine();
+            if (corrections.mainScreenUp_) corrections.entry_.writeSendLine();
         }
     } sendLineBack{*this};
     writeBlanks(console_, 14, 2, 30);
@@ -131,10 +142,10 @@ bool Session::editContact(std::size_t index) {
     writeBlanks(console_, 14, 32, 48);
     if (line.empty() || isBlankLine(line)) return false;
 
-    ReceivedExchange exchange = checkedExchange(line);
+    ReceivedExchange exchange = entry_.readExchange(line);
     exchange.callsign = trim(exchange.callsign);
     // Looked up as the commit does: every record holds a section of the table, a dupe's too.
-    askForSection(console_, exchange.section, sections_, rules().sections->retiredHints);
+    askForSection(console_, exchange.section, sections_, rules_.sections->retiredHints);
 
     QsoRecord edited = old;
     edited.setRcvdNumber(exchange.number);
@@ -147,14 +158,14 @@ bool Session::editContact(std::size_t index) {
         return false;
     EventHold holdQuit(console_, Event::F10);
     log_.replace(index, edited);
-    saveChange(edited, serial, "EDITED");
+    save({LogChange::Kind::Edited, index, edited}, "EDITED");
     return true;
 }
 
-void Session::deleteLastContact() {
+void LogCorrections::deleteLast() {
     EventHold holdQuit(console_, Event::F10);
-    const QsoRecord removed = log_.at(log_.size());
-    const std::string serial = formatSerial(static_cast<long long>(log_.size()));
+    const LogChange change{LogChange::Kind::Deleted, log_.size(), log_.at(log_.size())};
+    const QsoRecord& removed = change.record;
     log_.removeLast();
     // The next contact takes the removed one's place: its band mark and its "+" mark if it was
     // the first of this run, and the end of an earlier run moves to the contact before it.
@@ -174,18 +185,18 @@ void Session::deleteLastContact() {
     // The frequency goes with its contact, or the next one sent this serial would inherit it;
     // in the same change as the log, so that a stop leaves the old files or the new ones.
     std::vector<SideFileBytes> sideFiles;
-    const std::string frequencies = frequencyFileName(settings_.logName);
-    const FrequencyFileChange change =
+    const std::string frequencies = frequencyFileName(logName_);
+    const FrequencyFileChange cut =
         frequenciesWithin(files_, frequencies, static_cast<long long>(log_.size()));
-    if (change.error)
-        flashMessage(console_, ("Frequencies: " + change.error->message()).substr(0, 60), 1000);
-    else if (change.bytes)
-        sideFiles.push_back({frequencies, *change.bytes});
-    saveChange(removed, serial, "DELETED", std::move(sideFiles));
+    if (cut.error)
+        flashMessage(console_, ("Frequencies: " + cut.error->message()).substr(0, 60), 1000);
+    else if (cut.bytes)
+        sideFiles.push_back({frequencies, *cut.bytes});
+    save(change, "DELETED", std::move(sideFiles));
 }
 
-void Session::saveChange(const QsoRecord& changed, const std::string& serial, std::string_view mark,
-                         std::vector<SideFileBytes> sideFiles) {
+void LogCorrections::save(const LogChange& change, std::string_view mark,
+                          std::vector<SideFileBytes> sideFiles) {
     const LogRecount recount = recountLog(log_, sections_);
     sections_ = recount.sections();
     state_.nextSerial = static_cast<long long>(log_.size()) + 1;
@@ -194,24 +205,18 @@ void Session::saveChange(const QsoRecord& changed, const std::string& serial, st
     recomputeScore(state_);
     // The last lookup's section may be needed again now; the grid is redrawn whole instead.
     state_.lastSectionNew = false;
-    pendingReplacement_.emplace(files_, settings_.logName, settings_.stateName, log_, state_,
-                                std::move(sideFiles));
-    persist([&] { return pendingReplacement_->run(); });
-    pendingReplacement_.reset();
-    // The log is a new file now; the next append must take it for the program's own.
-    logWriter_->noteCurrentFile();
-    stateFileWritten_ = true;
-    if (printerLogOn_ &&
-        console_.printLine(formatPrinterLine(changed, serial) + "  " + std::string(mark)))
+    store_.replace(state_, change, std::move(sideFiles));
+    const std::string serial = formatSerial(static_cast<long long>(change.number));
+    if (entry_.printerLogOn &&
+        console_.printLine(formatPrinterLine(change.record, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", 500);
     showMultiplierCount(console_, state_);
     showScore(console_, state_);
     showValidQsoCount(console_, state_);
     drawSectionGrid(console_, sections_);
-    figures_->redrawLastFive();
-    figures_->recount();
-    writeSendLine();
-    if (options_.afterChange) options_.afterChange(state_, log_);
+    figures_.redrawLastFive();
+    figures_.recount();
+    entry_.writeSendLine();
 }
 
 }  // namespace logvane

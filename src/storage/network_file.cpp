@@ -1,0 +1,134 @@
+#include "storage/network_file.h"
+
+#include <cctype>
+#include <charconv>
+
+#include "storage/log_file.h"
+
+namespace logvane {
+namespace {
+
+constexpr std::string_view kMagic = "LOGVANE1";
+
+bool plainName(std::string_view name) {
+    if (name.empty() || name.size() > 8) return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    return true;
+}
+
+std::optional<std::uint64_t> number(std::string_view text, std::size_t maxDigits) {
+    if (text.empty() || text.size() > maxDigits) return std::nullopt;
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value == 0) return std::nullopt;
+    return value;
+}
+
+// The next word and the blank after it, taken off the front of `text`.
+std::string_view word(std::string_view& text) {
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) return {};
+    std::string_view w = text.substr(0, blank);
+    text.remove_prefix(blank + 1);
+    return w;
+}
+
+}  // namespace
+
+std::string stationLogName(const std::string& logName) {
+    const std::size_t slash = logName.rfind('/');
+    std::string name;
+    for (char c : logName.substr(slash == std::string::npos ? 0 : slash + 1))
+        if (std::isalnum(static_cast<unsigned char>(c)))
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name.empty() ? "LOG" : name;
+}
+
+std::string networkFileName(const std::string& logName) { return logName + ".NET"; }
+
+std::string networkRecordId(const std::string& node, std::size_t number) {
+    return node + "-" + std::to_string(number);
+}
+
+std::string networkPayload(const std::string& stationLog, const std::string& node,
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial) {
+    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
+           " " + formatLogLine(record) + (serial ? " " + std::to_string(serial) : "");
+}
+
+std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
+                                                const std::string& stationLog) {
+    if (word(payload) != kMagic || word(payload) != stationLog) return std::nullopt;
+    NetworkRecord result;
+    result.node = std::string(word(payload));
+    const std::optional<std::uint64_t> n = number(word(payload), 6);
+    std::optional<std::uint64_t> serial = n;
+    if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
+        serial = number(payload.substr(kLogLineLength + 1), 9);
+        payload = payload.substr(0, kLogLineLength);
+    }
+    if (!plainName(result.node) || !n || !serial || payload.size() != kLogLineLength)
+        return std::nullopt;
+    // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
+    for (char c : payload)
+        if (c < 0x20 || c > 0x7e) return std::nullopt;
+    result.number = static_cast<std::size_t>(*n);
+    result.serial = *serial;
+    result.record = parseLogLine(payload).record;
+    if (trim(result.record.callsign()).empty()) return std::nullopt;
+    return result;
+}
+
+StationRecords::Change StationRecords::apply(NetworkRecord record) {
+    Change change;
+    const std::string id = networkRecordId(record.node, record.number);
+    if (auto known = byId_.find(id); known != byId_.end()) {
+        change.before = records_[known->second].record;
+        records_[known->second] = std::move(record);
+    } else {
+        byId_.emplace(id, records_.size());
+        records_.push_back(std::move(record));
+    }
+    return change;
+}
+
+NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
+                                const std::string& stationLog) {
+    NetworkFileRead result;
+    const std::string path = networkFileName(logName);
+    if (!files.canRead(path)) {
+        result.missing = true;
+        return result;
+    }
+    const FileRead read = files.readFile(path, true);
+    if (!read) {
+        result.error = read.error;
+        return result;
+    }
+    // Each line: the stream sequence, a blank, the payload as it came.
+    for (std::string_view line : splitLogLineViews(read.bytes)) {
+        std::string_view rest = line;
+        const std::optional<std::uint64_t> sequence = number(word(rest), 19);
+        std::optional<NetworkRecord> record =
+            sequence ? readNetworkPayload(rest, stationLog) : std::nullopt;
+        if (!record || *sequence <= result.reached) {
+            ++result.damaged;
+            continue;
+        }
+        result.reached = *sequence;
+        result.others.apply(std::move(*record));
+    }
+    return result;
+}
+
+std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence, std::string_view payload) {
+    std::string line = std::to_string(sequence);
+    line += ' ';
+    line += payload;
+    line += "\r\n";
+    return appendDurably(files, networkFileName(logName), line);
+}
+
+}  // namespace logvane

@@ -1,0 +1,79 @@
+#pragma once
+// The station's records as data: the payload one record travels as, its reader, and the side
+// file beside the log ("NAME.NET") where a node keeps what the other nodes published, each line
+// the stream's sequence and the payload as it came. The running node and the exporter read the
+// side file alike, so both see the same station.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "console/io_error.h"
+#include "contest/log_model.h"
+#include "storage/file_system.h"
+
+namespace logvane {
+
+// The station's name for a log: its file name without the folder, letters and digits only,
+// upper-cased ("TEST" for "logs/test"), the same on every node that names the log alike.
+std::string stationLogName(const std::string& logName);
+
+// The side file of the other nodes' contacts.
+std::string networkFileName(const std::string& logName);
+
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL", the serial it
+// was sent; without one (0, and in payloads of older versions) its number is its serial.
+std::string networkPayload(const std::string& stationLog, const std::string& node,
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
+
+struct NetworkRecord {
+    std::string node;
+    std::size_t number = 0;
+    QsoRecord record;
+    std::uint64_t serial = 0;  // the serial sent to the contact
+};
+// The record a payload carries, or nullopt when it is not a well-formed record of
+// `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
+std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
+                                                const std::string& stationLog);
+
+// The message id of a node's record: "NODE-NUMBER".
+std::string networkRecordId(const std::string& node, std::size_t number);
+
+// The other nodes' records as the stream gave them so far: one per node and number, the later
+// replacing the earlier in its place.
+class StationRecords {
+  public:
+    // What taking a record changed, for a caller that keeps counts of its own.
+    struct Change {
+        std::optional<QsoRecord> before;  // the record it replaced, if any
+    };
+    Change apply(NetworkRecord record);
+    // In the order the stream first gave each.
+    const std::vector<NetworkRecord>& records() const { return records_; }
+
+  private:
+    std::vector<NetworkRecord> records_;
+    std::unordered_map<std::string, std::size_t> byId_;  // "NODE-N" to its place in records_
+};
+
+struct NetworkFileRead {
+    StationRecords others;
+    std::uint64_t reached = 0;  // the last stream sequence the file holds
+    std::size_t damaged = 0;    // lines left out: not a record of this log, or out of order
+    bool missing = false;       // no side file: nothing received yet
+    std::optional<IoError> error;
+};
+// Reads the side file of `logName` for the station log `stationLog`.
+NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
+                                const std::string& stationLog);
+
+// Appends what the stream gave at `sequence` to the side file, synced before it returns.
+std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence, std::string_view payload);
+
+}  // namespace logvane

@@ -1,0 +1,140 @@
+// The log store alone on the scripted console: a failed write is said and run again until it
+// succeeds, F10 there quits (or, once the quit saves, leaves unsaved), a log changed behind the
+// program's back is written again from memory, and a half-written change is finished at the
+// quit.
+#include "session/log_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "storage/state_file.h"
+#include "support/faulty_file_system.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::ScriptedConsole;
+using testing::TempDir;
+
+struct Left {};  // the program ended without saving
+
+struct Fixture {
+    Fixture() {
+        state.ownCall = "K9OP";
+        state.activeBand = "3.5";
+        state.nextSerial = 1;
+        store.emplace(s.console, files, log, "TEST", "TEST.DAT", false,
+                      LogStore::Exits{[this] {
+                                          ++quits;
+                                          if (quit) quit();
+                                      },
+                                      [] { throw Left{}; }});
+        store->onChange([this](const LogChange& change) { told.push_back(change.number); });
+        s.terminal.onPresent = [this](const ScreenModel& screen) {
+            std::vector<std::string> rows{trim(screen.text(13, 1, 80)),
+                                          trim(screen.text(15, 1, 80))};
+            if (!rows[0].empty() && (said.empty() || said.back() != rows)) said.push_back(rows);
+        };
+    }
+    void commit(const char* call) {
+        const QsoRecord record =
+            buildRecord({std::to_string(log.size() + 1), "A", call, "72", "CT"}, state, "2130");
+        const ContestState before = state;
+        log.append(record);
+        store->writeFirstState(before);
+        store->append(record);
+        state.nextSerial = static_cast<long long>(log.size()) + 1;
+        store->writeState(state);
+    }
+
+    TempDir dir;
+    ScriptedConsole s;
+    FaultyFileSystem files;
+    QsoLog log;
+    ContestState state;
+    std::optional<LogStore> store;
+    int quits = 0;
+    std::function<void()> quit;  // what the quit dialogue does, beyond being counted
+    std::vector<std::size_t> told;
+    std::vector<std::vector<std::string>> said;  // rows 13 and 15 of each problem shown
+};
+
+TEST(LogStore, AFailedWriteIsSaidAndRunAgainUntilItSucceedsAndF10AsksToQuit) {
+    Fixture f;
+    f.s.terminal.feed("x<f10>");
+    int calls = 0;
+    f.store->persist([&]() -> std::optional<IoError> {
+        if (++calls < 3) return IoError{"TEST", "Input/output error"};
+        return std::nullopt;
+    });
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(f.quits, 1);  // the quit answered No: the write goes on
+    ASSERT_FALSE(f.said.empty());
+    EXPECT_EQ(f.said[0][0], "Cannot write TEST: Input/output error");
+    EXPECT_EQ(f.said[0][1], "Press a key to try again, F10 to quit");
+    EXPECT_EQ(trim(f.s.text(13, 1, 80)), "");  // both rows blank again
+    EXPECT_EQ(trim(f.s.text(15, 1, 80)), "");
+
+    // Once the quit is saving, F10 leaves without saving.
+    f.commit("K1ABC");
+    f.files.failEvery("rename", EIO);
+    f.s.terminal.feed("<f10>");
+    EXPECT_THROW(f.store->saveAtQuit(f.state, true), Left);
+    EXPECT_EQ(f.said.back()[1], "Press a key to try again, F10 to leave unsaved");
+}
+
+TEST(LogStore, ALogChangedBehindTheProgramsBackIsWrittenAgainFromMemoryAtY) {
+    Fixture f;
+    f.commit("K1ABC");
+    f.dir.write("TEST", "another program's line\r\n");
+    f.s.terminal.feed("xy");  // only Y or F10 answers
+    f.commit("W1AW");
+    EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
+    EXPECT_EQ(f.log.size(), 2u);
+    ASSERT_FALSE(f.said.empty());
+    EXPECT_EQ(f.said[0][1], "Press Y to write the whole log again from memory, F10 to leave");
+
+    f.dir.write("TEST", "another program's line\r\n");
+    f.s.terminal.feed("<f10>");
+    EXPECT_THROW(f.commit("N5XX"), Left);
+    EXPECT_EQ(f.dir.read("TEST"), "another program's line\r\n");
+}
+
+TEST(LogStore, AChangeIsToldOnceSavedAndAHalfWrittenOneIsFinishedAtTheQuit) {
+    Fixture f;
+    f.commit("K1ABC");
+    f.commit("W1AW");
+    f.log.removeLast();
+    f.state.nextSerial = 2;
+    f.store->replace(f.state, {LogChange::Kind::Deleted, 2, {}});
+    EXPECT_EQ(f.told, std::vector<std::size_t>{2});
+    EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
+
+    // The next change cannot be written; F10 quits, and the quit saves it whole once the disk
+    // takes writes again.
+    QsoRecord edited = f.log.at(1);
+    edited.setCheck("73");
+    f.log.replace(1, edited);
+    f.files.failEvery("rename", EIO);
+    f.quit = [&] {
+        f.files.heal();
+        f.store->saveAtQuit(f.state, true);
+        throw Left{};
+    };
+    f.s.terminal.feed("<f10>");
+    EXPECT_THROW(f.store->replace(f.state, {LogChange::Kind::Edited, 1, edited}), Left);
+    EXPECT_EQ(f.told, std::vector<std::size_t>{2});  // never told: the run ended in the quit
+    EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
+    const StateFileRead read = readStateFile(f.files, "TEST.DAT");
+    ASSERT_TRUE(read.items);
+    EXPECT_EQ(read.items->nextSerial, 2);
+    EXPECT_FALSE(f.dir.exists(replacementNotePathFor("TEST")));
+}
+
+}  // namespace
+}  // namespace logvane

@@ -1,0 +1,81 @@
+// The station's records as data: the payload, and the side file read back as the running node
+// and the exporter read it.
+#include "storage/network_file.h"
+
+#include <gtest/gtest.h>
+
+#include "storage/log_file.h"
+#include "support/test_platform.h"
+
+namespace logvane {
+namespace {
+
+using testing::TempDir;
+
+QsoRecord contact(const std::string& call, const std::string& number) {
+    QsoRecord r;
+    r.setUtcTime("0330");
+    r.setRcvdNumber(number);
+    r.setPrecedence("A");
+    r.setCallsign(call);
+    r.setCheck("55");
+    r.setSection("IL");
+    return r;
+}
+
+TEST(NetworkFile, APayloadReadsBackAsTheRecordItCarries) {
+    const std::string payload = networkPayload("TEST", "MULT", 12, contact("W1AW", "7"));
+    EXPECT_EQ(payload, "LOGVANE1 TEST MULT 12 " + formatLogLine(contact("W1AW", "7")));
+    const std::optional<NetworkRecord> read = readNetworkPayload(payload, "TEST");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->node, "MULT");
+    EXPECT_EQ(read->number, 12u);
+    EXPECT_EQ(read->record, contact("W1AW", "7"));
+    EXPECT_FALSE(readNetworkPayload(payload, "OTHER"));
+    EXPECT_EQ(stationLogName("logs/k9-xx.log"), "K9XXLOG");
+}
+
+TEST(NetworkFile, TheSideFileGivesEachRecordOnceInItsPlaceTheLaterReplacingTheEarlier) {
+    TempDir dir;
+    auto line = [](int sequence, const std::string& node, int n, const std::string& call) {
+        return std::to_string(sequence) + " " +
+               networkPayload("TEST", node, static_cast<std::size_t>(n), contact(call, "1")) +
+               "\r\n";
+    };
+    dir.write("TEST.NET", line(1, "MULT", 1, "W1AW") + line(2, "S2", 1, "K1ABC") + "rubbish\r\n" +
+                              line(2, "S2", 2, "N2BB") +  // out of order
+                              line(4, "MULT", 1, "W1AX") + line(6, "MULT", 2, "K2CC"));
+    const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
+    EXPECT_FALSE(read.missing);
+    EXPECT_EQ(read.reached, 6u);
+    EXPECT_EQ(read.damaged, 2u);
+    ASSERT_EQ(read.others.records().size(), 3u);
+    EXPECT_EQ(trim(read.others.records()[0].record.callsign()), "W1AX");
+    EXPECT_EQ(read.others.records()[1].node, "S2");
+    EXPECT_EQ(read.others.records()[2].number, 2u);
+
+    EXPECT_TRUE(readNetworkFile(realFileSystem(), "NONE", "NONE").missing);
+}
+
+TEST(NetworkFile, ASideFileCutAtAnyLengthReadsTheWholeLinesBeforeTheCut) {
+    TempDir dir;
+    std::string bytes;
+    for (int i = 1; i <= 3; ++i)
+        bytes += std::to_string(i) + " " +
+                 networkPayload("TEST", "MULT", static_cast<std::size_t>(i),
+                                contact("W" + std::to_string(i) + "AW", "1")) +
+                 "\r\n";
+    const std::size_t lineLength = bytes.size() / 3;
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+        dir.write("TEST.NET", bytes.substr(0, cut));
+        const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
+        // A line cut inside its payload is refused; one cut only in its line end is whole.
+        const std::size_t inLast = cut % lineLength;
+        EXPECT_EQ(read.others.records().size(), cut / lineLength + (inLast >= lineLength - 2))
+            << cut;
+        EXPECT_EQ(read.damaged, inLast > 0 && inLast < lineLength - 2 ? 1u : 0u) << cut;
+    }
+}
+
+}  // namespace
+}  // namespace logvane
