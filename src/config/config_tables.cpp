@@ -12,9 +12,10 @@ struct KnownTable {
 
 // Every table the file may hold; any other is refused as unknown.
 constexpr KnownTable kTables[] = {
-    {"station", readStationTable}, {"keyer", readKeyerTable}, {"messages", readMessagesTable},
-    {"voice", readVoiceTable},     {"radio", readRadioTable}, {"entry", readEntryTable},
-    {"network", readNetworkTable},
+    {"station", readStationTable},   {"keyer", readKeyerTable},
+    {"messages", readMessagesTable}, {"voice", readVoiceTable},
+    {"radio", readRadioTable},       {"entry", readEntryTable},
+    {"network", readNetworkTable},   {"score_post", readScorePostTable},
 };
 
 }  // namespace

@@ -20,6 +20,9 @@ void readEntryTable(TableReader& table, ConfigValues& values);
 // [network] (network_table.cpp)
 void readNetworkTable(TableReader& table, ConfigValues& values);
 
+// [score_post] (score_post_table.cpp); read after [keyer], whose kind may give the mode.
+void readScorePostTable(TableReader& table, ConfigValues& values);
+
 // [keyer], [messages], [voice] (sending_tables.cpp)
 void readKeyerTable(TableReader& table, ConfigValues& values);
 void readMessagesTable(TableReader& table, ConfigValues& values);

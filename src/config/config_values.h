@@ -60,6 +60,15 @@ struct NetworkTable {
     std::optional<bool> tls;                 // insist on TLS to every server
 };
 
+// [score_post]: the table's presence alone posts the live score to a scoreboard.
+struct ScorePostTable {
+    bool present = false;
+    std::string url;                         // http:// or https://
+    std::optional<std::string> user;         // basic authentication; without it the user's ~/.netrc
+    std::optional<TextOnLine> passwordFile;  // the file's name; what it holds is never read here
+    std::string mode;                        // CW or SSB: given, or what the [keyer] kind sends
+};
+
 // [entry]: how the received line is confirmed.
 struct EntryTable {
     std::optional<bool> enterLogs;  // enter_logs: Enter at "(Y/N) _" logs the contact
@@ -86,6 +95,7 @@ struct ConfigValues {
     RadioTable radio;
     EntryTable entry;
     NetworkTable network;
+    ScorePostTable scorePost;
 };
 
 }  // namespace logvane::config

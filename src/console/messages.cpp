@@ -20,7 +20,8 @@ void writeBlanks(ConsoleServices& console, int row, int column, int count) {
 
 int flashColumn(int length) { return std::max(1, 34 - (length + 1) / 2); }
 
-void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t milliseconds) {
+void flashMessage(ConsoleServices& console, std::string_view text,
+                  std::chrono::milliseconds shown) {
     CursorGuard guard(console);
     const int column = flashColumn(static_cast<int>(text.size()));
     console.locate(13, column);
@@ -28,7 +29,7 @@ void flashMessage(ConsoleServices& console, std::string_view text, std::int64_t 
     console.write(text);
     console.setColor(7, 0);
     console.playTones("L64G", ConsoleServices::ToneKind::notice);
-    console.wait(std::chrono::milliseconds(milliseconds));
+    console.wait(shown);
     console.locate(13, column);
     console.write(std::string(text.size(), ' '));
 }

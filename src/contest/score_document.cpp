@@ -1,5 +1,7 @@
 #include "contest/score_document.h"
 
+#include <unordered_set>
+
 #include "contest/log_model.h"
 
 namespace logvane {
@@ -40,7 +42,34 @@ std::string element(const char* name, std::string_view text) {
     return std::string("  <") + name + ">" + escaped(text) + "</" + name + ">\n";
 }
 
+int bandOfMark(std::string_view bandMark) {
+    const std::string mark = trim(bandMark);
+    if (mark.empty() || mark[0] != '*') return -1;
+    const std::string mhz = trim(std::string_view(mark).substr(1));
+    for (int i = 0; i < 6; ++i)
+        if (mhz == kBandTable[i].mhz) return i;
+    return -1;
+}
+
 }  // namespace
+
+std::array<long long, 6> validContactsByBand(const QsoLog& log) {
+    int band = 1;  // 3.5 MHz
+    for (std::size_t i = 1; i <= log.size(); ++i) {
+        if (const int marked = bandOfMark(log.at(i).bandMark()); marked >= 0) {
+            band = marked;
+            break;
+        }
+    }
+    std::array<long long, 6> counts{};
+    std::unordered_set<std::string> calls;
+    for (std::size_t i = 1; i <= log.size(); ++i) {
+        const QsoRecord& record = log.at(i);
+        if (const int marked = bandOfMark(record.bandMark()); marked >= 0) band = marked;
+        if (calls.insert(trim(record.callsign())).second) ++counts[static_cast<std::size_t>(band)];
+    }
+    return counts;
+}
 
 std::string formatScoreDocument(const ScoreDocument& d) {
     const std::string qsoMode = d.mode == "SSB" ? "PH" : d.mode;

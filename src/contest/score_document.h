@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "contest/log_model.h"
+
 namespace logvane {
 
 struct ScoreDocument {
@@ -17,6 +19,11 @@ struct ScoreDocument {
     long long multipliers = 0, score = 0;
     std::string timestamp;  // UTC, "yyyy-mm-dd hh:mm:ss"
 };
+
+// The contacts that count (each call once, its first contact) on each band of kBandTable. The
+// band is the latest band mark's; contacts before the first mark are on that mark's band, and
+// a log without marks is on 3.5 MHz, as the running figures and the export read it.
+std::array<long long, 6> validContactsByBand(const QsoLog& log);
 
 // The XML text of the document; every text is escaped.
 std::string formatScoreDocument(const ScoreDocument& document);

@@ -23,7 +23,8 @@ void checkNeeded(ConsoleServices& console, const std::string& typed, const QsoLo
     // The call may stand anywhere in a half-typed exchange ("99 B K1ABC").
     const std::string call = parseExchange(typed, rules).callsign;
     const std::string& checked = call == notFoundMarker ? typed : call;
-    flashMessage(console, log.containsCall(checked) ? "DUPE" : "NEEDED", 500);
+    flashMessage(console, log.containsCall(checked) ? "DUPE" : "NEEDED",
+                 std::chrono::milliseconds(500));
 }
 
 void recomputeScore(ContestState& state) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "export/cabrillo_category.h"
+#include "contest/cabrillo_category.h"
 #include "export/export_log.h"
 #include "export/output_sink.h"
 

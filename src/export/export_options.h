@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "config/option_table.h"
+#include "contest/cabrillo_category.h"
 #include "contest/contest_period.h"
 #include "contest/rules.h"
-#include "export/cabrillo_category.h"
 
 namespace logvane {
 

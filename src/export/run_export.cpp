@@ -5,11 +5,11 @@
 #include <system_error>
 
 #include "console/one_line.h"
+#include "contest/cabrillo_category.h"
 #include "contest/log_model.h"
 #include "contest/radio_bands.h"
 #include "export/adif.h"
 #include "export/cabrillo.h"
-#include "export/cabrillo_category.h"
 #include "export/export_options.h"
 #include "export/history_export.h"
 #include "export/log_check.h"

@@ -34,7 +34,7 @@ void changeBandTo(ConsoleServices& console, ContestState& state, int next) {
     CursorGuard guard(console);
     state.activeBand = kBandTable[next].mhz;
     const std::string name = kBandTable[next].name;
-    flashMessage(console, "Active Band is now " + name, 500);
+    flashMessage(console, "Active Band is now " + name, std::chrono::milliseconds(500));
     showBandName(console, name);
 }
 

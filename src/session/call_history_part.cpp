@@ -35,7 +35,7 @@ void CallHistoryPart::start() {
     if (badLines_ == 0) return;
     const std::string text = "Call history: " + std::to_string(badLines_) +
                              (badLines_ == 1 ? " line" : " lines") + " could not be read";
-    flashMessage(console_, text, 2000);
+    flashMessage(console_, text, std::chrono::seconds(2));
 }
 
 const HistoryEntry* CallHistoryPart::entryOf(const std::string& line,

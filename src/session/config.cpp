@@ -1,6 +1,9 @@
 #include "session/config.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "config/own_exchange.h"
@@ -50,6 +53,20 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
         if (radio.port.empty() && file.radio.port) radio.port = *file.radio.port;
         if (radio.speed == 0 && file.radio.speed) radio.speed = *file.radio.speed;
     }
+    if (file.scorePost.present) {
+        cl.scorePost.enabled = true;
+        cl.scorePost.url = file.scorePost.url;
+        cl.scorePost.user = file.scorePost.user.value_or("");
+        ScorePostOptions& post = cl.run.scorePost;
+        post.mode = file.scorePost.mode;
+        // The class posted is the one the Cabrillo header gets from the same [station].
+        post.category.power = file.station.power;
+        post.category.operator_ = file.station.operator_;
+        post.category.assisted = file.station.assisted;
+        post.category.operatorCalls =
+            file.station.operatorCalls.value_or(std::vector<std::string>{});
+        post.club = file.station.club.value_or("");
+    }
     if (file.network.present) {
         NetworkSettings& network = cl.network;
         network.enabled = true;
@@ -58,6 +75,33 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
         network.credentials = file.network.credentials.value_or("");
         network.tls = file.network.tls.value_or(false);
     }
+}
+
+std::optional<std::string> readPasswordFile(const std::string& path, std::string& why) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    if (error) {
+        why = error.message();
+        return std::nullopt;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        why = "not a regular file";
+        return std::nullopt;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    // Only the first line, without its line end; the words are never repeated back.
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty()) {
+        why = "holds no password on its first line";
+        return std::nullopt;
+    }
+    return line;
 }
 
 CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
@@ -81,6 +125,19 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
             if (std::filesystem::path(file).is_relative()) file = (folder / file).string();
     }
     applyConfig(values, cl);
+    if (values.scorePost.passwordFile) {
+        const config::TextOnLine& file = *values.scorePost.passwordFile;
+        std::filesystem::path name(file.text);
+        if (name.is_relative()) name = std::filesystem::path(path).parent_path() / name;
+        std::string why;
+        if (std::optional<std::string> password = readPasswordFile(name.string(), why)) {
+            cl.scorePost.password = std::move(*password);
+        } else {
+            cl.error = "logvane: " + config::describe({path, file.line, "score_post.password_file",
+                                                       name.string() + ": " + why});
+            return cl;
+        }
+    }
     if (!cl.rules.empty())
         cl.run.rulesNamedBy = "--rules " + cl.rules;
     else if (values.rules)

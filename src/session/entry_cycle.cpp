@@ -125,6 +125,16 @@ void Session::startCycle() {
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
     }
+    // Row 1 where the radio and the network leave it free, else above the status panel, after
+    // the network's cell when that is there too.
+    if (scorePost_) {
+        if (!radio_ && !network_)
+            scorePost_->start(1, 12, 16);
+        else if (radio_ && network_)
+            scorePost_->start(4, 69, 12);
+        else
+            scorePost_->start(4, 58, 16);
+    }
     corrections_->start();
     figures_->start();
     if (history_) history_->start();
@@ -200,7 +210,7 @@ void Session::receivedEntry(std::string_view lineBack) {
                 if (network_) {
                     const std::string call = parseExchange(typed, rules()).callsign;
                     if (network_->workedElsewhere(call == notFoundMarker ? typed : call)) {
-                        flashMessage(console_, "DUPE", 500);
+                        flashMessage(console_, "DUPE", std::chrono::milliseconds(500));
                         return;
                     }
                 }
@@ -329,7 +339,7 @@ void Session::commitContact(ReceivedExchange& exchange) {
 void Session::printContact(const QsoRecord& record) {
     // The contact is already safe on disk; a printer that cannot take the line is only reported.
     if (console_.printLine(formatPrinterLine(record, sentSerial_)))
-        flashMessage(console_, "Printer not ready", 500);
+        flashMessage(console_, "Printer not ready", std::chrono::milliseconds(500));
 }
 
 void Session::checkFrequencyFile() {
@@ -339,7 +349,9 @@ void Session::checkFrequencyFile() {
     if (read.missing || read.clean()) return;
     std::optional<IoError> error = read.error;
     if (!error) error = rewriteFrequencyFile(files_, path, read.frequencies);
-    if (error) flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60), 1000);
+    if (error)
+        flashMessage(console_, ("Frequencies: " + error->message()).substr(0, 60),
+                     std::chrono::seconds(1));
 }
 
 void Session::recordFrequency(long long serial, const std::optional<RadioFrequency>& frequency) {
@@ -347,7 +359,8 @@ void Session::recordFrequency(long long serial, const std::optional<RadioFrequen
         appendFrequency(files_, frequencyFileName(settings_.logName), serial,
                         ContactFrequency{frequency->hz, frequency->mode});
     if (error)
-        flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60), 1000);
+        flashMessage(console_, ("Frequency not saved: " + error->message()).substr(0, 60),
+                     std::chrono::seconds(1));
 }
 
 }  // namespace logvane

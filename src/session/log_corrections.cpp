@@ -189,7 +189,8 @@ void LogCorrections::deleteLast() {
     const FrequencyFileChange cut =
         frequenciesWithin(files_, frequencies, static_cast<long long>(log_.size()));
     if (cut.error)
-        flashMessage(console_, ("Frequencies: " + cut.error->message()).substr(0, 60), 1000);
+        flashMessage(console_, ("Frequencies: " + cut.error->message()).substr(0, 60),
+                     std::chrono::seconds(1));
     else if (cut.bytes)
         sideFiles.push_back({frequencies, *cut.bytes});
     save(change, "DELETED", std::move(sideFiles));
@@ -209,7 +210,7 @@ void LogCorrections::save(const LogChange& change, std::string_view mark,
     const std::string serial = formatSerial(static_cast<long long>(change.number));
     if (entry_.printerLogOn &&
         console_.printLine(formatPrinterLine(change.record, serial) + "  " + std::string(mark)))
-        flashMessage(console_, "Printer not ready", 500);
+        flashMessage(console_, "Printer not ready", std::chrono::milliseconds(500));
     showMultiplierCount(console_, state_);
     showScore(console_, state_);
     showValidQsoCount(console_, state_);

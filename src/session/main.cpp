@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "console/backends/alsa_speaker.h"
+#include "console/backends/curl_score_poster.h"
 #include "console/backends/curses_terminal.h"
 #include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
@@ -88,6 +89,12 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (commandLine.scorePost.enabled && !CurlScorePoster::available()) {
+        std::cerr << "logvane: this build cannot post the score (libcurl was missing when it was "
+                     "built); start it without a [score_post] table\n";
+        return 2;
+    }
+
     // A log that could never be written is refused before the screen is taken over.
     if (const std::optional<std::string> name = commandLineLogName(commandLine.words)) {
         if (std::optional<std::string> problem = logFolderProblem(realFileSystem(), *name)) {
@@ -141,6 +148,19 @@ int main(int argc, char** argv) {
             s.stationLog = stationLog;
             return std::unique_ptr<NetworkLink>(std::make_unique<NatsNetwork>(std::move(s)));
         };
+    }
+
+    // The poster outlives the run: a post still hanging at the end is stopped by its end.
+    std::unique_ptr<CurlScorePoster> scorePoster;
+    if (commandLine.scorePost.enabled) {
+        ScorePostTarget target;
+        target.url = commandLine.scorePost.url;
+        target.user = commandLine.scorePost.user;
+        target.password = std::move(commandLine.scorePost.password);
+        target.netrc = target.user.empty();
+        target.timeoutMs = kScorePostTimeoutMs;
+        scorePoster = std::make_unique<CurlScorePoster>(std::move(target));
+        run.scorePost.poster = scorePoster.get();
     }
 
     // Every way out of this block destroys the terminal first, so messages land on a

@@ -23,10 +23,18 @@ struct RadioSettings {
     std::string portOrDefault() const;
 };
 
+// Where the live score goes ([score_post]); nothing is posted when not enabled.
+struct ScorePostSettings {
+    bool enabled = false;
+    std::string url, user;
+    std::string password;  // read from password_file; never shown, logged or written
+};
+
 struct CommandLine {
     RunOptions run;
     RadioSettings radio;
-    NetworkSettings network;  // from the config file's [network]
+    NetworkSettings network;      // from the config file's [network]
+    ScorePostSettings scorePost;  // from the config file's [score_post]
     bool help = false, version = false, mute = false;
     std::string printerPath;     // empty: the log's own printer file
     std::string rules;           // --rules as given; empty when not given

@@ -64,6 +64,8 @@ void Session::saveAndSummarise() {
     }
     store_->saveAtQuit(state_, state_.nextSerial > 1);
     if (radio_) radio_->stop();
+    // The log is safe: the last score goes out, waited for no longer than a post may take.
+    if (scorePost_) scorePost_->quit();
     showSummary();
     exitAfterKey(console_, exitStatus_);
 }

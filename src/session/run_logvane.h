@@ -10,6 +10,7 @@
 #include "console/console_services.h"
 #include "console/keyer.h"
 #include "contest/rules.h"
+#include "session/score_poster_part.h"
 #include "session/sender.h"
 
 namespace logvane {
@@ -57,6 +58,8 @@ struct RunOptions {
     OwnExchangeAnswers ownExchange;  // from the config file's [station]
     KeyerSettings keyer;
     Keyer* keyerDevice = nullptr;
+    // The live score ([score_post]); without its poster nothing is posted.
+    ScorePostOptions scorePost;
     // Called at the end of every commit, for checks of the running state.
     std::function<void(const ContestState&, const QsoLog&)> afterCommit;
     // Called at the end of every edit and deletion, once both files are written.

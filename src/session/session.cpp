@@ -50,6 +50,9 @@ void Session::run(std::string_view commandLineText) {
     clock_.emplace(settings_.utcOffsetHundreds);
     figures_.emplace(console_, log_, state_, [this] { return clock_->utcStamp(console_); });
     workedBefore_.emplace(console_, log_, rules());
+    if (options_.scorePost.poster)
+        scorePost_.emplace(console_, options_.scorePost, log_, state_, settings_.utcOffsetHundreds,
+                           LOGVANE_VERSION);
     corrections_.emplace(
         console_, files_, settings_.logName, log_, state_, sections_, rules(), *store_, *figures_,
         LogCorrections::Entry{[this](const std::string& line) { return checkedExchange(line); },

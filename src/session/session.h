@@ -18,6 +18,7 @@
 #include "session/log_store.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
+#include "session/score_poster_part.h"
 #include "session/sender.h"
 #include "session/serial_claim.h"
 #include "session/startup.h"
@@ -109,6 +110,7 @@ class Session {
     std::optional<StationNetwork> network_;
     // The station's one serial sequence, with the network.
     std::optional<SerialClaim> serials_;
+    std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;
     MessageFields messageFields() const;

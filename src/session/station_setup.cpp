@@ -84,6 +84,7 @@ void Session::installHandlers() {
         [this] {
             clock_->tick(console_);
             figures_->show();
+            if (scorePost_) scorePost_->minute();
         },
         ConsoleServices::TimerPhase::wallClock);
     console_.onKey(Event::F1, [this] { dupeCheckRequested_ = true; });
@@ -198,7 +199,8 @@ void Session::recordLogRules(const QsoRecord& record) {
                         FirstContact{date, minute}};
     if (const std::optional<IoError> error =
             writeRulesFile(files_, rulesFileName(settings_.logName), kept))
-        flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60), 1000);
+        flashMessage(console_, ("Rules not saved: " + error->message()).substr(0, 60),
+                     std::chrono::seconds(1));
 }
 
 void Session::refuseDamagedStateFile() {

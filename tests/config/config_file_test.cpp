@@ -68,6 +68,34 @@ TEST(ConfigFile, ReadsTheNetworkTable) {
     EXPECT_FALSE(readGood("").network.present);
 }
 
+TEST(ConfigFile, ReadsTheScorePostTableWithItsModeGivenOrFromTheKeyer) {
+    ConfigValues v = readGood(
+        "[score_post]\n"
+        "url = \"https://scores.example.org/post\"\n"
+        "user = \"k9op\"\n"
+        "password_file = \"score.pw\"\n"
+        "mode = \"ssb\"\n");
+    EXPECT_TRUE(v.scorePost.present);
+    EXPECT_EQ(v.scorePost.url, "https://scores.example.org/post");
+    EXPECT_EQ(v.scorePost.user, "k9op");
+    ASSERT_TRUE(v.scorePost.passwordFile);
+    EXPECT_EQ(v.scorePost.passwordFile->text, "score.pw");
+    EXPECT_EQ(v.scorePost.mode, "SSB");
+    EXPECT_FALSE(readGood("").scorePost.present);
+    // Without a mode the keyer says it, wherever its table stands in the file.
+    struct Keyer {
+        const char* kind;
+        const char* mode;
+    };
+    for (const Keyer& k : {Keyer{"cwdaemon", "CW"}, Keyer{"radio", "CW"}, Keyer{"voice", "SSB"}}) {
+        ConfigValues read =
+            readGood("[score_post]\nurl = \"http://127.0.0.1:8080/\"\n[keyer]\nkind = \"" +
+                     std::string(k.kind) + "\"\n");
+        EXPECT_EQ(read.scorePost.mode, k.mode) << k.kind;
+        EXPECT_FALSE(read.scorePost.user) << k.kind;
+    }
+}
+
 TEST(ConfigFile, UnsetKeysStayUnsetAndScpTakesEitherKind) {
     ConfigValues empty = readGood("");
     EXPECT_FALSE(empty.rules || empty.sections || empty.mute || empty.printer || empty.scp ||
@@ -169,6 +197,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadFile{"[network]\nservers = \"nats://a:4222\"\nnode = \"RUN\"\ncredentials = 7\n",
                 "st/logvane.toml line 4, key \"network.credentials\": expected a text in quotes, "
                 "not a whole number"},
+        BadFile{"[score_post]\nmode = \"CW\"\n",
+                "st/logvane.toml line 1, key \"score_post.url\": is needed in [score_post]: "
+                "where the scoreboard takes the score"},
+        BadFile{"[score_post]\nurl = \"ftp://scores.example.org/\"\nmode = \"CW\"\n",
+                "st/logvane.toml line 2, key \"score_post.url\": takes http://HOST/PATH or "
+                "https://HOST/PATH"},
+        BadFile{"[score_post]\nurl = \"https://k9op:secret@scores.example.org/\"\n",
+                "st/logvane.toml line 2, key \"score_post.url\": takes no login: give user, "
+                "and the password in password_file"},
+        BadFile{"[score_post]\nurl = \"https://s.example.org/\"\nuser = \"k9op\"\nmode = "
+                "\"CW\"\n",
+                "st/logvane.toml line 1, key \"score_post.password_file\": is needed with user "
+                "(or give neither, and ~/.netrc holds the login)"},
+        BadFile{"[score_post]\nurl = \"https://s.example.org/\"\npassword_file = \"pw\"\n",
+                "st/logvane.toml line 1, key \"score_post.user\": is needed with password_file"},
+        BadFile{"[keyer]\nkind = \"none\"\n[score_post]\nurl = \"https://s.example.org/\"\n",
+                "st/logvane.toml line 3, key \"score_post.mode\": is needed in [score_post] (CW "
+                "or SSB) when no [keyer] kind says it"},
+        BadFile{"[score_post]\nurl = \"https://s.example.org/\"\nmode = \"PH\"\n",
+                "st/logvane.toml line 3, key \"score_post.mode\": takes CW or SSB, not \"PH\""},
         BadFile{"[entry]\nenter_logs = \"yes\"\n",
                 "st/logvane.toml line 2, key \"entry.enter_logs\": expected true or false, not "
                 "a text"},

@@ -1,7 +1,7 @@
 // The Cabrillo header's category from the station's own precedence, with the options and the
 // config file where the precedence leaves a choice, and the refusals that keep a wrong header
 // from being written.
-#include "export/cabrillo_category.h"
+#include "contest/cabrillo_category.h"
 
 #include <gtest/gtest.h>
 

@@ -142,7 +142,7 @@ TEST(MainScreen, FlashMessagesStartWhereTheMessageLineCentresThem) {
         ScriptedConsole sc;
         FlashCapture flash(sc);
         sc.console.locate(14, 40);
-        flashMessage(sc.console, c.text, 500);
+        flashMessage(sc.console, c.text, std::chrono::milliseconds(500));
         EXPECT_EQ(flash.column, c.column) << c.text;
         EXPECT_EQ(flash.text, c.text);
         EXPECT_EQ(flash.colour, 15);

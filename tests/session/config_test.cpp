@@ -205,3 +205,55 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace logvane
+
+namespace logvane {
+namespace {
+
+// The score's password comes from its file, beside the config file unless the name has a
+// folder; it is never in a refusal, and the class choices come from [station].
+TEST(StationConfig, TheScorePostTakesItsPasswordFromItsFileAndNeverSaysIt) {
+    TempDir dir;
+    dir.write("logvane.toml",
+              "[station]\npower = \"low\"\noperator_calls = \"K9OP N2BB\"\nclub = \"Lake RC\"\n"
+              "[score_post]\nurl = \"https://scores.example.org/post\"\nuser = \"k9op\"\n"
+              "password_file = \"score.pw\"\nmode = \"CW\"\n");
+    dir.write("score.pw", "s3cret pass\r\nsecond line\n");
+    const CommandLine cl = startIn(dir, {"LOG", "5"});
+    ASSERT_EQ(cl.error, "");
+    EXPECT_TRUE(cl.scorePost.enabled);
+    EXPECT_EQ(cl.scorePost.url, "https://scores.example.org/post");
+    EXPECT_EQ(cl.scorePost.user, "k9op");
+    EXPECT_EQ(cl.scorePost.password, "s3cret pass");
+    EXPECT_EQ(cl.run.scorePost.mode, "CW");
+    EXPECT_EQ(cl.run.scorePost.category.power, "LOW");
+    EXPECT_EQ(cl.run.scorePost.category.operatorCalls, (std::vector<std::string>{"K9OP", "N2BB"}));
+    EXPECT_EQ(cl.run.scorePost.club, "Lake RC");
+    EXPECT_EQ(cl.run.scorePost.poster, nullptr);  // main builds the poster
+
+    struct Bad {
+        const char* bytes;  // nullptr: no file
+        const char* why;
+    };
+    for (const Bad& bad : {Bad{nullptr, "No such file or directory"}, Bad{"", "holds no password"},
+                           Bad{"\nsecret", "holds no password"}}) {
+        TempDir other;
+        other.write("logvane.toml",
+                    "[score_post]\nurl = \"https://s.example.org/\"\nuser = \"k9op\"\n"
+                    "password_file = \"score.pw\"\nmode = \"CW\"\n");
+        if (bad.bytes) other.write("score.pw", bad.bytes);
+        const CommandLine refused = startIn(other, {"LOG", "5"});
+        EXPECT_NE(refused.error.find("line 4, key \"score_post.password_file\": "),
+                  std::string::npos)
+            << refused.error;
+        EXPECT_NE(refused.error.find(bad.why), std::string::npos) << refused.error;
+        EXPECT_EQ(refused.error.find("secret"), std::string::npos) << refused.error;
+    }
+
+    // Without the table nothing is posted.
+    TempDir plain;
+    plain.write("logvane.toml", "mute = true\n");
+    EXPECT_FALSE(startIn(plain, {"LOG", "5"}).scorePost.enabled);
+}
+
+}  // namespace
+}  // namespace logvane

@@ -1,6 +1,7 @@
 #pragma once
-// The category tags of a Cabrillo header, derived from the station's own precedence, with the
-// operator's choices (options or the config file) where the precedence leaves them open.
+// The station's category, derived from its own precedence, with the operator's choices
+// (options or the config file) where the precedence leaves them open: the category tags of a
+// Cabrillo header, and the class of the live score, which must say the same.
 
 #include <optional>
 #include <string>

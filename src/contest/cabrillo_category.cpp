@@ -1,4 +1,4 @@
-#include "export/cabrillo_category.h"
+#include "contest/cabrillo_category.h"
 
 namespace logvane {
 namespace {
