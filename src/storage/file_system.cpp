@@ -118,6 +118,8 @@ class PosixFileSystem : public FileSystem {
         info.device = st.st_dev;
         info.inode = st.st_ino;
         info.size = st.st_size;
+        info.modifiedSeconds = st.st_mtim.tv_sec;
+        info.modifiedNanoseconds = st.st_mtim.tv_nsec;
         return info;
     }
     // Read once, while the program is still single-threaded: umask can only be read by setting it.
@@ -273,8 +275,14 @@ FileSystem& realFileSystem() {
     return fs;
 }
 
-std::string followLinks(FileSystem& files, const std::string& path, int* error) {
+namespace {
+
+// followLinks, also giving what lstat said of the file it ends at: `endRc` 0 with its `end`
+// info (the file's own, as it is no link), or the lstat's -errno.
+std::string followLinksTo(FileSystem& files, const std::string& path, int* error, FileInfo& end,
+                          int& endRc) {
     if (error) *error = 0;
+    endRc = -ENOENT;
     std::string current = path;
     // As many links as the system itself follows before it gives up with ELOOP.
     for (int hop = 0; hop < 40; ++hop) {
@@ -282,6 +290,8 @@ std::string followLinks(FileSystem& files, const std::string& path, int* error) 
         int rc = files.statPath(current, info, false);
         if (rc < 0 || info.type != FileInfo::Type::kLink) {
             if (error && rc < 0 && rc != -ENOENT) *error = -rc;
+            endRc = rc;
+            end = info;
             return current;
         }
         std::string target;
@@ -296,6 +306,14 @@ std::string followLinks(FileSystem& files, const std::string& path, int* error) 
     }
     if (error) *error = ELOOP;
     return path;
+}
+
+}  // namespace
+
+std::string followLinks(FileSystem& files, const std::string& path, int* error) {
+    FileInfo end;
+    int endRc = 0;
+    return followLinksTo(files, path, error, end, endRc);
 }
 
 bool isTemporaryFor(const std::string& name, const std::string& path) {
@@ -446,6 +464,29 @@ std::optional<IoError> syncDurably(FileSystem& files, const std::string& path) {
     return std::nullopt;
 }
 
+std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string& path,
+                                           std::string_view bytes) {
+    int fd = files.open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (fd < 0) return ioError(path, fd);
+    FileInfo info;
+    long long rc = files.statFd(fd, info);
+    if (rc == 0 && info.type != FileInfo::Type::kRegular) {
+        files.close(fd);
+        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+    }
+    if (rc == 0) rc = files.ftruncate(fd, 0);
+    if (rc == 0) rc = writeAll(files, fd, bytes);
+    if (rc == 0) rc = files.fsync(fd);
+    const long long closed = files.close(fd);
+    if (rc == 0) rc = closed;
+    if (rc == 0) rc = syncFolder(files, path);
+    if (rc < 0) {
+        files.unlink(path);
+        return ioError(path, rc);
+    }
+    return std::nullopt;
+}
+
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome) {
     return replaceDurablyWith(files, path, wholeBytes(bytes), outcome);
@@ -455,10 +496,11 @@ std::optional<IoError> replaceDurablyWith(FileSystem& files, const std::string& 
                                           const BytesProducer& produce, ReplaceOutcome* outcome) {
     if (outcome) outcome->inPlace = false;
     int linkError = 0;
-    const std::string target = followLinks(files, path, &linkError);
-    if (linkError) return ioError(path, -linkError);
     FileInfo old;
-    const int statRc = files.statPath(target, old, true);
+    int statRc = 0;
+    // The walk's last lstat is the file's own stat: it is no link.
+    const std::string target = followLinksTo(files, path, &linkError, old, statRc);
+    if (linkError) return ioError(path, -linkError);
     if (statRc < 0 && statRc != -ENOENT) return ioError(path, statRc);
     const bool hadFile = statRc == 0;
     if (hadFile && old.type != FileInfo::Type::kRegular)

@@ -21,8 +21,14 @@ struct FileInfo {
     unsigned owner = 0, group = 0;
     unsigned long long device = 0, inode = 0;
     long long size = 0;
+    // The last change of the file's bytes, as the system keeps it.
+    long long modifiedSeconds = 0, modifiedNanoseconds = 0;
     bool sameFileAs(const FileInfo& other) const {
         return device == other.device && inode == other.inode;
+    }
+    bool sameModificationAs(const FileInfo& other) const {
+        return modifiedSeconds == other.modifiedSeconds &&
+               modifiedNanoseconds == other.modifiedNanoseconds;
     }
 };
 
@@ -101,6 +107,14 @@ struct ReplaceOutcome {
 };
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome = nullptr);
+
+// Writes `bytes` as the whole of `path` in place: the file is made, or cut to nothing first
+// (never through a link, never a file that is not a regular one), written, synced, and its
+// folder synced. A stop part way leaves a leading part of the bytes; on failure the file is
+// removed. For a file whose reader tells a part from the whole and drops a part, so that the
+// rename of a temporary is not needed.
+std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string& path,
+                                           std::string_view bytes);
 
 // Makes a file's bytes a piece at a time: gives each to `put`, which returns 0 or -errno, and
 // returns the first failure (what follows it is not written) or 0.

@@ -16,25 +16,29 @@ namespace {
 constexpr char kEndOfFile = 26;
 constexpr std::string_view kLineEnd = "\r\n";
 
-void addField(std::string& line, std::string_view value, std::size_t width) {
-    if (!line.empty()) line += "  ";
-    line += fixedWidth(value, width);
-}
-
 }  // namespace
 
+void putLogLine(const QsoRecord& record, char* out) {
+    // Every field of a record is already exactly its width: the line is its fields copied into
+    // their columns, with no text made on the way (a rewrite of a long log does this per line).
+    const std::string_view fields[] = {record.bandMark(),   record.timeMark(),   record.utcTime(),
+                                       record.rcvdNumber(), record.precedence(), record.callsign(),
+                                       record.check(),      record.section()};
+    char* at = out;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (i > 0) {
+            *at++ = ' ';
+            *at++ = ' ';
+        }
+        at = std::copy(fields[i].begin(), fields[i].end(), at);
+        // The precedence letter has a two-column field of its own.
+        if (i == 4) *at++ = ' ';
+    }
+}
+
 std::string formatLogLine(const QsoRecord& record) {
-    std::string line;
-    line.reserve(kLogLineLength);
-    addField(line, record.bandMark(), QsoRecord::kBandMarkWidth);
-    addField(line, record.timeMark(), QsoRecord::kTimeMarkWidth);
-    addField(line, record.utcTime(), QsoRecord::kUtcTimeWidth);
-    addField(line, record.rcvdNumber(), QsoRecord::kNumberWidth);
-    // The precedence letter has a two-column field of its own.
-    addField(line, record.precedence(), 2);
-    addField(line, record.callsign(), QsoRecord::kCallsignWidth);
-    addField(line, record.check(), QsoRecord::kCheckWidth);
-    addField(line, record.section(), QsoRecord::kSectionWidth);
+    std::string line(kLogLineLength, ' ');
+    putLogLine(record, line.data());
     return line;
 }
 

@@ -19,6 +19,8 @@ constexpr std::size_t kLogLineLength = 51;
 // The record's eight fields in their columns with two blanks between neighbours: always
 // exactly kLogLineLength characters, no line end.
 std::string formatLogLine(const QsoRecord& record);
+// The same line written to `out`, which has room for kLogLineLength characters.
+void putLogLine(const QsoRecord& record, char* out);
 
 // True when the bytes end inside a line: an append must end it first.
 bool lastLineIsOpen(std::string_view bytes);

@@ -121,11 +121,12 @@ std::optional<IoError> removeNote(FileSystem& files, const std::string& logName)
 std::string replacementNotePathFor(const std::string& logName) { return logName + ".EDT"; }
 
 std::string logFileBytes(const QsoLog& log) {
-    std::string bytes;
-    bytes.reserve(log.size() * (kLogLineLength + kLineEnd.size()));
+    constexpr std::size_t kLine = kLogLineLength + kLineEnd.size();
+    std::string bytes(log.size() * kLine, ' ');
+    char* at = bytes.data();
     for (const QsoRecord& record : log.records()) {
-        bytes += formatLogLine(record);
-        bytes += kLineEnd;
+        putLogLine(record, at);
+        at = std::copy(kLineEnd.begin(), kLineEnd.end(), at + kLogLineLength);
     }
     return bytes;
 }
@@ -155,8 +156,11 @@ std::optional<IoError> LogReplacement::run() {
                     return IoError{file.path, "is not named after the log " + logName_};
                 noted.push_back({extension, file.bytes});
             }
-            error = replaceDurably(files_, replacementNotePathFor(logName_),
-                                   noteBytes(logBytes_, stateBytes_, noted));
+            // Written in place, with no rename: the log is renamed only once the note is whole
+            // and synced, and start-up drops a note whose log is not the one on disk, so a note
+            // cut short by a stop is never acted on.
+            error = writeInPlaceDurably(files_, replacementNotePathFor(logName_),
+                                        noteBytes(logBytes_, stateBytes_, noted));
         } else if (step_ == 1) {
             error = replaceDurably(files_, logName_, logBytes_);
         } else if (step_ == 2) {

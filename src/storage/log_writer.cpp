@@ -51,7 +51,17 @@ std::string sizeText(long long bytes) { return std::to_string(bytes) + " bytes";
 LogFileWriter::LogFileWriter(FileSystem& files, std::string logName)
     : files_(files), logName_(std::move(logName)) {}
 
+LogFileWriter::~LogFileWriter() { closeHeld(); }
+
+void LogFileWriter::closeHeld() {
+    // Only appends went through it, each synced: a failing close loses nothing.
+    if (heldFd_ >= 0) files_.close(heldFd_);
+    heldFd_ = -1;
+}
+
 void LogFileWriter::noteCurrentFile() {
+    closeHeld();
+    tailClean_ = false;
     FileInfo info;
     exists_ = files_.statPath(logName_, info, true) == 0;
     known_ = exists_ ? info : FileInfo{};
@@ -65,6 +75,9 @@ LogFileWriter::Found LogFileWriter::changed(const std::string& what) const {
 }
 
 void LogFileWriter::noteReplacedFile(const FileInfo& file, long long lengthWithoutPending) {
+    closeHeld();
+    // A replace writes whole lines of this program's own.
+    tailClean_ = true;
     exists_ = true;
     known_ = file;
     length_ = lengthWithoutPending;
@@ -93,7 +106,11 @@ LogFileWriter::Found LogFileWriter::lookAtDisk() const {
     if (now.size < length_)
         return changed("is shorter than this program left it: " + sizeText(now.size) + ", not " +
                        sizeText(length_));
-    if (now.size == length_) return {Found::kAsLeft};
+    if (now.size == length_) {
+        Found found{Found::kAsLeft};
+        found.tailAsKnown = tailClean_ && now.sameModificationAs(known_);
+        return found;
+    }
     // Only the append that failed may have left bytes there, and only its own.
     const long long extra = now.size - length_;
     if (!pendingBytes_ || extra > static_cast<long long>(pendingBytes_->size()))
@@ -120,6 +137,7 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         case Found::kFailed:
             return Result{found.error};
         case Found::kChanged:
+            closeHeld();
             return Result{found.error, true};
         case Found::kAbsent:
             return startLog();
@@ -128,7 +146,7 @@ LogFileWriter::Result LogFileWriter::append(const QsoRecord& record) {
         case Found::kAsLeft:
             break;
     }
-    return appendFresh();
+    return appendFresh(found.tailAsKnown);
 }
 
 LogFileWriter::Result LogFileWriter::startLog() {
@@ -157,24 +175,72 @@ LogFileWriter::Result LogFileWriter::finishPending(const std::string& written) {
     return finishSyncs();
 }
 
-LogFileWriter::Result LogFileWriter::appendFresh() {
-    // Look at how the file ends.
-    const long long tailStart = std::max(0LL, length_ - static_cast<long long>(kEndOfFileWindow));
-    std::string tail;
-    if (std::optional<IoError> error = readRange(
-            files_, logName_, tailStart, static_cast<std::size_t>(length_ - tailStart), tail))
-        return Result{error};
-    const std::size_t mark = tail.find(kEndOfFile);
-    const std::string_view kept =
-        mark == std::string::npos ? std::string_view(tail) : std::string_view(tail).substr(0, mark);
-    const std::string lineEndFirst = lastLineIsOpen(kept) ? std::string(kLineEnd) : "";
-    if (mark != std::string::npos)
-        return replaceOverEndOfFile(static_cast<std::size_t>(tailStart) + mark, lineEndFirst);
+LogFileWriter::Result LogFileWriter::appendFresh(bool tailAsKnown) {
+    std::string lineEndFirst;
+    if (!tailAsKnown) {
+        // Look at how the file ends.
+        const long long tailStart =
+            std::max(0LL, length_ - static_cast<long long>(kEndOfFileWindow));
+        std::string tail;
+        if (std::optional<IoError> error = readRange(
+                files_, logName_, tailStart, static_cast<std::size_t>(length_ - tailStart), tail))
+            return Result{error};
+        const std::size_t mark = tail.find(kEndOfFile);
+        const std::string_view kept = mark == std::string::npos
+                                          ? std::string_view(tail)
+                                          : std::string_view(tail).substr(0, mark);
+        if (lastLineIsOpen(kept)) lineEndFirst = kLineEnd;
+        if (mark != std::string::npos)
+            return replaceOverEndOfFile(static_cast<std::size_t>(tailStart) + mark, lineEndFirst);
+    }
     const std::string bytes = lineEndFirst + pendingLine_;
     pendingBytes_ = bytes;
-    if (std::optional<IoError> error = appendDurably(files_, logName_, bytes)) return Result{error};
+    if (Result result = appendHeld(bytes); !result) return result;
     length_ += static_cast<long long>(bytes.size());
     pendingBytes_.reset();
+    return Result{};
+}
+
+LogFileWriter::Result LogFileWriter::appendHeld(std::string_view bytes) {
+    if (heldFd_ < 0) {
+        // Without O_NONBLOCK a FIFO put in the log's place would hold the open for ever.
+        const int fd = files_.open(logName_, O_RDWR | O_APPEND | O_NONBLOCK, 0);
+        if (fd < 0) return Result{failure(logName_, fd)};
+        FileInfo opened;
+        const int rc = files_.statFd(fd, opened);
+        if (rc < 0) {
+            files_.close(fd);
+            return Result{failure(logName_, rc)};
+        }
+        // The name may have changed hands since it was looked at.
+        if (!opened.sameFileAs(known_) || opened.type != FileInfo::Type::kRegular) {
+            files_.close(fd);
+            return Result{IoError{logName_, "was replaced by another file since the last contact"},
+                          true};
+        }
+        heldFd_ = fd;
+    }
+    long long rc = 0;
+    for (std::string_view rest = bytes; rc == 0 && !rest.empty();) {
+        const long long n = files_.write(heldFd_, rest.data(), rest.size());
+        if (n <= 0)
+            rc = n < 0 ? n : -EIO;
+        else
+            rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    if (rc == 0) rc = files_.fsync(heldFd_);
+    if (rc < 0) {
+        // No half line is left behind for the retry to find.
+        files_.ftruncate(heldFd_, length_);
+        closeHeld();
+        return Result{failure(logName_, rc)};
+    }
+    // What the file looks like now, so that the next append need not read its end: the line
+    // ends it, and a code 26 near the end would have made this a replace.
+    FileInfo after;
+    tailClean_ = files_.statFd(heldFd_, after) == 0 && after.sameFileAs(known_) &&
+                 bytes.find(kEndOfFile) == std::string_view::npos && bytes.ends_with(kLineEnd);
+    if (tailClean_) known_ = after;
     return Result{};
 }
 

@@ -20,6 +20,10 @@ namespace logvane {
 class LogFileWriter {
   public:
     LogFileWriter(FileSystem& files, std::string logName);
+    // Closes the log's descriptor that appends go through.
+    ~LogFileWriter();
+    LogFileWriter(const LogFileWriter&) = delete;
+    LogFileWriter& operator=(const LogFileWriter&) = delete;
 
     // Takes note of the log file as it stands now (as start-up read it, or absent).
     void noteCurrentFile();
@@ -53,11 +57,17 @@ class LogFileWriter {
         } kind;
         std::optional<IoError> error = {};
         std::string written = {};
+        // kAsLeft: not even touched since this writer last knew how it ends.
+        bool tailAsKnown = false;
     };
     Found lookAtDisk() const;
     Found changed(const std::string& what) const;
     Result startLog();
-    Result appendFresh();
+    Result appendFresh(bool tailAsKnown);
+    // Appends through the descriptor held open on the known file (opened first when none is):
+    // written, synced, or cut back to length_ on failure.
+    Result appendHeld(std::string_view bytes);
+    void closeHeld();
     Result finishPending(const std::string& written);
     // A code 26 at `keep` ends what is kept: the file is replaced by that and the new line.
     Result replaceOverEndOfFile(std::size_t keep, const std::string& lineEndFirst);
@@ -75,6 +85,11 @@ class LogFileWriter {
     // (the line, with a line end first when the last line was open).
     std::string pendingLine_;
     std::optional<std::string> pendingBytes_;
+    // The known file, open for appends (-1: none yet), and whether it ends with a line end
+    // and no code 26 near its end as of known_'s modification time: then an append need not
+    // read its end again.
+    int heldFd_ = -1;
+    bool tailClean_ = false;
 };
 
 }  // namespace logvane

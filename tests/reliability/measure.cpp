@@ -9,7 +9,10 @@
 //
 //   logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N] [--idle-seconds S]
 //   logvane_measure LOGVANE --radio-only     (only the radio figures)
+//   logvane_measure LOGVANE --only edit|resume|idle|commit   (those rows alone; commit also
+//     counts the system calls and runs the radio rows)
 //   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
+//   logvane_measure --make-log N FOLDER     (the generated log of N contacts and its state file)
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -42,6 +45,14 @@ using namespace logvane;
 using Clock = std::chrono::steady_clock;
 
 namespace {
+
+// The program measured runs on the real clock: the fixed clock's preloaded library wraps every
+// stat and clock call with calls of its own, which are the harness's cost, not the program's.
+// A real clock only needs the program's figures never to depend on the hour, and they do not.
+std::vector<std::string> realClock() {
+    return std::getenv("LOGVANE_MEASURE_FAKE_CLOCK") ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{"LD_PRELOAD="};
+}
 
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -229,7 +240,7 @@ Resume measureResume(const std::string& binary, std::size_t n,
     Resume result;
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
-        PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+        PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path(), 25, 80, realClock());
         if (!program.waitForRow(24, "Press any key", kStepTimeout)) break;
         program.type("x");
         if (!program.waitForRow(22, "Initial Band Selection", kStepTimeout)) break;
@@ -333,6 +344,10 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
     }
     kill(tracer, SIGINT);
     waitpid(tracer, nullptr, 0);
+    // A copy to read by hand, when asked for.
+    if (const char* keep = std::getenv("LOGVANE_MEASURE_TRACE"))
+        std::filesystem::copy_file(tracePath, keep,
+                                   std::filesystem::copy_options::overwrite_existing);
 
     // Cut the trace at every read of a key from the terminal (descriptor 0).
     const std::vector<Call> calls = readTrace(tracePath);
@@ -394,6 +409,137 @@ double fsyncFloorMillis(const std::string& folder, bool frequency = false) {
     return millisSince(start);
 }
 
+// The edit floor (logvane_edit_floor, beside the benchmarks) on the log in `folder`: its
+// milliseconds, or 0 when it is not there.
+double editFloorMillis(const std::string& floorProgram, const std::string& folder) {
+    int out[2];
+    if (floorProgram.empty() || access(floorProgram.c_str(), X_OK) != 0 || pipe(out) != 0) return 0;
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        execl(floorProgram.c_str(), "logvane_edit_floor", folder.c_str(), nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    char text[64] = {};
+    std::size_t got = 0;
+    for (ssize_t n;
+         got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+        got += static_cast<std::size_t>(n);
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+    return std::atof(text);
+}
+
+struct EditFigures {
+    double millis = 0, floorMillis = 0;
+    std::optional<int> fsyncs, renames;  // counted by strace, when it is installed
+};
+
+// Edits contact 1 of a `n`-contact log `runs` times (its check, one way and back): the median
+// from the Y to the settled entry line, against the floor in the same folder between the
+// edits; then one more edit under strace for its syncs and renames.
+std::optional<EditFigures> measureEdit(const std::string& binary, const std::string& floorProgram,
+                                       std::size_t n, int runs) {
+    TempFolder folder("logvane-measure-edit");
+    writeLog(folder.path(), n, {});
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path(), 25, 80, realClock());
+    if (!program.waitForRow(24, "Press any key", kStepTimeout)) return std::nullopt;
+    program.type("x");
+    if (!program.waitForRow(22, "Initial Band Selection", kStepTimeout)) return std::nullopt;
+    program.type("80m\r");
+    const long long next = static_cast<long long>(n) + 1;
+    if (!program.waitFor([&] { return atEntryLine(program, next); }, Millis(60000)))
+        return std::nullopt;
+    const std::string tracePath = folder.path() + "/edit-trace";
+    // Opens contact 1, types its exchange with check `check`, and answers Y; the time from the
+    // Y until the entry line is back.
+    auto editOnce = [&](const char* check) -> std::optional<double> {
+        program.type(kUp);
+        if (!program.waitForRow(11, "Esc back", kStepTimeout)) return std::nullopt;
+        program.type("\x1bOH");  // Home, in the keypad's application mode
+        auto firstShown = [&] {
+            for (int row = 5; row <= 9; ++row)
+                if (const std::string text = program.screen().row(row);
+                    text.find(" K0A0 ") != std::string::npos ||
+                    text.find(" K0AA ") != std::string::npos)
+                    return true;
+            return false;
+        };
+        if (!program.waitFor(firstShown, kStepTimeout)) return std::nullopt;
+        program.type("\r");
+        if (!program.waitForRow(14, "Rcvd: # ", kStepTimeout)) return std::nullopt;
+        program.pump(Millis(20));
+        std::string keys;
+        for (int i = 0; i < 30; ++i) keys += kBackspace;
+        program.type(keys + "1 A K0AA " + check + " CT\r");
+        if (!program.waitForRow(15, "(Y/N) _", kStepTimeout)) return std::nullopt;
+        program.pump(Millis(20));
+        const auto start = Clock::now();
+        program.type("y");
+        if (!program.waitFor(
+                [&] {
+                    return atEntryLine(program, next) &&
+                           program.screen().row(11).find("Esc back") == std::string::npos;
+                },
+                Millis(30000)))
+            return std::nullopt;
+        return millisSince(start);
+    };
+    EditFigures figures;
+    std::vector<double> times, floors;
+    // The generated call ends in a digit, which an edit refuses: the first edit, not timed,
+    // gives it a letter, so that the timed ones change the check alone.
+    if (!editOnce("72")) return std::nullopt;
+    for (int i = 0; i < runs; ++i) {
+        const std::optional<double> took = editOnce(i % 2 ? "72" : "73");
+        if (!took) {
+            std::cerr << "the edit did not finish: row 14 " << program.screen().row(14)
+                      << ", row 15 " << program.screen().row(15) << "\n";
+            return std::nullopt;
+        }
+        times.push_back(*took);
+        floors.push_back(editFloorMillis(floorProgram, folder.path()));
+    }
+    figures.millis = median(times);
+    figures.floorMillis = median(floors);
+    if (access("/usr/bin/strace", X_OK) == 0) {
+        const pid_t tracer = fork();
+        if (tracer == 0) {
+            const std::string pid = std::to_string(program.pid());
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDERR_FILENO);
+            execl("/usr/bin/strace", "strace", "-f", "-qq", "-y", "-e",
+                  "trace=read,fsync,fdatasync,rename,renameat,renameat2", "-o", tracePath.c_str(),
+                  "-p", pid.c_str(), nullptr);
+            _exit(127);
+        }
+        program.waitFor([&] { return std::filesystem::exists(tracePath); }, Millis(5000));
+        program.pump(Millis(200));
+        const bool edited = editOnce(runs % 2 ? "72" : "73").has_value();
+        program.pump(Millis(100));
+        kill(tracer, SIGINT);
+        waitpid(tracer, nullptr, 0);
+        if (edited) {
+            // From the read of the Y on.
+            std::ifstream in(tracePath);
+            int fsyncs = 0, renames = 0;
+            for (std::string line; std::getline(in, line);) {
+                if (line.find("read(0<") != std::string::npos &&
+                    line.find("\"y\"") != std::string::npos)
+                    fsyncs = renames = 0;
+                fsyncs += line.find("fsync(") != std::string::npos;
+                renames += line.find("rename") != std::string::npos &&
+                           line.find("resumed>") == std::string::npos;
+            }
+            figures.fsyncs = fsyncs;
+            figures.renames = renames;
+        }
+    }
+    return figures;
+}
+
 }  // namespace
 
 struct Latency {
@@ -409,7 +555,7 @@ std::optional<Latency> measureLatency(const std::string& binary,
     std::vector<std::string> args = {binary, "--mute"};
     args.insert(args.end(), radioArgs.begin(), radioArgs.end());
     args.insert(args.end(), {"TEST", "0"});
-    PtyProgram program(args, folder.path());
+    PtyProgram program(args, folder.path(), 25, 80, realClock());
     std::string why;
     long long serial = reachEntryLine(program, why, bandKeys);
     if (serial != 1) {
@@ -494,16 +640,27 @@ void measureRadio(const std::string& binary) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--floor") return runFloor(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--make-log") {
+        writeLog(argv[3], static_cast<std::size_t>(std::atol(argv[2])), {});
+        return 0;
+    }
     if (argc == 3 && std::string(argv[2]) == "--radio-only") {
         measureRadio(argv[1]);
         return 0;
     }
-    std::string binary, callsPath = "/usr/share/hamradio-files/MASTER.SCP";
+    std::string binary, callsPath = "/usr/share/hamradio-files/MASTER.SCP", only;
+    // The edit's floor is built beside the benchmarks.
+    std::string editFloor =
+        std::filesystem::path(argv[0]).parent_path() / "../../bench/logvane_edit_floor";
     int runs = 5, idleSeconds = 60;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--calls" && i + 1 < argc)
             callsPath = argv[++i];
+        else if (arg == "--edit-floor" && i + 1 < argc)
+            editFloor = argv[++i];
+        else if (arg == "--only" && i + 1 < argc)
+            only = argv[++i];
         else if (arg == "--runs" && i + 1 < argc)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--idle-seconds" && i + 1 < argc)
@@ -533,52 +690,78 @@ int main(int argc, char** argv) {
         return std::string(buffer);
     };
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
+    auto wanted = [&](const char* part) { return only.empty() || only == part; };
 
-    const Resume small = measureResume(binary, 3000, calls, runs);
-    row("resume 3,000, band answer to main screen", text("%.1f ms", small.millis),
-        text("read + parse %.1f ms", small.floor.millis),
-        text("%.2fx", small.millis / std::max(small.floor.millis, 0.001)));
-    const Resume hundred = measureResume(binary, 100000, calls, runs);
-    const double ratio = hundred.millis / std::max(hundred.floor.millis, 0.001);
-    row("resume 100,000, band answer to main screen", text("%.1f ms", hundred.millis),
-        text("read + parse %.1f ms", hundred.floor.millis),
-        text("within 1.5x: %.2fx, %s", ratio, verdict(ratio <= 1.5)));
-    const Resume million = measureResume(binary, 1000000, calls, std::min(runs, 3));
-    row("resume 1,000,000", text("%.0f ms, %.0f MB", million.millis, million.peakKb / 1024.0),
-        text("%.0f ms, %.0f MB", million.floor.millis, million.floor.peakKb / 1024.0),
-        text("under 300 ms and 100 MB: %s",
-             verdict(million.millis < 300 && million.peakKb < 100 * 1024)));
-    // What a contact keeps at the main screen once the file's bytes are gone.
-    const double perContact =
-        static_cast<double>(million.residentKb - hundred.residentKb) * 1024 / 900000;
-    row("memory per contact (1,000,000 less 100,000)", text("%.0f bytes", perContact),
-        "36 bytes of fields", text("under 80: %s", verdict(perContact < 80)));
-    row("peak memory, 100,000 at the main screen", text("%.1f MB", hundred.peakKb / 1024.0),
-        text("reader %.1f MB", hundred.floor.peakKb / 1024.0),
-        text("under 20 MB: %s", verdict(hundred.peakKb < 20 * 1024)));
+    if (wanted("edit")) {
+        if (const std::optional<EditFigures> edit = measureEdit(binary, editFloor, 100000, 7)) {
+            const double editRatio = edit->millis / std::max(edit->floorMillis, 0.001);
+            row("edit of contact 1 of 100,000, Y to settled", text("%.1f ms", edit->millis),
+                text("replace log + state %.1f ms", edit->floorMillis),
+                edit->floorMillis > 0
+                    ? text("within 2x: %.2fx, %s", editRatio, verdict(editRatio <= 2))
+                    : std::string("no floor (logvane_edit_floor)"));
+            if (edit->fsyncs)
+                row("edit: syncs and renames",
+                    text("%d fsyncs, %d renames", *edit->fsyncs, *edit->renames),
+                    "4 fsyncs, 2 renames", "");
+        } else {
+            std::printf("edit: not measured\n");
+        }
+        if (only == "edit") return 0;
+    }
+    if (wanted("resume")) {
+        const Resume small = measureResume(binary, 3000, calls, runs);
+        row("resume 3,000, band answer to main screen", text("%.1f ms", small.millis),
+            text("read + parse %.1f ms", small.floor.millis),
+            text("%.2fx", small.millis / std::max(small.floor.millis, 0.001)));
+        const Resume hundred = measureResume(binary, 100000, calls, runs);
+        const double ratio = hundred.millis / std::max(hundred.floor.millis, 0.001);
+        row("resume 100,000, band answer to main screen", text("%.1f ms", hundred.millis),
+            text("read + parse %.1f ms", hundred.floor.millis),
+            text("within 1.5x: %.2fx, %s", ratio, verdict(ratio <= 1.5)));
+        const Resume million = measureResume(binary, 1000000, calls, std::min(runs, 3));
+        row("resume 1,000,000", text("%.0f ms, %.0f MB", million.millis, million.peakKb / 1024.0),
+            text("%.0f ms, %.0f MB", million.floor.millis, million.floor.peakKb / 1024.0),
+            text("under 300 ms and 100 MB: %s",
+                 verdict(million.millis < 300 && million.peakKb < 100 * 1024)));
+        // What a contact keeps at the main screen once the file's bytes are gone.
+        const double perContact =
+            static_cast<double>(million.residentKb - hundred.residentKb) * 1024 / 900000;
+        row("memory per contact (1,000,000 less 100,000)", text("%.0f bytes", perContact),
+            "36 bytes of fields", text("under 80: %s", verdict(perContact < 80)));
+        row("peak memory, 100,000 at the main screen", text("%.1f MB", hundred.peakKb / 1024.0),
+            text("reader %.1f MB", hundred.floor.peakKb / 1024.0),
+            text("under 20 MB: %s", verdict(hundred.peakKb < 20 * 1024)));
 
+        if (only == "resume") return 0;
+    }
+    // The commits go onto a log of 3,000 contacts, a contest's worth.
     TempFolder folder("logvane-measure");
-    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    writeLog(folder.path(), 3000, calls);
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path(), 25, 80, realClock());
     std::string why;
     long long serial = reachEntryLine(program, why);
-    if (serial != 1) {
+    if (serial != 3001) {
         std::cerr << "no entry line: " << why << "\n";
         return 1;
     }
 
     program.pump(Millis(200));
-    const double cpuBefore = cpuSeconds(program.pid());
-    const long switchesBefore = contextSwitches(program.pid());
-    const auto idleStart = Clock::now();
-    program.waitFor([] { return false; }, Millis(idleSeconds * 1000));
-    const double idleFor = millisSince(idleStart) / 1000;
-    const double idle = (cpuSeconds(program.pid()) - cpuBefore) / idleFor;
-    const long wakeUps = contextSwitches(program.pid()) - switchesBefore;
-    row(text("idle wake-ups at the entry line, %d s", idleSeconds),
-        text("%ld (%.3f a second)", wakeUps, static_cast<double>(wakeUps) / idleFor),
-        text("the clock's %d", idleSeconds / 60),
-        text("only the clock's: %s", verdict(wakeUps <= idleSeconds / 60 + 1)));
-    row("idle CPU at the entry line", text("%.3f%% of a core", idle * 100), "", "under 1%");
+    if (wanted("idle")) {
+        const double cpuBefore = cpuSeconds(program.pid());
+        const long switchesBefore = contextSwitches(program.pid());
+        const auto idleStart = Clock::now();
+        program.waitFor([] { return false; }, Millis(idleSeconds * 1000));
+        const double idleFor = millisSince(idleStart) / 1000;
+        const double idle = (cpuSeconds(program.pid()) - cpuBefore) / idleFor;
+        const long wakeUps = contextSwitches(program.pid()) - switchesBefore;
+        row(text("idle wake-ups at the entry line, %d s", idleSeconds),
+            text("%ld (%.3f a second)", wakeUps, static_cast<double>(wakeUps) / idleFor),
+            text("the clock's %d", idleSeconds / 60),
+            text("only the clock's: %s", verdict(wakeUps <= idleSeconds / 60 + 1)));
+        row("idle CPU at the entry line", text("%.3f%% of a core", idle * 100), "", "under 1%");
+        if (only == "idle") return 0;
+    }
 
     ContactStream contacts(5);
     std::vector<double> latencies, floors, charBytes, charCells, commitBytes, commitCells;

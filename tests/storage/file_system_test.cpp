@@ -215,9 +215,9 @@ TEST(DurableWrites, TheTemporaryIsNeverOneThatWasThere) {
     EXPECT_EQ(dir.read("LOG"), kNew);
     // A name that is taken already (EEXIST from the exclusive create) is passed over.
     FaultyFileSystem fs;
-    fs.failCall(3, EEXIST);  // lstat, stat, then the temporary's open
+    fs.failCall(2, EEXIST);  // the lstat, then the temporary's open
     ASSERT_FALSE(replaceDurably(fs, "LOG", kOld));
-    EXPECT_EQ(fs.callNames().at(2), "open");
+    EXPECT_EQ(fs.callNames().at(1), "open");
     EXPECT_EQ(dir.read("LOG"), kOld);
     // Leftovers are this program's regular files only: the FIFO and the link stay.
     dir.write("LOG.logvane-tmp.abc123", "HALF");

@@ -146,10 +146,10 @@ std::string noteOfADeletion(const TempDir& dir) {
     const Pair removed = newPairs()[1];
     FaultyFileSystem counting;
     EXPECT_FALSE(changeTo(counting, removed).run());
+    // The note is written in place: the first rename is the log's.
     int logRename = 0;
-    for (int i = 0, renames = 0; i < counting.calls() && logRename == 0; ++i)
-        if (counting.callNames()[static_cast<std::size_t>(i)] == "rename" && ++renames == 2)
-            logRename = i + 1;
+    for (int i = 0; i < counting.calls() && logRename == 0; ++i)
+        if (counting.callNames()[static_cast<std::size_t>(i)] == "rename") logRename = i + 1;
     writeOld(dir);
     FaultyFileSystem files;
     LogReplacement replacement = changeTo(files, removed);

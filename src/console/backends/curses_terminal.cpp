@@ -182,6 +182,10 @@ struct CursesTerminal::State {
     std::optional<ScreenModel> last;  // what the program last presented, for repaints
     bool noticeShown = false;
     int paintedRows = 0;  // the terminal's rows at the last paint
+    // What stdscr holds since the last paint, so that only rows that changed are set again
+    // (ncurses compares them all the same; setting every cell each time cost most of a key).
+    std::optional<ScreenModel> painted;
+    int paintedColumns = 0;
     bool restored = false;
     std::vector<int> wakeDescriptors;  // radio and keyer news
     // ncurses writes an update in several pieces; they are gathered here and sent in one write.
@@ -255,6 +259,7 @@ struct CursesTerminal::State {
     void paint(const ScreenModel& model) {
         int height = 0, width = 0;
         getmaxyx(stdscr, height, width);
+        const int rowsBefore = paintedRows;
         paintedRows = height;
         if (height < kSmallestRows || width < kScreenColumns) {
             std::string notice = "Logvane needs a terminal of at least 80 x 24; this one is " +
@@ -264,6 +269,7 @@ struct CursesTerminal::State {
             mvwaddstr(stdscr, 0, 0, notice.c_str());
             wmove(stdscr, 0, 0);
             noticeShown = true;
+            painted.reset();
             wnoutrefresh(stdscr);
             update();
             return;
@@ -272,7 +278,10 @@ struct CursesTerminal::State {
             werase(stdscr);
             noticeShown = false;
         }
+        const bool whole = !painted || painted->rows() != model.rows() || paintedColumns != width ||
+                           rowsBefore != height;
         for (int row = 1; row <= std::min(model.rows(), height); ++row) {
+            if (!whole && sameRow(model, *painted, row)) continue;
             if (utf8) {
                 cchar_t line[kScreenColumns];
                 for (int column = 1; column <= kScreenColumns; ++column) {
@@ -298,8 +307,16 @@ struct CursesTerminal::State {
             }
         }
         wmove(stdscr, std::min(model.cursorRow, height) - 1, model.cursorColumn - 1);
+        painted = model;
+        paintedColumns = width;
         wnoutrefresh(stdscr);
         update();
+    }
+
+    static bool sameRow(const ScreenModel& a, const ScreenModel& b, int row) {
+        for (int column = 1; column <= kScreenColumns; ++column)
+            if (!(a.at(row, column) == b.at(row, column))) return false;
+        return true;
     }
 
     [[noreturn]] void closed(int signal) {
@@ -413,6 +430,8 @@ std::optional<Key> CursesTerminal::readKey(std::chrono::milliseconds timeout) {
             readable = false;
             if (status == KEY_CODE_YES && ch == KEY_RESIZE) {
                 const int rowsBefore = state_->paintedRows;
+                // The resize may have cut or blanked what stdscr held.
+                state_->painted.reset();
                 if (state_->last) state_->paint(*state_->last);
                 // Rows gained or lost: the program fits the model to them at its next step.
                 if (state_->last &&
