@@ -31,6 +31,7 @@ void SerialClaim::start(const QsoLog& own, const StationNetwork& network) {
     const std::string path = sentSerialFileName(logName_);
     SentSerialsRead read = readSentSerials(files_, path);
     sent_ = std::move(read.serials);
+    countHighest();
     // A damaged line or a stopped write is left out, so that the next line appended is whole.
     std::optional<IoError> error = read.error;
     if (!error && !read.clean()) error = rewriteSentSerials(files_, path, sent_);
@@ -44,13 +45,12 @@ std::uint64_t SerialClaim::serialOf(std::size_t number) const {
     return found == sent_.end() ? number : static_cast<std::uint64_t>(found->second.serial);
 }
 
-std::uint64_t SerialClaim::highestKnown() const {
-    std::uint64_t highest = 0;
+void SerialClaim::countHighest() {
+    // Never lowered: a serial sent stays sent, even when its contact is deleted afterwards.
     if (own_)
-        for (std::size_t n = 1; n <= own_->size(); ++n) highest = std::max(highest, serialOf(n));
+        for (std::size_t n = 1; n <= own_->size(); ++n) highest_ = std::max(highest_, serialOf(n));
     if (network_)
-        for (const NetworkRecord& r : network_->others()) highest = std::max(highest, r.serial);
-    return highest;
+        for (const NetworkRecord& r : network_->others()) highest_ = std::max(highest_, r.serial);
 }
 
 void SerialClaim::choose() {
@@ -80,11 +80,14 @@ std::optional<IoError> SerialClaim::committed(std::size_t number) {
                                                         static_cast<long long>(number), current_))
         return error;
     sent_[static_cast<long long>(number)] = current_;
+    highest_ = std::max(highest_, static_cast<std::uint64_t>(current_.serial));
     choose();
     return std::nullopt;
 }
 
 void SerialClaim::news(const NetworkNews& news) {
+    // Looked at each step: only records, which come seldom, cost a count of the log.
+    if (!news.received.empty()) countHighest();
     asked_ -= std::min(asked_, news.claimed.size());
     bool markChanged = false;
     for (std::uint64_t claimed : news.claimed) {

@@ -54,7 +54,9 @@ class SerialClaim {
     void stop() { drawing_ = false; }
 
   private:
-    std::uint64_t highestKnown() const;
+    // The highest serial any node is known to have sent, counted again when records come.
+    std::uint64_t highestKnown() const { return highest_; }
+    void countHighest();
     void choose();
     void askAhead();
     void sayTwice();
@@ -72,6 +74,7 @@ class SerialClaim {
     std::deque<std::uint64_t> ready_;  // claimed for this node, not yet used
     std::size_t asked_ = 0;            // claims asked for and not yet answered
     SentSerial current_;
+    std::uint64_t highest_ = 0;
     bool given_ = false;
     std::set<std::uint64_t> saidTwice_;
     bool clockSaid_ = false;

@@ -91,7 +91,8 @@ std::vector<std::string> StationNode::ownLines() const {
 }
 
 std::vector<ReceivedRecord> StationNode::received() const {
-    // Each line: the stream's sequence, "LOGVANE1", the log, the node, its number, the line.
+    // Each line: the stream's sequence, "LOGVANE1", the log, the node, its number, the line
+    // (51 characters), then the serial it was sent.
     std::vector<ReceivedRecord> records;
     const std::string bytes = readBytes(folder_ + "/TEST.NET");
     for (std::size_t at = 0; at < bytes.size();) {
@@ -109,7 +110,7 @@ std::vector<ReceivedRecord> StationNode::received() const {
         if (words.size() != 5 || from == std::string::npos) continue;
         records.push_back({std::strtoull(words[0].c_str(), nullptr, 10), words[3],
                            static_cast<std::size_t>(std::atol(words[4].c_str())),
-                           line.substr(from)});
+                           line.substr(from, 51)});
     }
     return records;
 }

@@ -268,6 +268,7 @@ void NatsNetwork::Shared::run() {
     const std::string stream = stationStreamName(settings.stationLog);
     const std::string subject = "logvane." + stream + ".records";
     SteadyClock::time_point nextOpen = SteadyClock::now();
+    SteadyClock::time_point nextClaim = nextOpen;
     while (!stopping) {
         if (!c.connection) {
             if (SteadyClock::now() < nextOpen) {
@@ -313,7 +314,7 @@ void NatsNetwork::Shared::run() {
             signalNews();
         }
         // Claims before reading: a serial asked for is wanted before the next contact.
-        while (!claims.empty() && !stopping && !failed) {
+        while (!claims.empty() && !stopping && !failed && SteadyClock::now() >= nextClaim) {
             const std::uint64_t above = claims.front();
             lock.unlock();
             std::string reason;
@@ -325,8 +326,16 @@ void NatsNetwork::Shared::run() {
                 reason = "serial bucket: " + statusText(s);
             lock.lock();
             if (!claim) {
-                problem(reason);
-                failed = true;
+                if (natsConnection_Status(c.connection) != NATS_CONN_STATUS_CONNECTED) {
+                    problem(reason);
+                    failed = true;
+                    break;
+                }
+                // The bucket refuses while the server answers: the records go on flowing, the
+                // claim is tried again later and the node's serials stay unconfirmed meanwhile.
+                news.problem = reason;
+                signalNews();
+                nextClaim = SteadyClock::now() + kRetryPeriod;
                 break;
             }
             claims.pop_front();
@@ -337,7 +346,8 @@ void NatsNetwork::Shared::run() {
         }
         // Read what the stream has, a batch at a time, so that publishing gets its turn.
         for (int i = 0; i < 500 && !stopping && !failed; ++i) {
-            const int waitMs = outgoing.empty() && claims.empty() ? 100 : 0;
+            const bool claimDue = !claims.empty() && SteadyClock::now() >= nextClaim;
+            const int waitMs = outgoing.empty() && !claimDue ? 100 : 0;
             lock.unlock();
             natsMsg* msg = nullptr;
             const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, waitMs);
