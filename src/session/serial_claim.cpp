@@ -68,9 +68,9 @@ void SerialClaim::choose() {
 }
 
 void SerialClaim::askAhead() {
-    // One claim ready beyond the current serial, and one for the current serial while it is
-    // only a guess.
-    const std::size_t wanted = current_.confirmed ? 1 : 2;
+    // Two claims ready beyond the current serial, so a server slow by a contact or so is never
+    // seen; and one for the current serial while it is only a guess.
+    const std::size_t wanted = current_.confirmed ? 2 : 3;
     const std::uint64_t above = highestKnown();
     for (; ready_.size() + asked_ < wanted; ++asked_) link_.claimSerial(above);
 }

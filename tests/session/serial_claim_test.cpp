@@ -65,13 +65,13 @@ TEST(SerialClaim, ClaimedWhileTheServerAnswersMarkedWhileItIsGoneAndSerialsSentT
     n.link.deliver(otherNode(1, "W1AW", 6), "MULT-1");
     n.steer = [&] {
         // Gone once the first contact's serial is used and the next claim asked for; back after
-        // the third contact.
+        // the fourth contact.
         const std::size_t commits = n.r.commits.size();
-        if (n.link.claimsAsked.size() >= 3 && commits < 3) n.link.connected = false;
-        if (commits >= 3 && !n.link.connected) {
+        if (n.link.claimsAsked.size() >= 4 && commits < 4) n.link.connected = false;
+        if (commits >= 4 && !n.link.connected) {
             n.link.connected = true;
-            // The other node was cut off too, and took 9 as well.
-            n.link.deliver(otherNode(2, "N2BB", 9), "MULT-2");
+            // The other node was cut off too, and took 10 as well.
+            n.link.deliver(otherNode(2, "N2BB", 10), "MULT-2");
         }
     };
     std::vector<std::string> sendLines;  // each serial shown, "?" after an unconfirmed one
@@ -88,23 +88,26 @@ TEST(SerialClaim, ClaimedWhileTheServerAnswersMarkedWhileItIsGoneAndSerialsSentT
                           "<wait 100>1 a k1abc 11 ct<ret>y<wait 100>"
                           "2 a k2abc 22 ct<ret>y<wait 100>"
                           "3 a k3abc 33 ct<ret>y<wait 100>"
-                          "4 a k4abc 44 ct<ret>y<wait 100>");
-    ASSERT_EQ(n.r.commits.size(), 4u) << n.r.dump();
+                          "4 a k4abc 44 ct<ret>y<wait 100>"
+                          "5 a k5abc 55 ct<ret>y<wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 5u) << n.r.dump();
     // The claims go on where the other node's stopped (a first guess made before anything was
-    // heard gives way to the claim before the screen shows it); offline the node goes on from
-    // the highest it knows, marked; its next guess is confirmed once the server is back.
-    const std::vector<std::string> expected = {"0007", "0008", "0009?", "0010", "0011"};
+    // heard gives way to the claim before the screen shows it); two claims ahead carry the node
+    // through two contacts offline, then it goes on from the highest it knows, marked; its next
+    // guess is confirmed once the server is back (the screen may show that guess marked first).
+    std::erase(sendLines, "0011?");
+    const std::vector<std::string> expected = {"0007", "0008", "0009", "0010?", "0011", "0012"};
     EXPECT_EQ(sendLines, expected) << n.r.dump();
     EXPECT_EQ(n.r.dir.read("TEST.SNT"),
-              "0001,0007,C\r\n0002,0008,C\r\n0003,0009,U\r\n0004,0010,C\r\n");
+              "0001,0007,C\r\n0002,0008,C\r\n0003,0009,C\r\n0004,0010,U\r\n0005,0011,C\r\n");
     // The other nodes learn each serial with its contact.
     EXPECT_TRUE(n.payloadOf("RUN-1").ends_with(" 7")) << n.payloadOf("RUN-1");
-    EXPECT_TRUE(n.payloadOf("RUN-3").ends_with(" 9")) << n.payloadOf("RUN-3");
-    EXPECT_NE(n.r.s->screen().rowText(13).find("Serial 0009 sent by MULT and RUN"),
+    EXPECT_TRUE(n.payloadOf("RUN-4").ends_with(" 10")) << n.payloadOf("RUN-4");
+    EXPECT_NE(n.r.s->screen().rowText(13).find("Serial 0010 sent by MULT and RUN"),
               std::string::npos)
         << n.r.dump();
     // The log's own lines are as without the network; the printer would carry the serial sent.
-    EXPECT_EQ(n.r.dir.read("TEST").size(), 4u * 53u);
+    EXPECT_EQ(n.r.dir.read("TEST").size(), 5u * 53u);
 }
 
 TEST(SerialClaim, ARestartedNodeKeepsItsSerialsAndNeverSendsOneAgainOffline) {

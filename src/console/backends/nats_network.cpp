@@ -347,7 +347,8 @@ void NatsNetwork::Shared::run() {
         // Read what the stream has, a batch at a time, so that publishing gets its turn.
         for (int i = 0; i < 500 && !stopping && !failed; ++i) {
             const bool claimDue = !claims.empty() && SteadyClock::now() >= nextClaim;
-            const int waitMs = outgoing.empty() && !claimDue ? 100 : 0;
+            // Short enough that a claim asked for meanwhile is made within a blink.
+            const int waitMs = outgoing.empty() && !claimDue ? 40 : 0;
             lock.unlock();
             natsMsg* msg = nullptr;
             const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, waitMs);
