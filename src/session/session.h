@@ -23,6 +23,7 @@
 #include "session/serial_claim.h"
 #include "session/startup.h"
 #include "session/station_network.h"
+#include "session/station_view.h"
 #include "session/worked_before.h"
 #include "storage/loader.h"
 
@@ -109,6 +110,8 @@ class Session {
     std::optional<StationNetwork> network_;
     // The station's one serial sequence, with the network.
     std::optional<SerialClaim> serials_;
+    // What the screen shows of the station's contacts, when there is a network.
+    std::optional<StationView> station_;
     std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;

@@ -44,6 +44,11 @@ class StationNetwork {
     // The other nodes' contacts, in the order the stream gave them.
     const std::vector<NetworkRecord>& others() const { return others_.records(); }
     std::size_t refused() const { return refused_; }
+    // Called with each record of another node once it is kept: new, or in place of the one
+    // that node had under its number.
+    void onRecord(std::function<void(const NetworkRecord&)> listener) {
+        listener_ = std::move(listener);
+    }
     bool connected() const { return connected_; }
 
   private:
@@ -70,6 +75,7 @@ class StationNetwork {
     std::string shown_;
     std::function<std::uint64_t(std::size_t)> serialOf_;
     std::function<void(const NetworkNews&)> onNews_;
+    std::function<void(const NetworkRecord&)> listener_;
 };
 
 }  // namespace logvane

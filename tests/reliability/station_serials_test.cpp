@@ -63,29 +63,33 @@ struct Node {
 };
 
 // Reads the Send line, logs the next contact and checks the node wrote down what it showed.
-bool logOne(Node& n) {
+// With `claimed` the operator waits for the serial to lose its mark first, as the server
+// answers.
+bool logOne(Node& n, bool claimed) {
     PtyProgram& program = n.node.program();
     std::string why;
     if (!held(program.waitForRow(14, "Send: # ", kStepTimeout), n.node.name() + ": no Send line",
               &program))
         return false;
+    if (claimed)
+        held(program.waitFor([&] { return program.screen().row(14)[0] == ' '; }, kArrival),
+             n.node.name() + "'s serial stayed unconfirmed with the server up", &program);
     const std::string row = program.screen().row(14);
     const long long serial = std::stoll(row.substr(row.find("Send: # ") + 8, 6));
     const bool marked = row[0] == '?';
     if (!held(n.node.log(stationContact(n.index, n.next++), why), why, &program)) return false;
+    // A marked guess may give way to a claim that comes before the first key is read.
     const std::map<long long, char> sent = sentSerials(n.node);
     const auto found = sent.find(serial);
-    // A marked guess may still be confirmed: the server gave this node that very number.
-    held(found != sent.end() && (marked || found->second == 'C'),
-         n.node.name() + " showed " + std::to_string(serial) + (marked ? " marked" : "") +
-             " but wrote down otherwise",
+    held(marked || (found != sent.end() && found->second == 'C'),
+         n.node.name() + " showed " + std::to_string(serial) + " but wrote down otherwise",
          &program);
     return true;
 }
 
-bool turns(Node& a, Node& b, int count) {
+bool turns(Node& a, Node& b, int count, bool claimed) {
     for (int i = 0; i < count; ++i)
-        if (!logOne(a) || !logOne(b)) return false;
+        if (!logOne(a, claimed) || !logOne(b, claimed)) return false;
     return true;
 }
 
@@ -104,7 +108,7 @@ void serials(const std::string& binary) {
                  both, [&] { return node->program().screen().row(14)[0] == ' '; }, kArrival),
              node->name() + "'s first serial was never confirmed", &node->program());
 
-    if (!turns(a, b, 5)) return;
+    if (!turns(a, b, 5, true)) return;
     std::map<long long, char> runSent = sentSerials(run), multSent = sentSerials(mult);
     for (const auto& [serial, mark] : runSent) {
         expect(mark == 'C', "RUN sent " + std::to_string(serial) + " unconfirmed, server up");
@@ -115,7 +119,7 @@ void serials(const std::string& binary) {
 
     // Killed: both go on, and once their claims ahead are used they mark what they take.
     server.kill();
-    if (!turns(a, b, 4)) return;
+    if (!turns(a, b, 4, false)) return;
     runSent = sentSerials(run);
     multSent = sentSerials(mult);
     const auto unconfirmed = [](const std::map<long long, char>& sent) {
@@ -152,7 +156,7 @@ void serials(const std::string& binary) {
         held(waitForAll(
                  both, [&] { return node->program().screen().row(14)[0] == ' '; }, kArrival),
              node->name() + " claimed no serial after the server came back", &node->program());
-    if (!turns(a, b, 1)) return;
+    if (!turns(a, b, 1, true)) return;
     expect(sentSerials(run).rbegin()->second == 'C' && sentSerials(mult).rbegin()->second == 'C',
            "the contacts after the server came back were not sent claimed serials");
     std::printf(
