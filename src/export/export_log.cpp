@@ -200,6 +200,23 @@ std::string contactPlace(const ExportLog& log, const ExportContact& contact) {
     return "node " + log.nodes[contact.node] + " " + line;
 }
 
+void applySentSerials(ExportLog& log, const std::string& path, const SentSerialsRead& read) {
+    if (read.error) {
+        log.notes.push_back(read.error->message() + "; each contact's line number is its serial");
+        return;
+    }
+    if (read.damagedLines > 0 || read.unfinishedLine)
+        log.notes.push_back(
+            path + ": " + std::to_string(read.damagedLines + (read.unfinishedLine ? 1 : 0)) +
+            " damaged line(s) skipped; those contacts' line number is their serial");
+    for (ExportContact& contact : log.contacts) {
+        if (contact.node != 0) continue;
+        const auto found = read.serials.find(contact.serial);
+        if (found != read.serials.end() && found->second.serial != contact.serial)
+            contact.sent = static_cast<std::int32_t>(found->second.serial);
+    }
+}
+
 std::string nodeLabel(const ExportLog& log, std::size_t node) {
     if (node < log.nodes.size() && !log.nodes[node].empty()) return log.nodes[node];
     return "this log";
@@ -246,6 +263,8 @@ void mergeStation(ExportLog& log, const std::string& ownNode,
             ExportContact& contact = nodeLog.contacts[i];
             const auto note = nodeLog.timeNotes.find(contactKey(contact));
             contact.serial = static_cast<std::int32_t>(records[i]->number);
+            if (records[i]->serial != records[i]->number)
+                contact.sent = static_cast<std::int32_t>(records[i]->serial);
             contact.node = index;
             if (note != nodeLog.timeNotes.end())
                 log.timeNotes.emplace(contactKey(contact), std::move(note->second));

@@ -14,13 +14,17 @@
 #include "contest/rules.h"
 #include "storage/frequency_file.h"
 #include "storage/network_file.h"
+#include "storage/sent_serials.h"
 #include "storage/state_file.h"
 
 namespace logvane {
 
 // Kept for every contact of the log: small, with the rare time note held by the log instead.
 struct ExportContact {
-    std::int32_t serial = 0;       // the line number: the serial number that was sent
+    std::int32_t serial = 0;  // the line number: the serial number that was sent
+    // The serial sent where a station's shared sequence made it another than the line's
+    // number; 0: the line number.
+    std::int32_t sent = 0;
     std::int64_t frequencyHz = 0;  // from the frequency file; 0: unknown, the band edge is used
     std::int64_t offBandHz = 0;    // a frequency file line off the contact's band; 0: none
     PlacedMoment when;
@@ -57,6 +61,11 @@ ExportLog buildExportLog(const std::string& logName, const std::vector<std::stri
 ExportLog buildExportLog(const std::string& logName, std::string_view bytes,
                          const StateFileItems& state, const SectionTable& sections, Date firstDay);
 
+// The serial the contact was sent.
+inline std::int32_t sentSerial(const ExportContact& contact) {
+    return contact.sent ? contact.sent : contact.serial;
+}
+
 // A contact's key among the station's: its serial, and its node above that.
 inline long long contactKey(const ExportContact& contact) {
     return static_cast<long long>(contact.node) << 32 | contact.serial;
@@ -89,6 +98,10 @@ constexpr std::size_t kMaxNodes = 255;
 void mergeStation(ExportLog& log, const std::string& ownNode,
                   const std::vector<NetworkRecord>& others, const std::string& sideFile,
                   const SectionTable& sections, Date firstDay);
+
+// Gives the log's own contacts the serials the node's sent-serial file (as read from `path`)
+// says they were sent; notes (for stderr) what was damaged. A missing file says nothing.
+void applySentSerials(ExportLog& log, const std::string& path, const SentSerialsRead& read);
 
 // The time note of a contact, empty when its time fit the rule.
 const std::string& timeNote(const ExportLog& log, const ExportContact& contact);

@@ -90,10 +90,10 @@ void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
                  " kHz, off the contact's band of " + kBandTable[contact.band].mhz +
                  " MHz: the band or the frequency is wrong");
         if (!log.nodes.empty()) {
-            const auto [first, isFirst] = firstWithSerial.emplace(contact.serial, i);
+            const auto [first, isFirst] = firstWithSerial.emplace(sentSerial(contact), i);
             if (!isFirst) {
                 const ExportContact& earlier = log.contacts[first->second];
-                find("serial " + std::to_string(contact.serial) + " was sent twice: also at " +
+                find("serial " + std::to_string(sentSerial(contact)) + " was sent twice: also at " +
                      contactPlace(log, earlier) + " (" + trim(earlier.record.callsign()) + ")");
             }
         }

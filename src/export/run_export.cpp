@@ -240,6 +240,9 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     const FrequencyFileRead frequencies =
         readFrequencyFile(files, frequencyName, static_cast<long long>(log.contacts.size()));
     applyFrequencies(log, frequencyName, frequencies);
+    // With a station's shared sequence a contact's serial is not its line number.
+    const std::string sentName = sentSerialFileName(logName);
+    applySentSerials(log, sentName, readSentSerials(files, sentName));
     if (options.command == ExportCommand::kCabrillo || options.command == ExportCommand::kAdif) {
         // The radio's modes say which contest this was; a --mode that differs is a mistake.
         const std::string logMode = agreedMode(log, frequencies.frequencies);

@@ -69,12 +69,12 @@ void StationNetwork::committed(const QsoLog& own) {
         const std::uint64_t now = recordHash(own.at(n));
         if (now == sent_[n - 1]) continue;
         sent_[n - 1] = now;
-        publishChange(n, networkEditPayload(stationLog_, node_, n, own.at(n)));
+        publishChange(n, networkEditPayload(stationLog_, node_, n, own.at(n), serialOf(n)));
     }
     for (std::size_t n = sent_.size() + 1; n <= own.size(); ++n) {
         const std::uint64_t hash = recordHash(own.at(n));
         sent_.push_back(hash);
-        const std::string payload = networkPayload(stationLog_, node_, n, own.at(n));
+        const std::string payload = networkPayload(stationLog_, node_, n, own.at(n), serialOf(n));
         if (n <= firstSent_.size()) {
             // Logged in the place of a deleted contact: the plain id is the deleted one's.
             publishChange(n, payload);
@@ -90,6 +90,12 @@ void StationNetwork::publishChange(std::size_t number, std::string payload) {
                    std::move(payload)});
 }
 
+void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                                std::function<void(const NetworkNews&)> onNews) {
+    serialOf_ = std::move(serialOf);
+    onNews_ = std::move(onNews);
+}
+
 bool StationNetwork::workedElsewhere(std::string_view callsign) const {
     auto found = calls_.find(trim(callsign));
     return found != calls_.end() && found->second > 0;
@@ -101,6 +107,7 @@ void StationNetwork::takeNews() {
     connected_ = news.connected;
     for (const IncomingRecord& incoming : news.received) take(incoming);
     showCell();
+    if (onNews_) onNews_(news);
 }
 
 void StationNetwork::take(const IncomingRecord& incoming) {

@@ -37,6 +37,10 @@ class StationNetwork {
     // changed since the last call is published, a new contact as a contact, a contact that
     // differs as an edit, and one no longer there as a deletion.
     void committed(const QsoLog& own);
+    // Before start: the serial each own record was sent (by its number), and who hears the rest
+    // of the link's news once the records in it are taken.
+    void setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                    std::function<void(const NetworkNews&)> onNews);
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
@@ -56,6 +60,8 @@ class StationNetwork {
     void note(const std::string& text);
     void showCell();
     void publishChange(std::size_t number, std::string payload);
+    // The serial own record `number` was sent, 0 when it is its number.
+    std::uint64_t serialOf(std::size_t number) const { return serialOf_ ? serialOf_(number) : 0; }
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -76,6 +82,8 @@ class StationNetwork {
     bool live_ = false;
     int row_ = 1, column_ = 1;
     std::string shown_;
+    std::function<std::uint64_t(std::size_t)> serialOf_;
+    std::function<void(const NetworkNews&)> onNews_;
     std::function<void(const NetworkRecord&)> listener_;
 };
 

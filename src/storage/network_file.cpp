@@ -66,6 +66,10 @@ bool networkIdFits(std::string_view id, const NetworkRecord& record) {
 
 namespace {
 
+std::string serialSuffix(std::uint64_t serial) {
+    return serial ? " " + std::to_string(serial) : std::string();
+}
+
 std::string payloadHead(const std::string& stationLog, const std::string& node,
                         std::size_t number) {
     return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) + " ";
@@ -74,13 +78,14 @@ std::string payloadHead(const std::string& stationLog, const std::string& node,
 }  // namespace
 
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record) {
-    return payloadHead(stationLog, node, number) + formatLogLine(record);
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial) {
+    return payloadHead(stationLog, node, number) + formatLogLine(record) + serialSuffix(serial);
 }
 
 std::string networkEditPayload(const std::string& stationLog, const std::string& node,
-                               std::size_t number, const QsoRecord& record) {
-    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " + formatLogLine(record);
+                               std::size_t number, const QsoRecord& record, std::uint64_t serial) {
+    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " +
+           formatLogLine(record) + serialSuffix(serial);
 }
 
 std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
@@ -100,16 +105,23 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
         result.change = NetworkChange::kDelete;
         return result;
     }
-    // A log line is exactly its length, so an edit's word before it cannot be taken for one.
-    if (payload.size() == kEdit.size() + 1 + kLogLineLength && payload.starts_with(kEdit) &&
+    // A log line's band mark is followed by a blank, never by a second word: "EDIT " names
+    // the kind.
+    if (payload.size() > kEdit.size() + kLogLineLength && payload.starts_with(kEdit) &&
         payload[kEdit.size()] == ' ') {
         result.change = NetworkChange::kEdit;
         payload.remove_prefix(kEdit.size() + 1);
     }
-    if (payload.size() != kLogLineLength) return std::nullopt;
+    std::optional<std::uint64_t> serial = n;
+    if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
+        serial = number(payload.substr(kLogLineLength + 1), 9);
+        payload = payload.substr(0, kLogLineLength);
+    }
+    if (!serial || payload.size() != kLogLineLength) return std::nullopt;
     // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
     for (char c : payload)
         if (c < 0x20 || c > 0x7e) return std::nullopt;
+    result.serial = *serial;
     result.record = parseLogLine(payload).record;
     if (trim(result.record.callsign()).empty()) return std::nullopt;
     return result;

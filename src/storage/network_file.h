@@ -29,12 +29,15 @@ std::string networkFileName(const std::string& logName);
 // contact as it is now), or it was deleted (the last contact of that node's log).
 enum class NetworkChange { kContact, kEdit, kDelete };
 
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE" for a contact,
-// "... NUMBER EDIT LOGLINE" for an edit and "... NUMBER DELETE" for a deletion.
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL" for a contact,
+// "... NUMBER EDIT LOGLINE SERIAL" for an edit and "... NUMBER DELETE" for a deletion; SERIAL
+// is the serial the contact was sent, left out when it is 0 (and in payloads of older
+// versions), when the contact's number is its serial.
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record);
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
 std::string networkEditPayload(const std::string& stationLog, const std::string& node,
-                               std::size_t number, const QsoRecord& record);
+                               std::size_t number, const QsoRecord& record,
+                               std::uint64_t serial = 0);
 std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
                                  std::size_t number);
 
@@ -43,6 +46,7 @@ struct NetworkRecord {
     std::size_t number = 0;
     QsoRecord record;  // blank for a deletion
     NetworkChange change = NetworkChange::kContact;
+    std::uint64_t serial = 0;  // the serial sent to the contact
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
 // `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).

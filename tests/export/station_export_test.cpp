@@ -148,5 +148,41 @@ TEST(StationExport, TheReportCountsTheContactsPerNode) {
     EXPECT_EQ(dir.read("OWN.html").find("id=\"nodes\""), std::string::npos);
 }
 
+TEST(StationExport, TheSerialsOfTheStationsSharedSequenceAreWrittenAndOneSentTwiceIsNamed) {
+    TempDir dir;
+    writeStation(dir);
+    // RUN was sent 1, 3 and 5 by the station's server; MULT 2, 4 and, while the server was
+    // away, 5 again.
+    dir.write("TEST.SNT", "0001,0001,C\r\n0002,0003,C\r\n0003,0005,U\r\n");
+    auto contact = [](std::string_view band, std::string_view mark, std::string_view utc,
+                      std::string_view number, std::string_view call, std::string_view section) {
+        return makeRecord(band, mark, utc, number, "A", call, "71", section);
+    };
+    dir.write(
+        "TEST.NET",
+        "1 " +
+            networkPayload("TEST", "MULT", 1, contact("*7", "+2101", "2101", "0003", "W1AW", "ME"),
+                           2) +
+            "\r\n2 " +
+            networkPayload("TEST", "MULT", 2, contact("", "", "2104", "0009", "K2AA", "WNY"), 4) +
+            "\r\n3 " +
+            networkEditPayload("TEST", "MULT", 2, contact("", "", "2104", "0009", "K2AB", "WNY"),
+                               4) +
+            "\r\n4 " +
+            networkPayload("TEST", "MULT", 3, contact("", "", "2112", "0015", "VE3ZZ", "ON"), 5) +
+            "\r\n");
+    const auto cabrillo =
+        runExportWith({"cabrillo", "TEST", "--start", "2026-11-07", "--mode", "CW"});
+    EXPECT_EQ(cabrillo.status, 0) << cabrillo.err;
+    std::vector<std::string> serials;
+    for (const std::string& line : lines(cabrillo.out, "\r\n"))
+        if (line.starts_with("QSO:")) serials.push_back(line.substr(41, 4) + line.substr(55, 6));
+    EXPECT_EQ(serials, (std::vector<std::string>{"   1K1ABC ", "   2W1AW  ", "   3W9XYZ ",
+                                                 "   4K2AB  ", "   5N5DX  ", "   5VE3ZZ "}));
+    const auto check = runExportWith({"check", "TEST", "--start", "2026-11-07"});
+    EXPECT_EQ(lines(check.out), (std::vector<std::string>{"node MULT line 3: serial 5 was sent "
+                                                          "twice: also at line 3 (N5DX)"}));
+}
+
 }  // namespace
 }  // namespace logvane
