@@ -109,6 +109,17 @@ void Session::startCycle() {
         networkLink_ = options_.makeNetwork(stationLog);
         network_.emplace(console_, files_, *networkLink_, settings_.logName, stationLog,
                          options_.networkNode);
+        serials_.emplace(
+            console_, files_, *networkLink_, settings_.logName, options_.networkNode,
+            [this] {
+                // Only an empty received line waiting on row 14 may see its serial change.
+                return typedLine_.empty() && console_.cursorRow() == 14 &&
+                       console_.cursorColumn() == kReceivedLineColumn;
+            },
+            [this] { writeSendLine(); });
+        network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
+                             [this](const NetworkNews& news) { serials_->news(news); });
+        serials_->start(log_, *network_);
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
@@ -125,6 +136,15 @@ void Session::startCycle() {
     }
     corrections_->start();
     figures_->start();
+    if (network_) {
+        station_.emplace(console_, *figures_, options_.networkNode, sections_);
+        station_->start(log_, network_->others());
+        network_->onRecord([this](const NetworkRecord& record) { station_->took(record); });
+        store_->onChange([this](const LogChange& change) {
+            station_->ownChanged(log_, change.number, change.kind == LogChange::Kind::Deleted);
+        });
+        workedBefore_->useStation(station_->tally());
+    }
     if (history_) history_->start();
 }
 
@@ -148,25 +168,32 @@ void Session::askToRecount(const LogAgreement& agreement) {
 }
 
 void Session::nextContact() {
-    showMultiplierCount(console_, state_);
-    showScore(console_, state_);
-    showValidQsoCount(console_, state_);
+    // With a network the panel counts the station; the state file keeps this node's own.
+    const ContestState shown = station_ ? station_->shown(state_) : state_;
+    showMultiplierCount(console_, shown);
+    showScore(console_, shown);
+    showValidQsoCount(console_, shown);
     showPrinterState(console_, printerLogOn_);
     showFileName(console_, settings_.logName);
     showBandName(console_, std::string(bandNameOfMhz(state_.activeBand)));
-    showLastFive(console_, log_, state_.nextSerial);
+    if (station_)
+        figures_->showLastFiveLines();
+    else
+        showLastFive(console_, log_, state_.nextSerial);
     sentSerial_ = formatSerial(state_.nextSerial);
-    if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    if (state_.lastSectionNew && !station_)
+        showSectionWorked(console_, sections_, state_.lastSectionIndex);
     writeSendLine();
 }
 
 void Session::writeSendLine() {
-    sentSerial_ = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(serials_ ? serials_->current() : state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
     console_.setColor(7, 0);
     console_.writeLine(sentSerial_ + " " + state_.ownExchange);
+    if (serials_) serials_->showMark();
 }
 
 void Session::receivedEntry(std::string_view lineBack) {
@@ -190,6 +217,8 @@ void Session::receivedEntry(std::string_view lineBack) {
             console_.setColor(15, 0);
             console_.write("Rcvd: # ");
             console_.setColor(7, 0);
+            // Another node's contact is drawn as it comes while the line is typed.
+            StationView::LiveLine live(station_ ? &*station_ : nullptr);
             CheckRequest check;
             check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
@@ -270,8 +299,9 @@ void Session::commitContact(ReceivedExchange& exchange) {
         const bool firstContact = log_.empty();
         // The record holds the call as the log's index compares it.
         exchange.callsign = trim(exchange.callsign);
-        const bool duplicate = isDuplicate(exchange.callsign, log_) ||
-                               (network_ && network_->workedElsewhere(exchange.callsign));
+        // The own counts and state file are this node's log's alone; the station's are kept
+        // apart, so a recount of the own log always agrees with its state file.
+        const bool duplicate = isDuplicate(exchange.callsign, log_);
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
@@ -297,6 +327,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         if (frequency && bandForFrequency(frequency->hz) == contactBand)
             recordFrequency(static_cast<long long>(log_.size()), frequency);
+        // Before it is published: the other nodes learn the serial with the contact.
+        if (serials_) store_->persist([&] { return serials_->committed(log_.size()); });
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);
@@ -304,8 +336,9 @@ void Session::commitContact(ReceivedExchange& exchange) {
         store_->writeState(state_);
         // Published only once it is safe here: this node's own files are the authority.
         if (network_) network_->committed(log_);
+        if (station_) station_->committed(log_);
         step();
-        showScore(console_, state_);
+        showScore(console_, station_ ? station_->shown(state_) : state_);
         step();
         if (printerLogOn_) printContact(record);
         step();

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "storage/file_system.h"
 
 namespace logvane {
@@ -8,8 +10,11 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
     : console_(console), files_(files), options_(options) {
     if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
-        sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
-                        [this] { return messageFields(); });
+        sender_.emplace(console_, *options_.keyerDevice, options_.keyer, [this] {
+            // A serial that went out on the air stays this contact's.
+            if (serials_) serials_->given();
+            return messageFields();
+        });
     if (options_.history)
         history_.emplace(console_, options_.history, options_.historyBadLines, options_.historyFill,
                          options_, sections_);
@@ -19,7 +24,7 @@ MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
     f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules());
-    f.nr = std::to_string(state_.nextSerial);
+    f.nr = std::to_string(serials_ ? serials_->current() : state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
     f.section = state_.ownSection;
@@ -53,7 +58,19 @@ void Session::run(std::string_view commandLineText) {
     corrections_.emplace(
         console_, files_, settings_.logName, log_, state_, sections_, rules(), *store_, *figures_,
         LogCorrections::Entry{[this](const std::string& line) { return checkedExchange(line); },
-                              [this] { writeSendLine(); }, printerLogOn_});
+                              [this] { writeSendLine(); }, printerLogOn_,
+                              // With a network the panel and the grid count the station.
+                              [this] {
+                                  if (station_) {
+                                      station_->drawCounts();
+                                      station_->drawGrid();
+                                  } else {
+                                      showMultiplierCount(console_, state_);
+                                      showScore(console_, state_);
+                                      showValidQsoCount(console_, state_);
+                                      drawSectionGrid(console_, sections_);
+                                  }
+                              }});
     stationSetup();
     runCycle();
 }

@@ -92,6 +92,10 @@ TEST(StationNetwork, WhatIsNotAWellFormedRecordOfThisLogIsRefusedCountedAndSaid)
         {payload("MULT", 1, "W1AW", "OTHER"), "MULT-1", "another log's"},
         {"LOGVANE0 TEST MULT 1 " + line, "MULT-1", "another format"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 40), "MULT-1", "cut short"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 0", "MULT-1", "serial 0"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 12x", "MULT-1", "a serial that is no number"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 1234567890", "MULT-1", "a serial too long"},
+        {"LOGVANE1 TEST MULT 1 " + line + "x12", "MULT-1", "a serial not set apart"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\x1b[2J" + line.substr(24), "MULT-1",
          "an escape for the terminal"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\xc3\xa9" + line.substr(22), "MULT-1",
@@ -144,6 +148,7 @@ struct ForwardingLink : NetworkLink {
     explicit ForwardingLink(ScriptedNetwork& to) : target(to) {}
     void start(std::uint64_t sequence) override { target.start(sequence); }
     void publish(OutgoingRecord record) override { target.publish(std::move(record)); }
+    void claimSerial(std::uint64_t above) override { target.claimSerial(above); }
     NetworkNews take() override { return target.take(); }
     ScriptedNetwork& target;
 };
@@ -170,8 +175,10 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
     EXPECT_EQ(link.published[0].id, "RUN-1");
     EXPECT_EQ(link.published[1].payload.substr(0, 20), "LOGVANE1 TEST RUN 2 ");
     EXPECT_EQ(r.text(1, 12, 11), "NET 2 nodes") << r.dump();
-    // The second contact was worked by the other node: it counts nothing here.
-    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        1") << r.dump();
+    // The second contact was worked by the other node: the station counts it once. The own
+    // state file counts the node's own log, where it is no duplicate.
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
+    EXPECT_EQ(r.commits.back().state.substr(0, 6), "3,2,2,");
     EXPECT_TRUE(r.dir.exists("TEST.NET"));
 }
 
