@@ -68,6 +68,7 @@ class Daemon {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         if (posix_spawn(&pid_, "/usr/sbin/cwdaemon", &actions, nullptr,
                         const_cast<char* const*>(argv), environ) != 0)
             pid_ = -1;

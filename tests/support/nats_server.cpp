@@ -60,6 +60,7 @@ void NatsServer::start() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
+        ::close_range(3, ~0U, 0);  // nothing of the test's (a lock, a pty) lives on in the daemon
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -63,6 +63,7 @@ void Rigctld::start() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
+        ::close_range(3, ~0U, 0);  // nothing of the test's (a lock, a pty) lives on in the daemon
         // -P RIG lets the dummy take PTT.
         ::execlp("rigctld", "rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t",
                  port.c_str(), static_cast<char*>(nullptr));
