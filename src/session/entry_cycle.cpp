@@ -5,7 +5,6 @@
 #include "contest/field_steps.h"
 #include "contest/radio_bands.h"
 #include "contest/scoring.h"
-#include "screen/check_partial_row.h"
 #include "screen/last_five.h"
 #include "screen/main_screen.h"
 #include "screen/printer_state.h"
@@ -181,7 +180,7 @@ void Session::receivedEntry(std::string_view lineBack) {
             history_->rowTaken();
             history_->dropFill();
         }
-        if (options_.scp || history_) clearCheckPartial(console_);
+        if (partialCalls_) partialCalls_->clear();
         EditEnd end = EditEnd::Abandoned;
         {
             EventSwitch f1(console_, Event::F1, true);
@@ -207,10 +206,7 @@ void Session::receivedEntry(std::string_view lineBack) {
             check.changed = [this](const std::string& typed) {
                 typedLine_ = typed;
                 figures_->showLastFiveAgain();
-                if (options_.scp || history_)
-                    showCheckPartial(console_, typed, log_,
-                                     checkPartial_ ? &*checkPartial_ : nullptr,
-                                     history_ ? &history_->history() : nullptr, options_.scp);
+                if (partialCalls_) partialCalls_->show(typed);
                 workedBefore_->show(typed);
                 if (history_) history_->typed(typed, workedBefore_->showing());
             };
@@ -219,7 +215,7 @@ void Session::receivedEntry(std::string_view lineBack) {
             };
             end = editField(console_, receivedLine_, 30, &check, {}, initial);
         }
-        if (options_.scp || history_) clearCheckPartial(console_);
+        if (partialCalls_) partialCalls_->clear();
         // The earlier contact stays on row 15 until the confirmation is answered.
         if (end == EditEnd::OpenBrowse) {
             workedBefore_->clear();

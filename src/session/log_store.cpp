@@ -64,9 +64,11 @@ std::optional<IoError> LogStore::appendOnce(const QsoRecord& record) {
 
 void LogStore::replace(const ContestState& state, const LogChange& change,
                        std::vector<SideFileBytes> sideFiles) {
+    pendingSideFiles_ = sideFiles;
     pending_.emplace(files_, logName_, stateName_, log_, state, std::move(sideFiles));
     persist([&] { return pending_->run(); });
     pending_.reset();
+    pendingSideFiles_.clear();
     // The log is a new file now; the next append must take it for the program's own.
     writer_.noteCurrentFile();
     stateFileWritten_ = true;
@@ -77,8 +79,9 @@ void LogStore::saveAtQuit(const ContestState& state, bool wholeLog) {
     quitting_ = true;
     if (wholeLog && !pending_) persist([&] { return writer_.rewrite(log_); });
     if (pending_) {
-        // A change whose files are not yet both written: the two go together again.
-        pending_.emplace(files_, logName_, stateName_, log_, state);
+        // A change whose files are not yet all written: they go together again. A deletion's
+        // frequencies go too, or the next contact given its serial would inherit one.
+        pending_.emplace(files_, logName_, stateName_, log_, state, pendingSideFiles_);
         persist([&] { return pending_->run(); });
     } else {
         writeState(state);

@@ -59,8 +59,8 @@ class LogStore {
     // one change; then every listener is told of `change`.
     void replace(const ContestState& state, const LogChange& change,
                  std::vector<SideFileBytes> sideFiles = {});
-    // The quit's save: the whole log when `wholeLog` (and no change is half written, which is
-    // then written again with `state`), then the state file. From here on F10 at a failed
+    // The quit's save: the whole log when `wholeLog`, then the state file; a change half
+    // written is written again with `state`, and with its side files. From here on F10 at a failed
     // write leaves without saving.
     void saveAtQuit(const ContestState& state, bool wholeLog);
 
@@ -82,8 +82,10 @@ class LogStore {
     LogFileWriter writer_;
     bool stateFileWritten_;  // the state file exists on disk
     bool quitting_ = false;
-    // A replacement of the log and state file that has not finished (a write failed).
+    // A replacement of the log and state file that has not finished (a write failed), and the
+    // side files it carries, which the quit's save writes with it.
     std::optional<LogReplacement> pending_;
+    std::vector<SideFileBytes> pendingSideFiles_;
     std::vector<std::function<void(const LogChange&)>> listeners_;
 };
 

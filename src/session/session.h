@@ -9,13 +9,13 @@
 
 #include "console/console_services.h"
 #include "console/line_editor.h"
-#include "contest/check_partial.h"
 #include "contest/log_model.h"
 #include "screen/clock.h"
 #include "session/call_history_part.h"
 #include "session/figures_view.h"
 #include "session/log_corrections.h"
 #include "session/log_store.h"
+#include "session/partial_calls.h"
 #include "session/radio_follow.h"
 #include "session/run_logvane.h"
 #include "session/score_poster_part.h"
@@ -42,8 +42,6 @@ class Session {
     void installHandlers();
     void askInitialBand();
     void loadSections();
-    // With --scp: the list of calls for check partial; a missing one is said and done without.
-    void loadCheckPartial();
     // A damaged state file ends the program here, before anything is changed.
     void refuseDamagedStateFile();
     // A resumed log's rules from its rules file; other rules named at the start end the
@@ -100,7 +98,8 @@ class Session {
     std::optional<LogCorrections> corrections_;
     // The received line's keys: each part adds the row of the keys it takes.
     LineKeys entryKeys_;
-    std::optional<CheckPartial> checkPartial_;
+    // Row 3, with --scp or a call history.
+    std::optional<PartialCalls> partialCalls_;
     std::optional<MessageSender> sender_;
     std::optional<CallHistoryPart> history_;
     std::optional<RadioFollower> radio_;

@@ -69,7 +69,12 @@ void Session::stationSetup() {
     installHandlers();
     state_.nextSerial = 1;
     loadSections();
-    loadCheckPartial();
+    if (options_.scp || history_) {
+        partialCalls_.emplace(console_, log_, options_.scp,
+                              history_ ? &history_->history() : nullptr);
+        // The run goes on without the list, but a script that started it learns it was not used.
+        if (options_.scp && !partialCalls_->loadList(files_, options_.scpFile)) exitStatus_ = 1;
+    }
     askInitialBand();
 }
 
@@ -104,32 +109,6 @@ void Session::installHandlers() {
 }
 
 void Session::loadSections() { sections_.loadFrom(rules().sections->groups()); }
-
-void Session::loadCheckPartial() {
-    if (!options_.scp) return;
-    const std::string path =
-        options_.scpFile.empty() ? std::string(kDefaultCheckPartialPath) : options_.scpFile;
-    const FileRead read = files_.readFile(path);
-    std::string problem;
-    if (!read) {
-        problem = "Cannot read the check partial list " + read.error->message();
-    } else {
-        checkPartial_ = CheckPartial::fromText(read.bytes);
-        if (checkPartial_->size() == 0)
-            problem = "The check partial list " + path + " holds no calls";
-    }
-    if (problem.empty()) return;
-    // The run goes on without the list, but a script that started it learns it was not used.
-    exitStatus_ = 1;
-    // Keys typed before the message (the band answer, early) are not the key that dismisses it.
-    console_.takeWaitingKeys();
-    TypeAheadAside earlier(console_);
-    console_.locate(23, 1);
-    console_.beep();
-    console_.write(problem.substr(0, 80));
-    waitAnyKey(console_);
-    for (int row : {23, 24}) writeBlanks(console_, row, 1, 80);
-}
 
 void Session::askInitialBand() {
     std::optional<std::string> radioBand;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <utility>
+#include <vector>
+
 namespace logvane {
 namespace {
 
@@ -63,6 +67,36 @@ TEST(ScoreDocument, TextsAreEscapedAndPhoneIsPh) {
               std::string::npos);
     EXPECT_NE(text.find("<qso band=\"20\" mode=\"PH\">0</qso>"), std::string::npos);
     EXPECT_NE(text.find("mode=\"SSB\""), std::string::npos);
+}
+
+// Each call counts once, on the band of its first contact; the band follows the band marks.
+TEST(ScoreDocument, TheBreakdownCountsEachCallOnceOnItsBand) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> contacts;  // band mark, call
+        std::array<long long, 6> bands;                             // 160 80 40 20 15 10
+    };
+    const Case cases[] = {
+        {"no contacts", {}, {0, 0, 0, 0, 0, 0}},
+        {"no band marks: 3.5 MHz", {{"", "K1ABC"}, {"", "W1AW"}}, {0, 2, 0, 0, 0, 0}},
+        {"before the first mark: that mark's band",
+         {{"", "K1ABC"}, {"*14", "W1AW"}, {"", "N2BB"}},
+         {0, 0, 0, 3, 0, 0}},
+        {"a dupe on another band counts nowhere",
+         {{"*1.8", "K1ABC"}, {"*28", "K1ABC "}, {"", "W1AW"}},
+         {1, 0, 0, 0, 0, 1}},
+        {"a mark of no band keeps the band", {{"*7", "K1ABC"}, {"*5", "W1AW"}}, {0, 0, 2, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        QsoLog log;
+        for (const auto& [mark, call] : c.contacts) {
+            QsoRecord r;
+            r.setBandMark(mark);
+            r.setCallsign(call);
+            log.append(r);
+        }
+        EXPECT_EQ(validContactsByBand(log), c.bands) << c.name;
+    }
 }
 
 }  // namespace

@@ -4,13 +4,17 @@
 // calls against the file calls a commit needs, and writes and bytes to the terminal per typed
 // character and per commit (the system calls through strace, when it is installed).
 //
+// With the station network, against a nats-server it starts: a contact from its commit on one
+// node to another node's side file, the committing node's key to screen against a node alone,
+// and a node's memory.
+//
 // With a radio: key to screen and commit latency with no radio, with rigctld's dummy radio,
 // and with a port that takes the connection and never answers.
 //
 //   logvane_measure LOGVANE [--calls MASTER.SCP] [--runs N] [--idle-seconds S]
 //   logvane_measure LOGVANE --radio-only     (only the radio figures)
-//   logvane_measure LOGVANE --only edit|resume|idle|commit   (those rows alone; commit also
-//     counts the system calls and runs the radio rows)
+//   logvane_measure LOGVANE --only edit|resume|idle|commit|network   (those rows alone; commit
+//     also counts the system calls and runs the radio rows)
 //   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
 //   logvane_measure --make-log N FOLDER     (the generated log of N contacts and its state file)
 
@@ -25,6 +29,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +44,8 @@
 #include "contest_files.h"
 #include "operator_steps.h"
 #include "pty_program.h"
+#include "station.h"
+#include "support/nats_server.h"
 #include "support/rigctld.h"
 
 using namespace logvane;
@@ -643,6 +650,122 @@ void measureRadio(const std::string& binary) {
     ::close(listener);
 }
 
+// The station network: one node's contacts to another node's side file, the committing node's
+// key to screen against a node alone, and a node's memory, in one run.
+namespace {
+
+// Types `typed` (Enter included) one key at a time, timing each but the Enter to its first
+// change on the screen, then Y; false when the contact was not logged. The Y's moment goes to
+// `committed`.
+bool typeTimed(StationNode& node, const std::string& typed, std::vector<double>& keys,
+               Clock::time_point& committed) {
+    PtyProgram& program = node.program();
+    const std::size_t before = node.ownLines().size();
+    for (std::size_t k = 0; k + 1 < typed.size(); ++k) {
+        const VtScreen screen = program.screen();
+        const auto start = Clock::now();
+        program.type(typed.substr(k, 1));
+        program.waitFor([&] { return cellsChanged(screen, program.screen()) > 0; }, kStepTimeout);
+        keys.push_back(millisSince(start));
+        program.pump(Millis(2));
+    }
+    program.type("\r");
+    if (!program.waitForRow(14, "(Y/N) _", kStepTimeout)) return false;
+    program.pump(Millis(15));
+    committed = Clock::now();
+    program.type("y");
+    return program.waitFor(
+        [&] {
+            const std::string row = program.screen().row(14);
+            return row.find("Rcvd: # _") != std::string::npos &&
+                   row.find("(Y/N)") == std::string::npos && node.ownLines().size() == before + 1;
+        },
+        kStepTimeout);
+}
+
+// The nearest-rank percentile: the smallest value that `share` of the values do not exceed.
+double percentile(std::vector<double> values, double share) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(share * static_cast<double>(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+}  // namespace
+
+void measureNetwork(const std::string& binary) {
+    if (!testing::NatsServer::available() || !networkBuilt(binary)) {
+        std::printf("network: not measured (no nats-server, or a build without the network)\n");
+        return;
+    }
+    TempFolder folder("logvane-measure-network");
+    testing::NatsServer server(folder.path() + "/store");
+    StationNode run(binary, folder.path() + "/run", "RUN", {server.url()});
+    StationNode mult(binary, folder.path() + "/mult", "MULT", {server.url()});
+    std::vector<StationNode*> both = {&run, &mult};
+    std::string why;
+    if (!run.start(why) || !mult.start(why) ||
+        !waitForAll(
+            both,
+            [&] {
+                const std::string row = run.program().screen().row(1);
+                return row.find("NET ") != std::string::npos &&
+                       row.find("NET off") == std::string::npos;
+            },
+            Millis(30000))) {
+        std::printf("network: not measured (%s)\n",
+                    why.empty() ? "the server never answered" : why.c_str());
+        return;
+    }
+    std::vector<double> alone, networked, arrivals;
+    long aloneKb = 0;
+    int n[3] = {0, 0, 0};
+    // A contact of `from`, and the time until it is in the other node's side file.
+    auto arrival = [&](StationNode& from, StationNode& to, Clock::time_point committed) {
+        const std::size_t number = from.ownLines().size();
+        if (waitForAll(
+                both, [&] { return hasRecord(to, from.name(), number); }, Millis(30000)))
+            arrivals.push_back(millisSince(committed));
+    };
+    // Rounds in turn, alone and networked, so that the machine's load falls on both alike.
+    for (int round = 0; round < 5; ++round) {
+        {
+            StationNode lone(binary, folder.path() + "/alone" + std::to_string(round), "ALONE", {});
+            if (!lone.start(why)) break;
+            Clock::time_point committed;
+            for (int i = 0; i < 10; ++i)
+                if (!typeTimed(lone, stationContact(2, n[2]++).typed(), alone, committed)) break;
+            aloneKb = std::max(aloneKb, statusKb(lone.program().pid(), "VmRSS:"));
+            lone.quit(why);
+        }
+        for (int i = 0; i < 10; ++i) {
+            Clock::time_point committed;
+            if (!typeTimed(run, stationContact(0, n[0]++).typed(), networked, committed)) break;
+            arrival(run, mult, committed);
+            // The other node logs too, so that the measured one also takes records in.
+            std::vector<double> ignored;
+            if (!typeTimed(mult, stationContact(1, n[1]++).typed(), ignored, committed)) break;
+            arrival(mult, run, committed);
+        }
+    }
+    const double keyAlone = median(alone), keyNetworked = median(networked);
+    std::printf("%-46s median %.1f ms, 99th percentile %.1f ms (%zu contacts; worst %.1f ms)\n",
+                "network: commit on one node to it on another", median(arrivals),
+                percentile(arrivals, 0.99), arrivals.size(), percentile(arrivals, 1.0));
+    std::printf("%-46s %.3f ms; alone %.3f ms: %.2fx (goal within 1.1x: %s)\n",
+                "network: key to screen of the committing node", keyNetworked, keyAlone,
+                keyNetworked / keyAlone, keyNetworked <= 1.1 * keyAlone ? "met" : "MISSED");
+    std::printf(
+        "%-46s %.1f MB resident (peak %.1f MB) after %d contacts and %d received; "
+        "alone %.1f MB; the server %.1f MB\n",
+        "network: a node's memory", statusKb(run.program().pid(), "VmRSS:") / 1024.0,
+        statusKb(run.program().pid(), "VmHWM:") / 1024.0, n[0], n[1], aloneKb / 1024.0,
+        statusKb(server.pid(), "VmRSS:") / 1024.0);
+    run.quit(why);
+    mult.quit(why);
+}
+
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--floor") return runFloor(argv[2]);
     if (argc == 4 && std::string(argv[1]) == "--make-log") {
@@ -696,6 +819,10 @@ int main(int argc, char** argv) {
     };
     auto verdict = [](bool met) { return met ? "met" : "MISSED"; };
     auto wanted = [&](const char* part) { return only.empty() || only == part; };
+    if (only == "network") {
+        measureNetwork(binary);
+        return 0;
+    }
 
     if (wanted("edit")) {
         if (const std::optional<EditFigures> edit = measureEdit(binary, editFloor, 100000, 7)) {
@@ -829,5 +956,6 @@ int main(int argc, char** argv) {
         std::printf("system calls: not counted (needs /usr/bin/strace)\n");
     }
     measureRadio(binary);
+    if (only.empty()) measureNetwork(binary);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,7 @@ StationNode::StationNode(std::string binary, std::string folder, std::string nam
                          const std::vector<std::string>& servers)
     : binary_(std::move(binary)), folder_(std::move(folder)), name_(std::move(name)) {
     ::mkdir(folder_.c_str(), 0755);
+    if (servers.empty()) return;  // a computer on its own, no network
     std::string list;
     for (const std::string& server : servers)
         list += (list.empty() ? "\"" : ", \"") + server + "\"";
@@ -182,8 +184,9 @@ std::string describeLatencies(std::vector<double> millis) {
     if (millis.empty()) return "none measured";
     std::sort(millis.begin(), millis.end());
     const auto at = [&](double share) {
-        return millis[std::min(millis.size() - 1, static_cast<std::size_t>(
-                                                      share * static_cast<double>(millis.size())))];
+        const auto rank =
+            static_cast<std::size_t>(std::ceil(share * static_cast<double>(millis.size())));
+        return millis[std::clamp<std::size_t>(rank, 1, millis.size()) - 1];
     };
     const auto within =
         std::count_if(millis.begin(), millis.end(), [](double m) { return m <= 1000; });

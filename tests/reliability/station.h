@@ -26,7 +26,8 @@ struct ReceivedRecord {
 
 class StationNode {
   public:
-    // The node `name` ("RUN") in `folder` (made here) of the log TEST, reaching `servers`.
+    // The node `name` ("RUN") in `folder` (made here) of the log TEST, reaching `servers`; with
+    // no servers, a computer on its own.
     StationNode(std::string binary, std::string folder, std::string name,
                 const std::vector<std::string>& servers);
     const std::string& name() const { return name_; }

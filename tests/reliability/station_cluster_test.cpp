@@ -34,7 +34,9 @@ double millisSince(Clock::time_point start) {
 
 void cluster(const std::string& binary) {
     TempFolder folder("logvane-cluster");
+    const auto begun = Clock::now();
     NatsCluster servers(folder.path() + "/cluster");
+    const double ready = millisSince(begun);
     StationNode run(binary, folder.path() + "/run", "RUN", servers.urls());
     StationNode mult(binary, folder.path() + "/mult", "MULT", servers.urls());
     std::vector<StationNode*> both = {&run, &mult};
@@ -57,6 +59,8 @@ void cluster(const std::string& binary) {
               "before the kill:" + compareRecords(run, mult) + compareRecords(mult, run)))
         return;
 
+    std::printf("cluster: ready in %.1f s, the first contacts on both nodes %.1f s later\n",
+                ready / 1000, (millisSince(begun) - ready) / 1000);
     const int leader = servers.streamLeader("LOGVANE_TEST");
     if (!held(leader >= 0, "no server names the leader of the stream LOGVANE_TEST")) return;
     servers.server(static_cast<std::size_t>(leader)).kill();

@@ -115,11 +115,11 @@ TEST(LogStore, AChangeIsToldOnceSavedAndAHalfWrittenOneIsFinishedAtTheQuit) {
     EXPECT_EQ(f.told, std::vector<std::size_t>{2});
     EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
 
-    // The next change cannot be written; F10 quits, and the quit saves it whole once the disk
-    // takes writes again.
-    QsoRecord edited = f.log.at(1);
-    edited.setCheck("73");
-    f.log.replace(1, edited);
+    // The next change cannot be written; F10 quits, and the quit saves it whole, with the side
+    // file it carries, once the disk takes writes again.
+    f.dir.write("TEST.FRQ", "0001,3525000,CW\r\n");
+    f.log.removeLast();
+    f.state.nextSerial = 1;
     f.files.failEvery("rename", EIO);
     f.quit = [&] {
         f.files.heal();
@@ -127,12 +127,14 @@ TEST(LogStore, AChangeIsToldOnceSavedAndAHalfWrittenOneIsFinishedAtTheQuit) {
         throw Left{};
     };
     f.s.terminal.feed("<f10>");
-    EXPECT_THROW(f.store->replace(f.state, {LogChange::Kind::Edited, 1, edited}), Left);
+    EXPECT_THROW(f.store->replace(f.state, {LogChange::Kind::Deleted, 1, {}}, {{"TEST.FRQ", ""}}),
+                 Left);
     EXPECT_EQ(f.told, std::vector<std::size_t>{2});  // never told: the run ended in the quit
-    EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
+    EXPECT_EQ(f.dir.read("TEST"), "");
+    EXPECT_EQ(f.dir.read("TEST.FRQ"), "");
     const StateFileRead read = readStateFile(f.files, "TEST.DAT");
     ASSERT_TRUE(read.items);
-    EXPECT_EQ(read.items->nextSerial, 2);
+    EXPECT_EQ(read.items->nextSerial, 1);
     EXPECT_FALSE(f.dir.exists(replacementNotePathFor("TEST")));
 }
 

@@ -36,6 +36,7 @@ class NatsServer {
     std::string url() const { return "nats://127.0.0.1:" + std::to_string(port_); }
     const std::string& name() const { return routes_.serverName; }
     bool running() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void start();
     // SIGTERM, then SIGKILL; reaps it.
     void stop();
