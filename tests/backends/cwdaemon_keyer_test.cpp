@@ -153,6 +153,51 @@ TEST(CwdaemonKeyer, WithNothingListeningTheRefusalEndsTheMessageAtOnce) {
     EXPECT_EQ(news.notes, (std::vector<std::string>{"keyer: no answer from " + address}));
 }
 
+// A daemon behind on its work answers earlier messages late: while it still answers, the
+// message awaited is not called unanswered; one that falls silent is.
+TEST(CwdaemonKeyer, LateAnswersOfADaemonBehindKeepTheMessageWaitingAndSilenceEndsIt) {
+    const int daemon = testing::boundUdp();
+    ASSERT_GE(daemon, 0);
+    const std::string address = "127.0.0.1:" + std::to_string(testing::portOf(daemon));
+    CwdaemonKeyer keyer(address);
+    keyer.setSpeed(60);
+    ASSERT_EQ(keyer.send({"E", "F2"}), std::nullopt);
+    sockaddr_in from{};
+    socklen_t size = sizeof from;
+    char buffer[512];
+    std::string echo;  // the request, "h1"
+    while (echo.empty()) {
+        pollfd p{daemon, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 2000), 1);
+        const ssize_t n =
+            ::recvfrom(daemon, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr*>(&from), &size);
+        ASSERT_GT(n, 0);
+        if (buffer[0] == '\x1b' && n > 1 && buffer[1] == 'h') echo.assign(buffer + 1, n - 1);
+    }
+    auto answer = [&](const std::string& text) {
+        ::sendto(daemon, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&from), size);
+    };
+    // Four seconds of answers to older messages, twice the grace after "E", then its echo.
+    KeyerNews news;
+    for (int i = 0; i < 4; ++i) {
+        std::this_thread::sleep_for(1s);
+        answer("break\r\n");
+        news = keyer.takeNews();
+        EXPECT_TRUE(news.sending) << i;
+        EXPECT_TRUE(news.notes.empty()) << i;
+    }
+    answer(echo + "\r\n");
+    news = untilIdle(keyer, 1000);
+    EXPECT_FALSE(news.sending);
+    EXPECT_TRUE(news.notes.empty());
+
+    ASSERT_EQ(keyer.send({"E", "F2"}), std::nullopt);
+    news = untilIdle(keyer, 6000);
+    EXPECT_FALSE(news.sending);
+    EXPECT_EQ(news.notes, (std::vector<std::string>{"keyer: no answer from " + address}));
+    ::close(daemon);
+}
+
 TEST(CwdaemonKeyer, AnAddressThatNamesNoHostIsRefused) {
     try {
         CwdaemonKeyer keyer("no-such-host.invalid:6789");

@@ -125,6 +125,7 @@ void CwdaemonKeyer::run() {
     unsigned long serial = 0;
     std::string echo;  // the answer awaited for the message going out; empty when none
     std::int64_t deadline = 0;
+    std::int64_t echoWait = 0;  // the awaited message's keying time and the grace after it
     // After an abort the daemon answers "break" in place of the stopped message's echo, once it
     // has stopped it. The next message waits for that (or for a short while): a daemon sent
     // datagrams faster than it carries out aborts loses the last of them, echo requests too.
@@ -158,7 +159,8 @@ void CwdaemonKeyer::run() {
         for (std::size_t i = 0; i < datagrams.size(); ++i)
             if (datagram(datagrams[i]) && i > 0) refusal = true;
         echo += "\r\n";
-        deadline = nowMs() + morseMs(text, wpm) + kAnswerGrace.count();
+        echoWait = morseMs(text, wpm) + kAnswerGrace.count();
+        deadline = nowMs() + echoWait;
         if (refusal) refused();
     };
     auto abortGoingOut = [&] {
@@ -220,6 +222,10 @@ void CwdaemonKeyer::run() {
                 if (!echo.empty() && answer == echo) {
                     echo.clear();
                     ended();
+                } else if (!echo.empty()) {
+                    // A late answer to an earlier message: the daemon is alive but behind, and
+                    // keys the awaited message only after it.
+                    deadline = std::max(deadline, nowMs() + echoWait);
                 }
             }
             // Nothing listens at the address: that is the answer, and none will come.
