@@ -51,12 +51,23 @@ void ContestFigures::startSession() {
     sessionOpen_ = tally_.contacts() == 0;
 }
 
-FiguresNow ContestFigures::at(int minuteOfDay) const {
+long long ContestFigures::placeNow(int minuteOfDay) const {
     const long long last = tally_.lastContact();
     const long long lastMinuteOfDay = (last + kContestStartMinuteOfDay) % kMinutesPerDay;
     const long long behind = (lastMinuteOfDay - minuteOfDay + kMinutesPerDay) % kMinutesPerDay;
     const bool clockBehind = tally_.contacts() > 0 && behind > 0 && behind < kClockSlackMinutes;
-    const long long now = clockBehind ? last : placeMinute(minuteOfDay, last);
+    return clockBehind ? last : placeMinute(minuteOfDay, last);
+}
+
+std::vector<std::pair<long long, long long>> ContestFigures::runsAt(long long now) const {
+    std::vector<std::pair<long long, long long>> runs = tally_.runs();
+    if (tally_.runOpen() && !runs.empty()) runs.back().second = std::max(runs.back().second, now);
+    return runs;
+}
+
+FiguresNow ContestFigures::at(int minuteOfDay) const {
+    const long long last = tally_.lastContact();
+    const long long now = placeNow(minuteOfDay);
 
     FiguresNow figures;
     figures.bands = bands_;

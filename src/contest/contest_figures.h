@@ -8,6 +8,7 @@
 #include <deque>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "contest/log_model.h"
 #include "contest/operating_time.h"
@@ -39,6 +40,13 @@ class ContestFigures {
     void startSession();
 
     std::size_t contacts() const { return tally_.contacts(); }
+    // Minutes after the start of the latest contact, and of the UTC minute of the day placed
+    // after it as at() places it.
+    long long lastContact() const { return tally_.lastContact(); }
+    long long placeNow(int minuteOfDay) const;
+    // The runs of the contacts so far (OperatingTally::runs); an open run of the running
+    // program goes on up to `now`.
+    std::vector<std::pair<long long, long long>> runsAt(long long now) const;
     // The figures at the UTC time of day `minuteOfDay` (0..1439), placed after the latest
     // contact like a stamp of the log.
     FiguresNow at(int minuteOfDay) const;

@@ -44,7 +44,35 @@ OperatingTally::Change OperatingTally::add(const TimedContact& contact) {
 void OperatingTally::endRun() {
     if (!open_) return;
     closed_ += last_ - runFirst_;
+    ended_.emplace_back(runFirst_, last_);
     open_ = false;
+}
+
+std::vector<std::pair<long long, long long>> OperatingTally::runs() const {
+    std::vector<std::pair<long long, long long>> all = ended_;
+    if (open_) all.emplace_back(runFirst_, last_);
+    return all;
+}
+
+StationTime stationOperatingTime(std::vector<std::pair<long long, long long>> runs) {
+    StationTime time;
+    std::sort(runs.begin(), runs.end());
+    long long until = 0;  // the end of the time counted so far
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const auto [from, to] = runs[i];
+        long long start = from;
+        if (i > 0) {
+            if (to <= until) continue;  // inside what another position covered
+            // Overlapping, or after a pause too short to be off: counted on from `until`.
+            if (from <= until || from - until < kShortestOffMinutes) start = until;
+        }
+        time.minutes += to - start;
+        // The time added runs evenly, so the limit was passed as far back from `to`.
+        if (time.limitReachedAt < 0 && time.minutes >= kOperatingLimitMinutes)
+            time.limitReachedAt = to - (time.minutes - kOperatingLimitMinutes);
+        until = to;
+    }
+    return time;
 }
 
 long long OperatingTally::minutesAt(long long now) const {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "contest/contest_period.h"
@@ -68,6 +69,9 @@ class OperatingTally {
     long long minutesAt(long long now) const;
     // When the 24 hours ran out by the contacts so far; -1 while they have not.
     long long limitReachedAt() const { return limitAt_; }
+    // The runs so far as (first, last contact) in minutes after the start, oldest first; an
+    // open run up to its last contact.
+    std::vector<std::pair<long long, long long>> runs() const;
 
   private:
     std::size_t contacts_ = 0;
@@ -75,7 +79,17 @@ class OperatingTally {
     long long runFirst_ = 0, last_ = 0;
     long long closed_ = 0;  // ended runs and the off periods too short to count as off
     long long limitAt_ = -1;
+    std::vector<std::pair<long long, long long>> ended_;
 };
+
+// The operating time of a station of several operating positions, from every position's runs
+// (in any order): the station operates while any position does, and a pause of all of them
+// shorter than 30 minutes is operating time too.
+struct StationTime {
+    long long minutes = 0;
+    long long limitReachedAt = -1;  // minutes after the start; -1 while the 24 hours last
+};
+StationTime stationOperatingTime(std::vector<std::pair<long long, long long>> runs);
 
 // Runs start at a "+" mark and end at a "-" mark; a "+" inside a run ends it at the contact
 // above (the program did not quit), a contact outside any run starts one, and a "-" outside

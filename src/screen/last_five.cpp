@@ -15,6 +15,9 @@ constexpr int kInnerWidth = static_cast<int>(kHeading.size()) + 2;
 constexpr std::size_t kLineWidth = 51;
 constexpr int kNewestRow = kTop + 6;
 constexpr int kShown = 5;
+// The section's first column, and where a node's name goes after it.
+constexpr std::size_t kSectionColumn = 47;
+constexpr std::size_t kNodeColumn = 51;
 
 }  // namespace
 
@@ -74,6 +77,44 @@ void showLastFive(ConsoleServices& console, const QsoLog& log, long long nextSer
         console.setColor(isDuplicateAt(log, index) ? kDuplicateColour : 7, 0);
         console.write(lastFiveLine(log.at(index), serial));
     }
+    console.setColor(7, 0);
+}
+
+void showStationLastFive(ConsoleServices& console, const StationTally& station) {
+    console.setColor(7, 0);
+    if (station.size() == 0) {
+        console.locate(kTop + 7, kLeft + 11);
+        console.write("New File ... no previous contacts");
+        return;
+    }
+    const std::string blanks(kInnerWidth, ' ');
+    for (int row = kTop + 3; row <= kTop + 7; ++row) {
+        console.locate(row, kLeft + 1);
+        console.write(blanks);
+    }
+    std::size_t position = station.size();
+    for (int row = kNewestRow; row > kNewestRow - kShown && position >= 1; --row, --position) {
+        const StationContact contact = station.at(position);
+        std::string line = lastFiveLine(*contact.record, static_cast<long long>(contact.number));
+        const std::size_t section = trimView(contact.record->section()).size();
+        const std::size_t nodeAt = std::max<std::size_t>(kNodeColumn, kSectionColumn + section + 1);
+        line.resize(kInnerWidth, ' ');
+        if (nodeAt < kLeft + 1 + kInnerWidth) {
+            const std::size_t room = kLeft + 1 + kInnerWidth - nodeAt;
+            line.replace(nodeAt - kLeft - 1, room,
+                         fixedWidth(station.nodeName(contact.node), room));
+        }
+        console.locate(row, kLeft + 1);
+        console.setColor(contact.duplicate ? kDuplicateColour : 7, 0);
+        console.write(line);
+    }
+    console.setColor(7, 0);
+}
+
+void drawStationHeading(ConsoleServices& console) {
+    console.setColor(15, 0);
+    console.locate(kTop, static_cast<int>(kNodeColumn));
+    console.write("Node");
     console.setColor(7, 0);
 }
 

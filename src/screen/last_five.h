@@ -5,6 +5,7 @@
 
 #include "console/console_services.h"
 #include "contest/log_model.h"
+#include "contest/station_tally.h"
 
 namespace logvane {
 
@@ -30,5 +31,12 @@ void drawLastFiveBox(ConsoleServices& console);
 // to four older ones above it, or the new-file notice when nextSerial is 1. Colour 7, a
 // duplicate in kDuplicateColour; ends in colour 7, the cursor left where the drawing ended.
 void showLastFive(ConsoleServices& console, const QsoLog& log, long long nextSerial);
+
+// The same for a station of several computers: its newest five contacts, each with the serial
+// its node sent and the node's name in the columns after the section (column 51, or after a
+// longer section, up to the border); a station duplicate in kDuplicateColour.
+void showStationLastFive(ConsoleServices& console, const StationTally& station);
+// "Node" over those columns, in colour 15; colour 7 after.
+void drawStationHeading(ConsoleServices& console);
 
 }  // namespace logvane

@@ -125,6 +125,15 @@ void Session::startCycle() {
     }
     corrections_->start();
     figures_->start();
+    if (network_) {
+        station_.emplace(console_, *figures_, options_.networkNode, sections_);
+        station_->start(log_, network_->others());
+        network_->onRecord([this](const NetworkRecord& record) { station_->took(record); });
+        store_->onChange([this](const LogChange& change) {
+            station_->ownChanged(log_, change.number, change.kind == LogChange::Kind::Deleted);
+        });
+        workedBefore_->useStation(station_->tally());
+    }
     if (history_) history_->start();
 }
 
@@ -148,15 +157,21 @@ void Session::askToRecount(const LogAgreement& agreement) {
 }
 
 void Session::nextContact() {
-    showMultiplierCount(console_, state_);
-    showScore(console_, state_);
-    showValidQsoCount(console_, state_);
+    // With a network the panel counts the station; the state file keeps this node's own.
+    const ContestState shown = station_ ? station_->shown(state_) : state_;
+    showMultiplierCount(console_, shown);
+    showScore(console_, shown);
+    showValidQsoCount(console_, shown);
     showPrinterState(console_, printerLogOn_);
     showFileName(console_, settings_.logName);
     showBandName(console_, std::string(bandNameOfMhz(state_.activeBand)));
-    showLastFive(console_, log_, state_.nextSerial);
+    if (station_)
+        figures_->showLastFiveLines();
+    else
+        showLastFive(console_, log_, state_.nextSerial);
     sentSerial_ = formatSerial(state_.nextSerial);
-    if (state_.lastSectionNew) showSectionWorked(console_, sections_, state_.lastSectionIndex);
+    if (state_.lastSectionNew && !station_)
+        showSectionWorked(console_, sections_, state_.lastSectionIndex);
     writeSendLine();
 }
 
@@ -190,6 +205,8 @@ void Session::receivedEntry(std::string_view lineBack) {
             console_.setColor(15, 0);
             console_.write("Rcvd: # ");
             console_.setColor(7, 0);
+            // Another node's contact is drawn as it comes while the line is typed.
+            StationView::LiveLine live(station_ ? &*station_ : nullptr);
             CheckRequest check;
             check.requested = &dupeCheckRequested_;
             check.check = [this](const std::string& typed) {
@@ -270,8 +287,9 @@ void Session::commitContact(ReceivedExchange& exchange) {
         const bool firstContact = log_.empty();
         // The record holds the call as the log's index compares it.
         exchange.callsign = trim(exchange.callsign);
-        const bool duplicate = isDuplicate(exchange.callsign, log_) ||
-                               (network_ && network_->workedElsewhere(exchange.callsign));
+        // The own counts and state file are this node's log's alone; the station's are kept
+        // apart, so a recount of the own log always agrees with its state file.
+        const bool duplicate = isDuplicate(exchange.callsign, log_);
         step();
         if (!duplicate) {
             ++state_.validQsoCount;
@@ -304,8 +322,9 @@ void Session::commitContact(ReceivedExchange& exchange) {
         store_->writeState(state_);
         // Published only once it is safe here: this node's own files are the authority.
         if (network_) network_->committed(log_);
+        if (station_) station_->committed(log_);
         step();
-        showScore(console_, state_);
+        showScore(console_, station_ ? station_->shown(state_) : state_);
         step();
         if (printerLogOn_) printContact(record);
         step();

@@ -40,7 +40,8 @@ void FiguresView::show() {
     const bool area = figuresAreaFits(console_);
     if (!area && !figuresInWindow_) return;
     const std::optional<int> minute = stampMinute(utcStamp_());
-    const FiguresNow now = figures_.at(minute.value_or(0));
+    const FiguresNow now = station_ ? station_->figuresAt(figures_, minute.value_or(0))
+                                    : figures_.at(minute.value_or(0));
     const int band = findBandOfMhz(state_.activeBand);
     DrawGuard guard(console_);
     if (area) drawFiguresArea(console_, now, band);
@@ -58,7 +59,19 @@ void FiguresView::redrawLastFive() {
     DrawGuard guard(console_);
     console_.setColor(13, 0);
     drawLastFiveBox(console_);
-    showLastFive(console_, log_, state_.nextSerial);
+    if (station_)
+        showStationLastFive(console_, *station_);
+    else
+        showLastFive(console_, log_, state_.nextSerial);
+}
+
+void FiguresView::showLastFiveLines() {
+    if (figuresInWindow_) return;
+    DrawGuard guard(console_);
+    if (station_)
+        showStationLastFive(console_, *station_);
+    else
+        showLastFive(console_, log_, state_.nextSerial);
 }
 
 void FiguresView::addEntryKeys(LineKeys& keys) {

@@ -10,6 +10,7 @@
 #include "console/line_editor.h"
 #include "contest/contest_figures.h"
 #include "contest/log_model.h"
+#include "contest/station_tally.h"
 
 namespace logvane {
 
@@ -39,6 +40,11 @@ class FiguresView {
     void showLastFiveAgain();
     // The last-five window drawn afresh from the log, box and contents, as at a start.
     void redrawLastFive();
+    // The window's lines drawn again, when it shows the last five contacts.
+    void showLastFiveLines();
+    // A station of several computers: from now on the window shows the station's last five
+    // and the rate and bands count every node's contacts.
+    void useStation(const StationTally& station) { station_ = &station; }
 
   private:
     ConsoleServices& console_;
@@ -46,6 +52,7 @@ class FiguresView {
     const ContestState& state_;
     std::function<std::string()> utcStamp_;
     ContestFigures figures_;
+    const StationTally* station_ = nullptr;
     bool mainScreenUp_ = false;     // the figures are drawn only on the main screen
     bool figuresInWindow_ = false;  // the last-five window shows the figures
     int figuresRows_ = 0;           // the screen's rows when the figures were last drawn

@@ -211,10 +211,14 @@ void LogCorrections::save(const LogChange& change, std::string_view mark,
     if (entry_.printerLogOn &&
         console_.printLine(formatPrinterLine(change.record, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", std::chrono::milliseconds(500));
-    showMultiplierCount(console_, state_);
-    showScore(console_, state_);
-    showValidQsoCount(console_, state_);
-    drawSectionGrid(console_, sections_);
+    if (entry_.drawCounts) {
+        entry_.drawCounts();
+    } else {
+        showMultiplierCount(console_, state_);
+        showScore(console_, state_);
+        showValidQsoCount(console_, state_);
+        drawSectionGrid(console_, sections_);
+    }
     figures_.redrawLastFive();
     figures_.recount();
     entry_.writeSendLine();

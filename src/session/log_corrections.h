@@ -30,6 +30,9 @@ class LogCorrections {
         std::function<void()> writeSendLine;
         // The printer log is on (F3): a saved change is printed with its mark.
         const bool& printerLogOn;
+        // The status panel's counts and the section grid, drawn again after a change; without
+        // it, this log's own.
+        std::function<void()> drawCounts = {};
     };
     // The log, the state and the section table are the session's and are changed here;
     // `logName` names the frequency file that a deletion shortens.

@@ -1,5 +1,7 @@
 #include "session/session.h"
 
+#include "screen/section_grid.h"
+#include "screen/status_panel.h"
 #include "storage/file_system.h"
 
 namespace logvane {
@@ -53,7 +55,19 @@ void Session::run(std::string_view commandLineText) {
     corrections_.emplace(
         console_, files_, settings_.logName, log_, state_, sections_, rules(), *store_, *figures_,
         LogCorrections::Entry{[this](const std::string& line) { return checkedExchange(line); },
-                              [this] { writeSendLine(); }, printerLogOn_});
+                              [this] { writeSendLine(); }, printerLogOn_,
+                              // With a network the panel and the grid count the station.
+                              [this] {
+                                  if (station_) {
+                                      station_->drawCounts();
+                                      station_->drawGrid();
+                                  } else {
+                                      showMultiplierCount(console_, state_);
+                                      showScore(console_, state_);
+                                      showValidQsoCount(console_, state_);
+                                      drawSectionGrid(console_, sections_);
+                                  }
+                              }});
     stationSetup();
     runCycle();
 }

@@ -22,6 +22,7 @@
 #include "session/sender.h"
 #include "session/startup.h"
 #include "session/station_network.h"
+#include "session/station_view.h"
 #include "session/worked_before.h"
 #include "storage/loader.h"
 
@@ -106,6 +107,8 @@ class Session {
     // The station network: the link first, so that the part that reads it goes before it.
     std::unique_ptr<NetworkLink> networkLink_;
     std::optional<StationNetwork> network_;
+    // What the screen shows of the station's contacts, when there is a network.
+    std::optional<StationView> station_;
     std::optional<ScorePosterPart> scorePost_;
     // The received line as typed so far, for the message fields.
     std::string typedLine_;

@@ -80,6 +80,7 @@ void StationNetwork::take(const IncomingRecord& incoming) {
     const StationRecords::Change change = others_.apply(*record);
     if (change.before) --calls_[trim(change.before->callsign())];
     ++calls_[trim(record->record.callsign())];
+    if (listener_) listener_(*record);
 }
 
 void StationNetwork::refuse(const std::string& why) {

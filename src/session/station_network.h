@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,11 @@ class StationNetwork {
     // The other nodes' contacts, in the order the stream gave them.
     const std::vector<NetworkRecord>& others() const { return others_.records(); }
     std::size_t refused() const { return refused_; }
+    // Called with each record of another node once it is kept: new, or in place of the one
+    // that node had under its number.
+    void onRecord(std::function<void(const NetworkRecord&)> listener) {
+        listener_ = std::move(listener);
+    }
     bool connected() const { return connected_; }
 
   private:
@@ -63,6 +69,7 @@ class StationNetwork {
     bool live_ = false;
     int row_ = 1, column_ = 1;
     std::string shown_;
+    std::function<void(const NetworkRecord&)> listener_;
 };
 
 }  // namespace logvane

@@ -25,17 +25,33 @@ WorkedBefore::WorkedBefore(ConsoleServices& console, const QsoLog& log, const Co
 
 void WorkedBefore::show(const std::string& typed) {
     const ReceivedExchange parsed = parseExchange(typed, rules_);
-    const std::size_t index =
-        parsed.callsign == notFoundMarker ? 0 : log_.firstWithCall(parsed.callsign);
+    std::size_t index = 0;
+    if (parsed.callsign != notFoundMarker)
+        index = station_ ? station_->firstWithCall(parsed.callsign)
+                         : log_.firstWithCall(parsed.callsign);
     if (index == shown_) return;
     CursorGuard guard(console_);
     writeBlanks(console_, kRow, 1, 80);
     shown_ = index;
     if (index == 0) return;
-    const QsoRecord& record = log_.at(index);
-    std::string text = "Worked before as " + formatSerial(static_cast<long long>(index)) + ": " +
+    std::size_t serial = index;
+    std::string by;
+    std::string band;
+    const QsoRecord* found = nullptr;
+    if (station_) {
+        const StationContact contact = station_->at(index);
+        found = contact.record;
+        serial = contact.number;
+        if (contact.node != 0) by = "by " + station_->nodeName(contact.node) + " ";
+        if (contact.band >= 0) band = kBandTable[contact.band].name;
+    } else {
+        found = &log_.at(index);
+        band = bandNameAt(log_, index);
+    }
+    const QsoRecord& record = *found;
+    std::string text = "Worked before " + by + "as " +
+                       formatSerial(static_cast<long long>(serial)) + ": " +
                        receivedLineOf(record) + "  ";
-    const std::string band = bandNameAt(log_, index);
     if (!band.empty()) text += band + " ";
     text += trimView(record.utcTime());
     console_.locate(kRow, 2);

@@ -9,6 +9,7 @@
 #include "console/console_services.h"
 #include "contest/log_model.h"
 #include "contest/rules.h"
+#include "contest/station_tally.h"
 
 namespace logvane {
 
@@ -26,12 +27,19 @@ class WorkedBefore {
     void forget() { shown_ = 0; }
     // Row 15 shows a contact.
     bool showing() const { return shown_ != 0; }
+    // A station of several computers: the earlier contact is the station's, and one of another
+    // node is said with that node's name.
+    void useStation(const StationTally& station) {
+        station_ = &station;
+        shown_ = 0;
+    }
 
   private:
     ConsoleServices& console_;
     const QsoLog& log_;
     const ContestRules& rules_;
-    std::size_t shown_ = 0;  // index of the contact on row 15, 0 for none
+    const StationTally* station_ = nullptr;
+    std::size_t shown_ = 0;  // index (the station's position) of the contact on row 15, 0: none
 };
 
 }  // namespace logvane

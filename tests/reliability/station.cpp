@@ -109,9 +109,21 @@ std::vector<ReceivedRecord> StationNode::received() const {
             from = blank == std::string::npos ? blank : blank + 1;
         }
         if (words.size() != 5 || from == std::string::npos) continue;
-        records.push_back({std::strtoull(words[0].c_str(), nullptr, 10), words[3],
-                           static_cast<std::size_t>(std::atol(words[4].c_str())),
-                           line.substr(from)});
+        ReceivedRecord record{std::strtoull(words[0].c_str(), nullptr, 10),
+                              words[3],
+                              static_cast<std::size_t>(std::atol(words[4].c_str())),
+                              "",
+                              "",
+                              ""};
+        std::string rest = line.substr(from);
+        for (const char* change : {"EDIT", "DELETE"})
+            if (rest == change || rest.starts_with(std::string(change) + " ")) {
+                record.change = change;
+                rest.erase(0, std::min(rest.size(), record.change.size() + 1));
+            }
+        record.line = rest.substr(0, 51);
+        if (rest.size() > 52) record.after = rest.substr(52);
+        records.push_back(std::move(record));
     }
     return records;
 }
@@ -146,7 +158,7 @@ std::string compareRecords(const StationNode& sender, const StationNode& receive
     const std::vector<std::string> own = sender.ownLines();
     std::map<std::size_t, std::vector<std::string>> got;
     for (const ReceivedRecord& r : receiver.received())
-        if (r.node == sender.name()) got[r.number].push_back(r.line);
+        if (r.node == sender.name() && r.change.empty()) got[r.number].push_back(r.line);
     std::string problems;
     for (std::size_t n = 1; n <= own.size(); ++n) {
         auto found = got.find(n);

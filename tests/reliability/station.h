@@ -21,7 +21,9 @@ struct ReceivedRecord {
     unsigned long long sequence = 0;
     std::string node;
     std::size_t number = 0;
-    std::string line;  // the log line, 51 characters
+    std::string change;  // "" for a contact logged, else the word before its line (EDIT, DELETE)
+    std::string line;    // the log line, 51 characters
+    std::string after;   // what follows the line (the serial it was sent, when one is given)
 };
 
 class StationNode {
@@ -66,8 +68,8 @@ bool networkBuilt(const std::string& binary);
 // Pumps every running node until `done` holds or `timeout` passes; true when it held.
 bool waitForAll(std::vector<StationNode*> nodes, const std::function<bool()>& done, Millis timeout);
 
-// Empty when `receiver` holds every record of `sender`'s own log exactly once, each with the
-// same line; else what is missing, doubled or different.
+// Empty when `receiver` holds every contact of `sender`'s own log exactly once, each with the
+// same line; else what is missing, doubled or different. Edits and deletions are not counted.
 std::string compareRecords(const StationNode& sender, const StationNode& receiver);
 // True when `receiver` has `sender`'s record `number` in its side file.
 bool hasRecord(const StationNode& receiver, const std::string& sender, std::size_t number);

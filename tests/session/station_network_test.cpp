@@ -170,8 +170,10 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
     EXPECT_EQ(link.published[0].id, "RUN-1");
     EXPECT_EQ(link.published[1].payload.substr(0, 20), "LOGVANE1 TEST RUN 2 ");
     EXPECT_EQ(r.text(1, 12, 11), "NET 2 nodes") << r.dump();
-    // The second contact was worked by the other node: it counts nothing here.
-    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        1") << r.dump();
+    // The second contact was worked by the other node: the station counts it once. The own
+    // state file counts the node's own log, where it is no duplicate.
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
+    EXPECT_EQ(r.commits.back().state.substr(0, 6), "3,2,2,");
     EXPECT_TRUE(r.dir.exists("TEST.NET"));
 }
 
