@@ -10,6 +10,7 @@
 // for its reader to decide.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,9 @@ struct NetworkNews {
     std::vector<IncomingRecord> received;
     std::vector<std::string> published;  // ids the stream has taken since the last look
     std::string problem;                 // the last failure, empty when none since the last look
+    std::vector<std::uint64_t> claimed;  // serials claimed for this node, in the order asked
+    // The server's clock minus this computer's, in milliseconds, from the latest claim.
+    std::optional<std::int64_t> clockOffsetMs;
 };
 
 class NetworkLink {
@@ -54,6 +58,12 @@ class NetworkLink {
     // Queues a record for publishing and returns at once; it is sent again until the stream
     // has taken it.
     virtual void publish(OutgoingRecord record) = 0;
+    // Asks for the next serial of the station's one sequence: a number above `above` and above
+    // every number claimed before, taken by compare-and-set in the station's key-value bucket, so
+    // no two nodes are given the same one. Returns at once; the number comes in the news once
+    // the server has taken it, which may be after a reconnect. A link without a bucket claims
+    // nothing, and its node's serials stay unconfirmed.
+    virtual void claimSerial(std::uint64_t above) { (void)above; }
     // What came since the last call, moved out; never waits for the network. Drains the wake
     // descriptor.
     virtual NetworkNews take() = 0;

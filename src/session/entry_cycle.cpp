@@ -109,6 +109,17 @@ void Session::startCycle() {
         networkLink_ = options_.makeNetwork(stationLog);
         network_.emplace(console_, files_, *networkLink_, settings_.logName, stationLog,
                          options_.networkNode);
+        serials_.emplace(
+            console_, files_, *networkLink_, settings_.logName, options_.networkNode,
+            [this] {
+                // Only an empty received line waiting on row 14 may see its serial change.
+                return typedLine_.empty() && console_.cursorRow() == 14 &&
+                       console_.cursorColumn() == kReceivedLineColumn;
+            },
+            [this] { writeSendLine(); });
+        network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
+                             [this](const NetworkNews& news) { serials_->news(news); });
+        serials_->start(log_, *network_);
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
@@ -176,12 +187,13 @@ void Session::nextContact() {
 }
 
 void Session::writeSendLine() {
-    sentSerial_ = formatSerial(state_.nextSerial);
+    sentSerial_ = formatSerial(serials_ ? serials_->current() : state_.nextSerial);
     console_.locate(14, 2);
     console_.setColor(15, 0);
     console_.write("Send: # ");
     console_.setColor(7, 0);
     console_.writeLine(sentSerial_ + " " + state_.ownExchange);
+    if (serials_) serials_->showMark();
 }
 
 void Session::receivedEntry(std::string_view lineBack) {
@@ -315,6 +327,8 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         if (frequency && bandForFrequency(frequency->hz) == contactBand)
             recordFrequency(static_cast<long long>(log_.size()), frequency);
+        // Before it is published: the other nodes learn the serial with the contact.
+        if (serials_) store_->persist([&] { return serials_->committed(log_.size()); });
         state_.nextSerial = static_cast<long long>(log_.size()) + 1;
         step();
         recomputeScore(state_);

@@ -83,6 +83,7 @@ std::string Session::summaryDate() {
 void Session::leaveMainScreen() {
     corrections_->stop();
     figures_->stop();
+    if (serials_) serials_->stop();
 }
 
 void Session::showSummary() {

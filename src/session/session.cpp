@@ -10,8 +10,11 @@ Session::Session(ConsoleServices& console, FileSystem& files, const RunOptions& 
     : console_(console), files_(files), options_(options) {
     if (options_.radio) radio_.emplace(console_, *options_.radio, state_);
     if (options_.keyerDevice)
-        sender_.emplace(console_, *options_.keyerDevice, options_.keyer,
-                        [this] { return messageFields(); });
+        sender_.emplace(console_, *options_.keyerDevice, options_.keyer, [this] {
+            // A serial that went out on the air stays this contact's.
+            if (serials_) serials_->given();
+            return messageFields();
+        });
     if (options_.history)
         history_.emplace(console_, options_.history, options_.historyBadLines, options_.historyFill,
                          options_, sections_);
@@ -21,7 +24,7 @@ MessageFields Session::messageFields() const {
     MessageFields f;
     f.mycall = state_.ownCall;
     f.call = messageCall(typedLine_, log_.empty() ? "" : log_.at(log_.size()).callsign(), rules());
-    f.nr = std::to_string(state_.nextSerial);
+    f.nr = std::to_string(serials_ ? serials_->current() : state_.nextSerial);
     f.prec = state_.ownPrecedence;
     f.check = state_.ownCheck;
     f.section = state_.ownSection;

@@ -20,6 +20,7 @@
 #include "session/run_logvane.h"
 #include "session/score_poster_part.h"
 #include "session/sender.h"
+#include "session/serial_claim.h"
 #include "session/startup.h"
 #include "session/station_network.h"
 #include "session/station_view.h"
@@ -107,6 +108,8 @@ class Session {
     // The station network: the link first, so that the part that reads it goes before it.
     std::unique_ptr<NetworkLink> networkLink_;
     std::optional<StationNetwork> network_;
+    // The station's one serial sequence, with the network.
+    std::optional<SerialClaim> serials_;
     // What the screen shows of the station's contacts, when there is a network.
     std::optional<StationView> station_;
     std::optional<ScorePosterPart> scorePost_;

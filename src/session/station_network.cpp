@@ -38,9 +38,17 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 }
 
 void StationNetwork::committed(const QsoLog& own) {
-    for (; published_ < own.size(); ++published_)
-        link_.publish({networkRecordId(node_, published_ + 1),
-                       networkPayload(stationLog_, node_, published_ + 1, own.at(published_ + 1))});
+    for (; published_ < own.size(); ++published_) {
+        const std::size_t n = published_ + 1;
+        link_.publish({networkRecordId(node_, n), networkPayload(stationLog_, node_, n, own.at(n),
+                                                                 serialOf_ ? serialOf_(n) : 0)});
+    }
+}
+
+void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                                std::function<void(const NetworkNews&)> onNews) {
+    serialOf_ = std::move(serialOf);
+    onNews_ = std::move(onNews);
 }
 
 bool StationNetwork::workedElsewhere(std::string_view callsign) const {
@@ -54,6 +62,7 @@ void StationNetwork::takeNews() {
     connected_ = news.connected;
     for (const IncomingRecord& incoming : news.received) take(incoming);
     showCell();
+    if (onNews_) onNews_(news);
 }
 
 void StationNetwork::take(const IncomingRecord& incoming) {

@@ -35,6 +35,10 @@ class StationNetwork {
     void start(const QsoLog& own, int row, int column);
     // After a commit, once the contact is in the node's own files.
     void committed(const QsoLog& own);
+    // Before start: the serial each own record was sent (by its number), and who hears the rest
+    // of the link's news once the records in it are taken.
+    void setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
+                    std::function<void(const NetworkNews&)> onNews);
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
@@ -69,6 +73,8 @@ class StationNetwork {
     bool live_ = false;
     int row_ = 1, column_ = 1;
     std::string shown_;
+    std::function<std::uint64_t(std::size_t)> serialOf_;
+    std::function<void(const NetworkNews&)> onNews_;
     std::function<void(const NetworkRecord&)> listener_;
 };
 

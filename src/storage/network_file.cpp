@@ -52,9 +52,9 @@ std::string networkRecordId(const std::string& node, std::size_t number) {
 }
 
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record) {
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial) {
     return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " " + formatLogLine(record);
+           " " + formatLogLine(record) + (serial ? " " + std::to_string(serial) : "");
 }
 
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
@@ -63,11 +63,18 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
     NetworkRecord result;
     result.node = std::string(word(payload));
     const std::optional<std::uint64_t> n = number(word(payload), 6);
-    if (!plainName(result.node) || !n || payload.size() != kLogLineLength) return std::nullopt;
+    std::optional<std::uint64_t> serial = n;
+    if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
+        serial = number(payload.substr(kLogLineLength + 1), 9);
+        payload = payload.substr(0, kLogLineLength);
+    }
+    if (!plainName(result.node) || !n || !serial || payload.size() != kLogLineLength)
+        return std::nullopt;
     // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
     for (char c : payload)
         if (c < 0x20 || c > 0x7e) return std::nullopt;
     result.number = static_cast<std::size_t>(*n);
+    result.serial = *serial;
     result.record = parseLogLine(payload).record;
     if (trim(result.record.callsign()).empty()) return std::nullopt;
     return result;

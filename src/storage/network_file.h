@@ -25,14 +25,16 @@ std::string stationLogName(const std::string& logName);
 // The side file of the other nodes' contacts.
 std::string networkFileName(const std::string& logName);
 
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE".
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL", the serial it
+// was sent; without one (0, and in payloads of older versions) its number is its serial.
 std::string networkPayload(const std::string& stationLog, const std::string& node,
-                           std::size_t number, const QsoRecord& record);
+                           std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
 
 struct NetworkRecord {
     std::string node;
     std::size_t number = 0;
     QsoRecord record;
+    std::uint64_t serial = 0;  // the serial sent to the contact
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
 // `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).

@@ -53,6 +53,26 @@ bool logEverywhere(StationNode& sender, int index, int n, std::vector<StationNod
             return false;
         latencies.push_back(
             std::chrono::duration<double, std::milli>(Clock::now() - sender.committedAt()).count());
+        // And the last-five window shows it, with the name of the node that logged it (as much
+        // of it as the window's last columns hold).
+        const std::string call = stationContact(index, n).callsign;
+        const bool shown = waitForAll(
+            nodes,
+            [&] {
+                const VtScreen& screen = other->program().screen();
+                for (int row = 1; row <= screen.rows(); ++row) {
+                    const std::string text = screen.row(row);
+                    if (text.find(call + " ") != std::string::npos &&
+                        text.find(" " + sender.name().substr(0, 3)) != std::string::npos)
+                        return true;
+                }
+                return false;
+            },
+            kArrival);
+        if (!held(shown,
+                  other->name() + "'s screen never showed " + call + " logged by " + sender.name(),
+                  &other->program()))
+            return false;
     }
     return true;
 }

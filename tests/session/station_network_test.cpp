@@ -92,6 +92,10 @@ TEST(StationNetwork, WhatIsNotAWellFormedRecordOfThisLogIsRefusedCountedAndSaid)
         {payload("MULT", 1, "W1AW", "OTHER"), "MULT-1", "another log's"},
         {"LOGVANE0 TEST MULT 1 " + line, "MULT-1", "another format"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 40), "MULT-1", "cut short"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 0", "MULT-1", "serial 0"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 12x", "MULT-1", "a serial that is no number"},
+        {"LOGVANE1 TEST MULT 1 " + line + " 1234567890", "MULT-1", "a serial too long"},
+        {"LOGVANE1 TEST MULT 1 " + line + "x12", "MULT-1", "a serial not set apart"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\x1b[2J" + line.substr(24), "MULT-1",
          "an escape for the terminal"},
         {"LOGVANE1 TEST MULT 1 " + line.substr(0, 20) + "\xc3\xa9" + line.substr(22), "MULT-1",
@@ -144,6 +148,7 @@ struct ForwardingLink : NetworkLink {
     explicit ForwardingLink(ScriptedNetwork& to) : target(to) {}
     void start(std::uint64_t sequence) override { target.start(sequence); }
     void publish(OutgoingRecord record) override { target.publish(std::move(record)); }
+    void claimSerial(std::uint64_t above) override { target.claimSerial(above); }
     NetworkNews take() override { return target.take(); }
     ScriptedNetwork& target;
 };

@@ -10,6 +10,11 @@ NetworkNews ScriptedNetwork::take() {
     if (!connected) return news;
     news.received.assign(pending_.begin(), pending_.end());
     pending_.clear();
+    for (; !holdClaims && claimsAnswered_ < claimsAsked.size(); ++claimsAnswered_) {
+        lastClaimed = std::max(lastClaimed, claimsAsked[claimsAnswered_]) + 1;
+        news.claimed.push_back(lastClaimed);
+        news.clockOffsetMs = clockOffsetMs;
+    }
     return news;
 }
 

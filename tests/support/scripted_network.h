@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class ScriptedNetwork : public NetworkLink {
         startedAfter = sequence;
     }
     void publish(OutgoingRecord record) override { published.push_back(std::move(record)); }
+    // Held until the next look while the server is up; answered from `lastClaimed` as the
+    // station's bucket would.
+    void claimSerial(std::uint64_t above) override { claimsAsked.push_back(above); }
     NetworkNews take() override;
 
     // A record the stream hands out at the next look; `sequence` 0 takes the next one.
@@ -32,11 +36,16 @@ class ScriptedNetwork : public NetworkLink {
     std::uint64_t startedAfter = 0;
     std::vector<OutgoingRecord> published;
     std::string subject = "logvane.LOGVANE_TEST.records";
+    std::vector<std::uint64_t> claimsAsked;     // the floor of every claim asked for
+    std::uint64_t lastClaimed = 0;              // the bucket's value: other nodes may move it on
+    bool holdClaims = false;                    // a server slow to answer the claims
+    std::optional<std::int64_t> clockOffsetMs;  // handed out with the next answered claim
 
   private:
     std::deque<IncomingRecord> pending_;
     std::uint64_t nextSequence_ = 1;
     std::vector<std::string> stored_;  // ids the stream holds
+    std::size_t claimsAnswered_ = 0;
 };
 
 }  // namespace logvane::testing

@@ -4,12 +4,15 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -33,6 +36,10 @@ std::string stationStreamName(const std::string& stationLog) {
     return name;
 }
 
+std::string serialBucketName(const std::string& stationLog) {
+    return stationStreamName(stationLog) + "_SERIAL";
+}
+
 struct NatsNetwork::Shared {
     NetworkSettings settings;
     std::mutex mutex;
@@ -41,6 +48,7 @@ struct NatsNetwork::Shared {
     bool started = false;
     std::uint64_t reached = 0;  // the last stream sequence read
     std::deque<OutgoingRecord> outgoing;
+    std::deque<std::uint64_t> claims;  // the floor of each claim asked for, oldest first
     NetworkNews news;
     int eventFd = -1;
     std::thread thread;
@@ -65,9 +73,12 @@ struct Connection {
     natsConnection* connection = nullptr;
     jsCtx* js = nullptr;
     natsSubscription* subscription = nullptr;
+    kvStore* serials = nullptr;  // opened at the first claim
 
     ~Connection() { close(); }
     void close() {
+        if (serials) kvStore_Destroy(serials);
+        serials = nullptr;
         if (subscription) natsSubscription_Destroy(subscription);
         if (js) jsCtx_Destroy(js);
         if (connection) natsConnection_Destroy(connection);
@@ -158,6 +169,82 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
     return true;
 }
 
+constexpr const char* kSerialKey = "next";
+
+// The station's serial bucket, made when it is not there yet.
+natsStatus openSerials(const NetworkSettings& settings, Connection& c) {
+    const std::string bucket = serialBucketName(settings.stationLog);
+    natsStatus s = js_KeyValue(&c.serials, c.js, bucket.c_str());
+    if (s != NATS_NOT_FOUND) return s;
+    kvConfig config;
+    kvConfig_Init(&config);
+    config.Bucket = bucket.c_str();
+    config.History = 1;
+    config.StorageType = js_FileStorage;
+    config.Replicas = settings.servers.size() >= 3 ? 3 : 1;
+    s = js_CreateKeyValue(&c.serials, c.js, &config);
+    // Another node may have made it a moment before.
+    if (s != NATS_OK) s = js_KeyValue(&c.serials, c.js, bucket.c_str());
+    return s;
+}
+
+std::int64_t nanosecondsNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+struct Claim {
+    std::uint64_t serial = 0;
+    std::optional<std::int64_t> clockOffsetMs;
+};
+
+// One number above `above` and above the bucket's last, by compare-and-set on the bucket's
+// revision: when another node claimed in between, the update is refused and read again. The
+// server's time of the stored claim, against this computer's halfway through the call, gives
+// the clocks' difference. Nullopt with `reason` when the server fails.
+std::optional<Claim> claimNext(kvStore* kv, natsConnection* connection, std::uint64_t above,
+                               std::string& reason) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        std::uint64_t last = 0, value = 0;
+        kvEntry* entry = nullptr;
+        natsStatus s = kvStore_Get(&entry, kv, kSerialKey);
+        if (s == NATS_OK) {
+            last = kvEntry_Revision(entry);
+            const char* data = static_cast<const char*>(kvEntry_Value(entry));
+            const int length = kvEntry_ValueLen(entry);
+            if (data && length > 0) std::from_chars(data, data + length, value);
+            kvEntry_Destroy(entry);
+        } else if (s != NATS_NOT_FOUND) {
+            reason = "serial: " + statusText(s);
+            return std::nullopt;
+        }
+        Claim claim;
+        claim.serial = std::max(value, above) + 1;
+        const std::string text = std::to_string(claim.serial);
+        const int length = static_cast<int>(text.size());
+        std::uint64_t revision = 0;
+        const std::int64_t before = nanosecondsNow();
+        s = last ? kvStore_Update(&revision, kv, kSerialKey, text.data(), length, last)
+                 : kvStore_Create(&revision, kv, kSerialKey, text.data(), length);
+        const std::int64_t halfway = before + (nanosecondsNow() - before) / 2;
+        if (s == NATS_OK) {
+            if (kvStore_GetRevision(&entry, kv, kSerialKey, revision) == NATS_OK) {
+                claim.clockOffsetMs = (kvEntry_Created(entry) - halfway) / 1'000'000;
+                kvEntry_Destroy(entry);
+            }
+            return claim;
+        }
+        // A refused compare-and-set comes back as a plain error; anything else is the server's.
+        if (s != NATS_ERR || natsConnection_Status(connection) != NATS_CONN_STATUS_CONNECTED) {
+            reason = "serial: " + statusText(s);
+            return std::nullopt;
+        }
+    }
+    reason = "serial: too many nodes claiming at once";
+    return std::nullopt;
+}
+
 IncomingRecord incoming(natsMsg* msg) {
     IncomingRecord record;
     record.subject = natsMsg_GetSubject(msg);
@@ -181,6 +268,7 @@ void NatsNetwork::Shared::run() {
     const std::string stream = stationStreamName(settings.stationLog);
     const std::string subject = "logvane." + stream + ".records";
     SteadyClock::time_point nextOpen = SteadyClock::now();
+    SteadyClock::time_point nextClaim = nextOpen;
     while (!stopping) {
         if (!c.connection) {
             if (SteadyClock::now() < nextOpen) {
@@ -225,9 +313,42 @@ void NatsNetwork::Shared::run() {
             news.connected = true;
             signalNews();
         }
+        // Claims before reading: a serial asked for is wanted before the next contact.
+        while (!claims.empty() && !stopping && !failed && SteadyClock::now() >= nextClaim) {
+            const std::uint64_t above = claims.front();
+            lock.unlock();
+            std::string reason;
+            natsStatus s = c.serials ? NATS_OK : openSerials(settings, c);
+            std::optional<Claim> claim;
+            if (s == NATS_OK)
+                claim = claimNext(c.serials, c.connection, above, reason);
+            else
+                reason = "serial bucket: " + statusText(s);
+            lock.lock();
+            if (!claim) {
+                if (natsConnection_Status(c.connection) != NATS_CONN_STATUS_CONNECTED) {
+                    problem(reason);
+                    failed = true;
+                    break;
+                }
+                // The bucket refuses while the server answers: the records go on flowing, the
+                // claim is tried again later and the node's serials stay unconfirmed meanwhile.
+                news.problem = reason;
+                signalNews();
+                nextClaim = SteadyClock::now() + kRetryPeriod;
+                break;
+            }
+            claims.pop_front();
+            news.claimed.push_back(claim->serial);
+            if (claim->clockOffsetMs) news.clockOffsetMs = claim->clockOffsetMs;
+            news.connected = true;
+            signalNews();
+        }
         // Read what the stream has, a batch at a time, so that publishing gets its turn.
         for (int i = 0; i < 500 && !stopping && !failed; ++i) {
-            const int waitMs = outgoing.empty() ? 100 : 0;
+            const bool claimDue = !claims.empty() && SteadyClock::now() >= nextClaim;
+            // Short enough that a claim asked for meanwhile is made within a blink.
+            const int waitMs = outgoing.empty() && !claimDue ? 40 : 0;
             lock.unlock();
             natsMsg* msg = nullptr;
             const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, waitMs);
@@ -308,6 +429,14 @@ void NatsNetwork::publish(OutgoingRecord record) {
     {
         std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->outgoing.push_back(std::move(record));
+    }
+    shared_->wake.notify_all();
+}
+
+void NatsNetwork::claimSerial(std::uint64_t above) {
+    {
+        std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->claims.push_back(above);
     }
     shared_->wake.notify_all();
 }

@@ -5,6 +5,7 @@
 // thread of its own (see console/network.h).
 
 #include <memory>
+#include <string>
 
 #include "console/network.h"
 
@@ -15,6 +16,9 @@ bool networkSupportBuilt();
 
 // The stream's name for a station log: its letters and digits, upper-cased ("LOGVANE_K9XX").
 std::string stationStreamName(const std::string& stationLog);
+
+// The key-value bucket that holds the station's last claimed serial ("LOGVANE_K9XX_SERIAL").
+std::string serialBucketName(const std::string& stationLog);
 
 class NatsNetwork : public NetworkLink {
   public:
@@ -27,6 +31,7 @@ class NatsNetwork : public NetworkLink {
 
     void start(std::uint64_t sequence) override;
     void publish(OutgoingRecord record) override;
+    void claimSerial(std::uint64_t above) override;
     NetworkNews take() override;
     int wakeDescriptor() override;
 
