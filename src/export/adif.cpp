@@ -49,7 +49,7 @@ void writeAdif(const ExportLog& log, const AdifEntry& entry, OutputSink& sink) {
         field("MODE", cw ? "CW" : "SSB");
         field("CONTEST_ID", cw ? "ARRL-SS-CW" : "ARRL-SS-SSB");
         field("STATION_CALLSIGN", log.ownCall);
-        field("STX", std::to_string(contact.serial));
+        field("STX", std::to_string(sentSerial(contact)));
         const std::string number = plainNumber(r.rcvdNumber());
         const bool digits = number.find_first_not_of("0123456789") == std::string::npos;
         field(digits ? "SRX" : "SRX_STRING", number);

@@ -59,7 +59,7 @@ void appendCabrilloQsoLine(std::string& out, const ExportLog& log, const ExportC
     const QsoRecord& r = contact.record;
     char khz[24], serial[24], time[16];
     std::snprintf(khz, sizeof khz, "%lld", contactKhz(contact));
-    std::snprintf(serial, sizeof serial, "%lld", static_cast<long long>(contact.serial));
+    std::snprintf(serial, sizeof serial, "%lld", static_cast<long long>(sentSerial(contact)));
     std::snprintf(time, sizeof time, "%02d%02d", contact.when.hour, contact.when.minute);
     Columns(out, "QSO:")
         .add(khz, 5, Align::kRight)

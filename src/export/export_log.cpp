@@ -1,6 +1,7 @@
 #include "export/export_log.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "contest/radio_bands.h"
@@ -141,7 +142,7 @@ ExportLog buildFrom(const std::string& logName, const LineSource& next, std::siz
         contact.when = time;
         if (!time.note.empty()) {
             timeNotes.push_back({contact.serial, lineName(contact.serial), time.note});
-            log.timeNotes.emplace(contact.serial, std::move(time.note));
+            log.timeNotes.emplace(contactKey(contact), std::move(time.note));
         }
         const CountedContact counted =
             recount.add(contact.record, !seen.first(log.contacts.size() - 1));
@@ -193,9 +194,139 @@ ExportLog buildExportLog(const std::string& logName, std::string_view bytes,
     return buildFrom(logName, next, bytes.size() / 53 + 1, state, sections, firstDay);
 }
 
+std::string contactPlace(const ExportLog& log, const ExportContact& contact) {
+    const std::string line = "line " + std::to_string(contact.serial);
+    if (contact.node == 0 || contact.node >= log.nodes.size()) return line;
+    return "node " + log.nodes[contact.node] + " " + line;
+}
+
+void applySentSerials(ExportLog& log, const std::string& path, const SentSerialsRead& read) {
+    if (read.error) {
+        log.notes.push_back(read.error->message() + "; each contact's line number is its serial");
+        return;
+    }
+    if (read.damagedLines > 0 || read.unfinishedLine)
+        log.notes.push_back(
+            path + ": " + std::to_string(read.damagedLines + (read.unfinishedLine ? 1 : 0)) +
+            " damaged line(s) skipped; those contacts' line number is their serial");
+    for (ExportContact& contact : log.contacts) {
+        if (contact.node != 0) continue;
+        const auto found = read.serials.find(contact.serial);
+        if (found != read.serials.end() && found->second.serial != contact.serial)
+            contact.sent = static_cast<std::int32_t>(found->second.serial);
+    }
+}
+
+std::string nodeLabel(const ExportLog& log, std::size_t node) {
+    if (node < log.nodes.size() && !log.nodes[node].empty()) return log.nodes[node];
+    return "this log";
+}
+
+std::vector<NodeCount> countByNode(const ExportLog& log) {
+    std::vector<NodeCount> counts(log.nodes.size());
+    for (const ExportContact& contact : log.contacts) {
+        if (contact.node >= counts.size()) continue;
+        ++counts[contact.node].contacts;
+        if (!contact.duplicate) ++counts[contact.node].valid;
+    }
+    return counts;
+}
+
+void mergeStation(ExportLog& log, const std::string& ownNode,
+                  const std::vector<NetworkRecord>& others, const std::string& sideFile,
+                  const SectionTable& sections, Date firstDay) {
+    // Each other node's records in its own order, the nodes by name.
+    std::map<std::string, std::vector<const NetworkRecord*>> byNode;
+    for (const NetworkRecord& record : others)
+        if (record.node != ownNode) byNode[record.node].push_back(&record);
+    log.nodes.assign(1, ownNode);
+    std::vector<std::vector<ExportContact>> lanes;
+    lanes.push_back(std::move(log.contacts));
+    for (auto& [node, records] : byNode) {
+        if (log.nodes.size() > kMaxNodes) {
+            log.notes.push_back(sideFile + ": more than " + std::to_string(kMaxNodes) +
+                                " nodes; node " + node + " and those after it are left out");
+            break;
+        }
+        std::sort(
+            records.begin(), records.end(),
+            [](const NetworkRecord* a, const NetworkRecord* b) { return a->number < b->number; });
+        // Read as the node's own lines are read: its band marks and its times in its order.
+        std::vector<std::string> lines;
+        lines.reserve(records.size());
+        for (const NetworkRecord* record : records) lines.push_back(formatLogLine(record->record));
+        ExportLog nodeLog =
+            buildExportLog(sideFile + " node " + node, lines, StateFileItems{}, sections, firstDay);
+        const auto index = static_cast<std::uint8_t>(log.nodes.size());
+        log.nodes.push_back(node);
+        for (std::size_t i = 0; i < nodeLog.contacts.size(); ++i) {
+            ExportContact& contact = nodeLog.contacts[i];
+            const auto note = nodeLog.timeNotes.find(contactKey(contact));
+            contact.serial = static_cast<std::int32_t>(records[i]->number);
+            if (records[i]->serial != records[i]->number)
+                contact.sent = static_cast<std::int32_t>(records[i]->serial);
+            contact.node = index;
+            if (note != nodeLog.timeNotes.end())
+                log.timeNotes.emplace(contactKey(contact), std::move(note->second));
+        }
+        log.notes.insert(log.notes.end(), nodeLog.notes.begin(), nodeLog.notes.end());
+        lanes.push_back(std::move(nodeLog.contacts));
+    }
+
+    // In time order; each node's own order is kept, and at the same minute this log goes
+    // first, then the nodes by name.
+    std::size_t total = 0;
+    for (const std::vector<ExportContact>& lane : lanes) total += lane.size();
+    std::vector<ExportContact> merged;
+    merged.reserve(total);
+    std::vector<std::size_t> next(lanes.size(), 0);
+    while (merged.size() < total) {
+        std::size_t best = lanes.size();
+        for (std::size_t k = 0; k < lanes.size(); ++k) {
+            if (next[k] == lanes[k].size()) continue;
+            if (best == lanes.size() ||
+                lanes[k][next[k]].when.sinceStart < lanes[best][next[best]].when.sinceStart)
+                best = k;
+        }
+        merged.push_back(lanes[best][next[best]++]);
+    }
+    lanes.clear();
+    log.contacts = std::move(merged);
+
+    // The station is on while any node is: a node's "+" while another runs starts no run of
+    // the station, and its "-" ends none.
+    std::vector<bool> on(log.nodes.size(), false);
+    std::size_t nodesOn = 0;
+    for (ExportContact& contact : log.contacts) {
+        const char mark = contact.record.timeMark()[0];
+        const bool othersOn = nodesOn - (on[contact.node] ? 1 : 0) > 0;
+        if (!on[contact.node]) ++nodesOn;
+        on[contact.node] = true;
+        if (mark == '-') {
+            on[contact.node] = false;
+            --nodesOn;
+        }
+        if ((mark == '+' || mark == '-') && othersOn) contact.record.setTimeMark("");
+    }
+
+    // The station's duplicates and multipliers: a call counts once whichever node logged it.
+    LogRecount recount(sections);
+    CallSeen seen(log.contacts);
+    for (std::size_t i = 0; i < log.contacts.size(); ++i) {
+        ExportContact& contact = log.contacts[i];
+        const CountedContact counted = recount.add(contact.record, !seen.first(i));
+        contact.duplicate = counted.duplicate;
+        contact.sectionKnown = counted.sectionRow != 0;
+    }
+    log.duplicates = recount.duplicates();
+    log.validQsoCount = recount.validQsoCount();
+    log.multiplierCount = recount.multiplierCount();
+    log.score = recount.score();
+}
+
 const std::string& timeNote(const ExportLog& log, const ExportContact& contact) {
     static const std::string kNone;
-    const auto found = log.timeNotes.find(contact.serial);
+    const auto found = log.timeNotes.find(contactKey(contact));
     return found == log.timeNotes.end() ? kNone : found->second;
 }
 

@@ -31,9 +31,10 @@ struct ExportOptions {
     // The command line or the config file named the rules or the section list; else the
     // log's own are used.
     bool rulesNamed = false;
-    std::string configPath;  // --config FILE; empty: the file is looked for
-    bool noConfig = false;   // --no-config
-    std::string output;      // empty: standard output
+    std::string networkNode;  // [network] node in the config file: this log's node's name
+    std::string configPath;   // --config FILE; empty: the file is looked for
+    bool noConfig = false;    // --no-config
+    std::string output;       // empty: standard output
     // One line for stderr naming the option or argument at fault; empty when accepted.
     std::string error;
 };

@@ -1,5 +1,7 @@
 #include "export/log_check.h"
 
+#include <unordered_map>
+
 #include "contest/exchange_parser.h"
 #include "contest/operating_time.h"
 #include "contest/radio_bands.h"
@@ -50,11 +52,13 @@ void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
     for (const OffPeriod& off : operating.offPeriods)
         if (off.tooShort) shortOffBefore[operating.runs[off.before + 1].first] = off.minutes;
     const std::string listName(rules.sections->called);
+    // A station's serials are one sequence: the contact that first had each, by serial.
+    std::unordered_map<std::int32_t, std::size_t> firstWithSerial;
 
     for (std::size_t i = 0; i < log.contacts.size(); ++i) {
         const ExportContact& contact = log.contacts[i];
         const QsoRecord& r = contact.record;
-        const std::string line = "line " + std::to_string(contact.serial) + ": ";
+        const std::string line = contactPlace(log, contact) + ": ";
         auto find = [&](const std::string& what) { each({false, line + what}); };
         auto note = [&](const std::string& what) { each({true, line + what}); };
 
@@ -85,6 +89,14 @@ void checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,
             find("the radio was on " + kilohertzText(contact.offBandHz) +
                  " kHz, off the contact's band of " + kBandTable[contact.band].mhz +
                  " MHz: the band or the frequency is wrong");
+        if (!log.nodes.empty()) {
+            const auto [first, isFirst] = firstWithSerial.emplace(sentSerial(contact), i);
+            if (!isFirst) {
+                const ExportContact& earlier = log.contacts[first->second];
+                find("serial " + std::to_string(sentSerial(contact)) + " was sent twice: also at " +
+                     contactPlace(log, earlier) + " (" + trim(earlier.record.callsign()) + ")");
+            }
+        }
         if (shortOffBefore[i] >= 0)
             note("the off period before this contact lasts " + std::to_string(shortOffBefore[i]) +
                  " minutes, less than 30, so it counts as operating time");

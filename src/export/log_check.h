@@ -22,7 +22,8 @@ struct CheckLine {
 // The lines of `log` (read with the section list in force, from `firstDay`), in line order.
 // Findings: a check that is not two digits, a precedence or a section the rules do not have, a
 // call that fails the call test, a time that fits no date of the contest, a contact after the
-// first 24 hours of operating time, a frequency off the contact's band. Notes: an off period
+// first 24 hours of operating time, a frequency off the contact's band, and in a station's log
+// a serial that an earlier contact of the station was sent too. Notes: an off period
 // shorter than 30 minutes (it counts as operating time), and last, without a line number,
 // `stateDifference` (claimedDifference's text) when it is not empty.
 std::vector<CheckLine> checkLog(const ExportLog& log, const ContestRules& rules, Date firstDay,

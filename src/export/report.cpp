@@ -300,6 +300,29 @@ void sectionGrid(std::string& out, const ExportLog& log, const ReportFigures& f)
     out += "</ul>\n";
 }
 
+// A station's log: each node's contacts, those that count, and its first and last.
+void nodeTable(std::string& out, const ExportLog& log) {
+    const std::vector<NodeCount> counts = countByNode(log);
+    std::vector<const ExportContact*> first(counts.size(), nullptr), last(counts.size(), nullptr);
+    for (const ExportContact& contact : log.contacts) {
+        if (contact.node >= counts.size()) continue;
+        if (!first[contact.node]) first[contact.node] = &contact;
+        last[contact.node] = &contact;
+    }
+    out +=
+        "<div class=\"scroll\"><table id=\"nodes\">\n<thead><tr><th>Node</th><th>Contacts</th>"
+        "<th>Valid</th><th>Share</th><th>First</th><th>Last</th></tr></thead>\n<tbody>\n";
+    const long long all = static_cast<long long>(log.contacts.size());
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+        const long long share = all == 0 ? 0 : (counts[k].contacts * 100 + all / 2) / all;
+        out += "<tr><th>" + escapeHtml(nodeLabel(log, k)) + "</th><td>" + num(counts[k].contacts) +
+               "</td><td>" + num(counts[k].valid) + "</td><td>" + num(share) + "%</td><td>" +
+               (first[k] ? placed(first[k]->when) : "") + "</td><td>" +
+               (last[k] ? placed(last[k]->when) : "") + "</td></tr>\n";
+    }
+    out += "</tbody></table></div>\n";
+}
+
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
@@ -442,7 +465,15 @@ std::string formatReport(const std::string& logName, const ExportLog& log,
            ", each in the colour of the band of its first contact.</p>\n";
     bandLegend(out);
     sectionGrid(out, log, f);
-    out += "</section>\n</body>\n</html>\n";
+    out += "</section>\n";
+    if (!log.nodes.empty()) {
+        out +=
+            "<section>\n<h2>Nodes</h2>\n<p>The station's contacts by the computer that logged "
+            "them. The contacts carry no operator's call, so they are counted per node.</p>\n";
+        nodeTable(out, log);
+        out += "</section>\n";
+    }
+    out += "</body>\n</html>\n";
     return out;
 }
 

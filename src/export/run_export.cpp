@@ -17,6 +17,7 @@
 #include "export/report.h"
 #include "export/summary.h"
 #include "storage/log_file.h"
+#include "storage/network_file.h"
 #include "storage/rules_file.h"
 #include "storage/state_file.h"
 
@@ -103,6 +104,7 @@ std::string applyStationConfig(ExportOptions& options, std::optional<config::Con
     if (!choices.assisted) choices.assisted = station.assisted;
     if (choices.operatorCalls.empty() && station.operatorCalls)
         choices.operatorCalls = *station.operatorCalls;
+    if (file.network.node) options.networkNode = *file.network.node;
     for (auto [mine, theirs] : {std::pair{&options.name, &station.name},
                                 {&options.email, &station.email},
                                 {&options.club, &station.club}})
@@ -193,12 +195,19 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     StateFileRead state = readStateFile(files, stateName);
     if (!state.items) return refuse(state.error);
 
+    // A networked log: the other nodes' contacts beside it make the station's log.
+    const std::string networkName = networkFileName(logName);
+    const bool networked = files.canRead(networkName);
+
     // The header's category must fit the station before anything is written.
     CabrilloCategory category;
     if (options.command == ExportCommand::kCabrillo) {
-        category = deriveCategory(trim(state.items->ownPrecedence), trim(state.items->ownCall),
-                                  options.categoryChoices);
+        const std::string precedence = trim(state.items->ownPrecedence);
+        category = deriveCategory(precedence, trim(state.items->ownCall), options.categoryChoices);
         if (!category.error.empty()) return refuse(category.error);
+        // A school club's station on several computers is operated by several people.
+        if (networked && precedence == "S" && !options.categoryChoices.operator_)
+            category.operator_ = "MULTI-OP";
     }
 
     const std::string commandName = exportCommandName(options.command);
@@ -231,6 +240,9 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
     const FrequencyFileRead frequencies =
         readFrequencyFile(files, frequencyName, static_cast<long long>(log.contacts.size()));
     applyFrequencies(log, frequencyName, frequencies);
+    // With a station's shared sequence a contact's serial is not its line number.
+    const std::string sentName = sentSerialFileName(logName);
+    applySentSerials(log, sentName, readSentSerials(files, sentName));
     if (options.command == ExportCommand::kCabrillo || options.command == ExportCommand::kAdif) {
         // The radio's modes say which contest this was; a --mode that differs is a mistake.
         const std::string logMode = agreedMode(log, frequencies.frequencies);
@@ -244,7 +256,21 @@ int runExport(const std::vector<std::string>& args, FileSystem& files, std::ostr
                           "; give --mode " + logMode + " or leave it out");
         }
     }
-    const std::string difference = claimedDifference(stateName, *state.items, log);
+    std::string difference = claimedDifference(stateName, *state.items, log);
+    if (networked) {
+        const NetworkFileRead station = readNetworkFile(files, logName, stationLogName(logName));
+        if (station.error)
+            log.notes.push_back(station.error->message() +
+                                "; the other nodes' contacts are left out");
+        if (station.damaged > 0)
+            log.notes.push_back(networkName + ": " + std::to_string(station.damaged) +
+                                " damaged line(s) left out");
+        mergeStation(log, options.networkNode, station.others.records(), networkName,
+                     sectionTableFor(*contest.sections), options.start);
+        // A node that counts the station keeps the station's counts in its state file.
+        if (!difference.empty() && claimedDifference(stateName, *state.items, log).empty())
+            difference.clear();
+    }
     // The check says all of it as findings, on standard output.
     if (options.command != ExportCommand::kCheck) {
         for (const std::string& note : log.notes) say(note);

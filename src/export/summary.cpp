@@ -34,6 +34,15 @@ std::string formatSummary(const std::string& logName, const ExportLog& log, Date
     count("Valid contacts", log.validQsoCount);
     count("Multipliers", log.multiplierCount);
     count("Score", log.score);
+    if (!log.nodes.empty()) {
+        // A station's log: whose contacts they are.
+        out += "\nNodes\n";
+        const std::vector<NodeCount> nodes = countByNode(log);
+        for (std::size_t k = 0; k < nodes.size(); ++k)
+            out += "  " + fixedWidth(nodeLabel(log, k), 10) +
+                   padLeft(std::to_string(nodes[k].contacts), 6) + " contacts" +
+                   padLeft(std::to_string(nodes[k].valid), 7) + " valid\n";
+    }
 
     out += "\nRuns\n";
     if (time.runs.empty()) out += "  none\n";

@@ -123,6 +123,8 @@ void Session::startCycle() {
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
+        // A saved correction goes to the station like a commit.
+        store_->onChange([this](const LogChange&) { network_->committed(log_); });
     }
     // Row 1 where the radio and the network leave it free, else above the status panel, after
     // the network's cell when that is there too.
@@ -139,7 +141,12 @@ void Session::startCycle() {
     if (network_) {
         station_.emplace(console_, *figures_, options_.networkNode, sections_);
         station_->start(log_, network_->others());
-        network_->onRecord([this](const NetworkRecord& record) { station_->took(record); });
+        network_->onRecord([this](const NetworkRecord& record) {
+            if (record.change == NetworkChange::kDelete)
+                station_->removed(record.node, record.number);
+            else
+                station_->took(record);
+        });
         store_->onChange([this](const LogChange& change) {
             station_->ownChanged(log_, change.number, change.kind == LogChange::Kind::Deleted);
         });

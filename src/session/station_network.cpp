@@ -1,11 +1,32 @@
 #include "session/station_network.h"
 
+#include <cstdio>
+#include <random>
+
 #include "console/messages.h"
 
 namespace logvane {
 namespace {
 
 constexpr std::int64_t kHeardWindowMs = 60'000;
+
+// FNV-1a of a record's fields: enough to tell whether a contact changed since it was sent.
+std::uint64_t recordHash(const QsoRecord& record) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::string_view field :
+         {record.bandMark(), record.timeMark(), record.utcTime(), record.rcvdNumber(),
+          record.precedence(), record.callsign(), record.check(), record.section()})
+        for (char c : field) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+// Eight hex digits no other run of this node is likely to draw.
+std::string drawRunTag() {
+    std::random_device device;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(device()));
+    return text;
+}
 
 }  // namespace
 
@@ -16,7 +37,8 @@ StationNetwork::StationNetwork(ConsoleServices& console, FileSystem& files, Netw
       link_(link),
       logName_(std::move(logName)),
       stationLog_(std::move(stationLog)),
-      node_(std::move(node)) {
+      node_(std::move(node)),
+      runTag_(drawRunTag()) {
     NetworkFileRead read = readNetworkFile(files_, logName_, stationLog_);
     // Damaged lines are counted with what the network brought that was refused.
     refused_ = read.damaged;
@@ -38,11 +60,34 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 }
 
 void StationNetwork::committed(const QsoLog& own) {
-    for (; published_ < own.size(); ++published_) {
-        const std::size_t n = published_ + 1;
-        link_.publish({networkRecordId(node_, n), networkPayload(stationLog_, node_, n, own.at(n),
-                                                                 serialOf_ ? serialOf_(n) : 0)});
+    // Only the last contact can be deleted: what the log lacks now went from its end.
+    while (sent_.size() > own.size()) {
+        publishChange(sent_.size(), networkDeletePayload(stationLog_, node_, sent_.size()));
+        sent_.pop_back();
     }
+    for (std::size_t n = 1; n <= sent_.size(); ++n) {
+        const std::uint64_t now = recordHash(own.at(n));
+        if (now == sent_[n - 1]) continue;
+        sent_[n - 1] = now;
+        publishChange(n, networkEditPayload(stationLog_, node_, n, own.at(n), serialOf(n)));
+    }
+    for (std::size_t n = sent_.size() + 1; n <= own.size(); ++n) {
+        const std::uint64_t hash = recordHash(own.at(n));
+        sent_.push_back(hash);
+        const std::string payload = networkPayload(stationLog_, node_, n, own.at(n), serialOf(n));
+        if (n <= firstSent_.size()) {
+            // Logged in the place of a deleted contact: the plain id is the deleted one's.
+            publishChange(n, payload);
+        } else {
+            firstSent_.push_back(hash);
+            link_.publish({networkRecordId(node_, n), payload});
+        }
+    }
+}
+
+void StationNetwork::publishChange(std::size_t number, std::string payload) {
+    link_.publish({networkChangeId(node_, number, runTag_ + "." + std::to_string(++changes_)),
+                   std::move(payload)});
 }
 
 void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
@@ -69,15 +114,25 @@ void StationNetwork::take(const IncomingRecord& incoming) {
     if (incoming.sequence <= reached_) return;  // a repeat of what was read already
     reached_ = incoming.sequence;
     std::optional<NetworkRecord> record = readNetworkPayload(incoming.payload, stationLog_);
-    if (!record || incoming.id != networkRecordId(record->node, record->number)) {
+    if (!record || !networkIdFits(incoming.id, *record)) {
         refuse("a damaged record or another log's");
         return;
     }
     heard_[record->node] = console_.monotonicMs();
     if (record->node == node_) {
-        // This node's own record came back; one it never wrote is another computer's.
-        if (!own_ || record->number > own_->size() || !(own_->at(record->number) == record->record))
+        // This node's own contact came back as this run first published it; one it never
+        // wrote is another computer's. A change carries a run's own tag and is its own.
+        if (record->change == NetworkChange::kContact &&
+            incoming.id == networkRecordId(node_, record->number) &&
+            (record->number > firstSent_.size() ||
+             firstSent_[record->number - 1] != recordHash(record->record))) {
             refuse("node " + node_ + " is in use by another computer");
+            return;
+        }
+        // Read past for good: a restart must not take an earlier run's record, since edited,
+        // for a stranger's.
+        if (std::optional<IoError> error = appendNetworkMark(files_, logName_, incoming.sequence))
+            note("Network: " + error->message());
         return;
     }
     // Kept on disk before it counts, so a node started without the server still knows it.
@@ -88,7 +143,7 @@ void StationNetwork::take(const IncomingRecord& incoming) {
     }
     const StationRecords::Change change = others_.apply(*record);
     if (change.before) --calls_[trim(change.before->callsign())];
-    ++calls_[trim(record->record.callsign())];
+    if (change.added) ++calls_[trim(record->record.callsign())];
     if (listener_) listener_(*record);
 }
 

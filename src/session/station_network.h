@@ -33,7 +33,9 @@ class StationNetwork {
     // node publishes every contact of its own log (the stream keeps one copy of each), and
     // reads the stream from where it had reached.
     void start(const QsoLog& own, int row, int column);
-    // After a commit, once the contact is in the node's own files.
+    // After a commit or a saved correction, once the log is in the node's own files: what
+    // changed since the last call is published, a new contact as a contact, a contact that
+    // differs as an edit, and one no longer there as a deletion.
     void committed(const QsoLog& own);
     // Before start: the serial each own record was sent (by its number), and who hears the rest
     // of the link's news once the records in it are taken.
@@ -44,8 +46,8 @@ class StationNetwork {
     // The other nodes' contacts, in the order the stream gave them.
     const std::vector<NetworkRecord>& others() const { return others_.records(); }
     std::size_t refused() const { return refused_; }
-    // Called with each record of another node once it is kept: new, or in place of the one
-    // that node had under its number.
+    // Called with each record of another node once it is kept: new, in place of the one that
+    // node had under its number, or (NetworkChange::kDelete) the deletion of that one.
     void onRecord(std::function<void(const NetworkRecord&)> listener) {
         listener_ = std::move(listener);
     }
@@ -57,6 +59,9 @@ class StationNetwork {
     void refuse(const std::string& why);
     void note(const std::string& text);
     void showCell();
+    void publishChange(std::size_t number, std::string payload);
+    // The serial own record `number` was sent, 0 when it is its number.
+    std::uint64_t serialOf(std::size_t number) const { return serialOf_ ? serialOf_(number) : 0; }
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -68,7 +73,11 @@ class StationNetwork {
     std::unordered_map<std::string, std::int64_t> heard_;  // node to when it was last heard
     std::uint64_t reached_ = 0;
     std::size_t refused_ = 0;
-    std::size_t published_ = 0;  // own records handed to the link
+    // Of each own record handed to the link in this run: its contents' hash as first published
+    // under its plain id, and as last published (only the records the log still has).
+    std::vector<std::uint64_t> firstSent_, sent_;
+    std::string runTag_;  // makes this run's change ids unlike any other run's
+    std::size_t changes_ = 0;
     bool connected_ = false;
     bool live_ = false;
     int row_ = 1, column_ = 1;

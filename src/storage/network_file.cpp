@@ -9,6 +9,9 @@ namespace logvane {
 namespace {
 
 constexpr std::string_view kMagic = "LOGVANE1";
+constexpr std::string_view kEdit = "EDIT", kDelete = "DELETE";
+// In place of a payload: the node's own record came back at that sequence; nothing to keep.
+constexpr std::string_view kOwnMark = "-";
 
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 8) return false;
@@ -51,10 +54,43 @@ std::string networkRecordId(const std::string& node, std::size_t number) {
     return node + "-" + std::to_string(number);
 }
 
+std::string networkChangeId(const std::string& node, std::size_t number, std::string_view tag) {
+    return networkRecordId(node, number) + "-" + std::string(tag);
+}
+
+bool networkIdFits(std::string_view id, const NetworkRecord& record) {
+    const std::string base = networkRecordId(record.node, record.number);
+    if (id == base) return record.change == NetworkChange::kContact;
+    return id.size() > base.size() + 1 && id.starts_with(base) && id[base.size()] == '-';
+}
+
+namespace {
+
+std::string serialSuffix(std::uint64_t serial) {
+    return serial ? " " + std::to_string(serial) : std::string();
+}
+
+std::string payloadHead(const std::string& stationLog, const std::string& node,
+                        std::size_t number) {
+    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) + " ";
+}
+
+}  // namespace
+
 std::string networkPayload(const std::string& stationLog, const std::string& node,
                            std::size_t number, const QsoRecord& record, std::uint64_t serial) {
-    return std::string(kMagic) + " " + stationLog + " " + node + " " + std::to_string(number) +
-           " " + formatLogLine(record) + (serial ? " " + std::to_string(serial) : "");
+    return payloadHead(stationLog, node, number) + formatLogLine(record) + serialSuffix(serial);
+}
+
+std::string networkEditPayload(const std::string& stationLog, const std::string& node,
+                               std::size_t number, const QsoRecord& record, std::uint64_t serial) {
+    return payloadHead(stationLog, node, number) + std::string(kEdit) + " " +
+           formatLogLine(record) + serialSuffix(serial);
+}
+
+std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
+                                 std::size_t number) {
+    return payloadHead(stationLog, node, number) + std::string(kDelete);
 }
 
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
@@ -63,17 +99,28 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
     NetworkRecord result;
     result.node = std::string(word(payload));
     const std::optional<std::uint64_t> n = number(word(payload), 6);
+    if (!plainName(result.node) || !n) return std::nullopt;
+    result.number = static_cast<std::size_t>(*n);
+    if (payload == kDelete) {
+        result.change = NetworkChange::kDelete;
+        return result;
+    }
+    // A log line's band mark is followed by a blank, never by a second word: "EDIT " names
+    // the kind.
+    if (payload.size() > kEdit.size() + kLogLineLength && payload.starts_with(kEdit) &&
+        payload[kEdit.size()] == ' ') {
+        result.change = NetworkChange::kEdit;
+        payload.remove_prefix(kEdit.size() + 1);
+    }
     std::optional<std::uint64_t> serial = n;
     if (payload.size() > kLogLineLength && payload[kLogLineLength] == ' ') {
         serial = number(payload.substr(kLogLineLength + 1), 9);
         payload = payload.substr(0, kLogLineLength);
     }
-    if (!plainName(result.node) || !n || !serial || payload.size() != kLogLineLength)
-        return std::nullopt;
+    if (!serial || payload.size() != kLogLineLength) return std::nullopt;
     // Only what a log line may hold reaches the screen: printable ASCII, nothing else.
     for (char c : payload)
         if (c < 0x20 || c > 0x7e) return std::nullopt;
-    result.number = static_cast<std::size_t>(*n);
     result.serial = *serial;
     result.record = parseLogLine(payload).record;
     if (trim(result.record.callsign()).empty()) return std::nullopt;
@@ -83,7 +130,20 @@ std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
 StationRecords::Change StationRecords::apply(NetworkRecord record) {
     Change change;
     const std::string id = networkRecordId(record.node, record.number);
-    if (auto known = byId_.find(id); known != byId_.end()) {
+    const auto known = byId_.find(id);
+    if (record.change == NetworkChange::kDelete) {
+        if (known == byId_.end()) return change;
+        const std::size_t at = known->second;
+        change.before = records_[at].record;
+        byId_.erase(known);
+        records_.erase(records_.begin() + static_cast<std::ptrdiff_t>(at));
+        for (auto& [other, place] : byId_)
+            if (place > at) --place;
+        return change;
+    }
+    change.added = true;
+    record.change = NetworkChange::kContact;  // what it says now, however it came
+    if (known != byId_.end()) {
         change.before = records_[known->second].record;
         records_[known->second] = std::move(record);
     } else {
@@ -106,10 +166,14 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
         result.error = read.error;
         return result;
     }
-    // Each line: the stream sequence, a blank, the payload as it came.
+    // Each line: the stream sequence, a blank, the payload as it came or the own mark.
     for (std::string_view line : splitLogLineViews(read.bytes)) {
         std::string_view rest = line;
         const std::optional<std::uint64_t> sequence = number(word(rest), 19);
+        if (sequence && rest == kOwnMark && *sequence > result.reached) {
+            result.reached = *sequence;
+            continue;
+        }
         std::optional<NetworkRecord> record =
             sequence ? readNetworkPayload(rest, stationLog) : std::nullopt;
         if (!record || *sequence <= result.reached) {
@@ -129,6 +193,12 @@ std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& l
     line += payload;
     line += "\r\n";
     return appendDurably(files, networkFileName(logName), line);
+}
+
+std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence) {
+    return appendDurably(files, networkFileName(logName),
+                         std::to_string(sequence) + " " + std::string(kOwnMark) + "\r\n");
 }
 
 }  // namespace logvane

@@ -25,15 +25,27 @@ std::string stationLogName(const std::string& logName);
 // The side file of the other nodes' contacts.
 std::string networkFileName(const std::string& logName);
 
-// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL", the serial it
-// was sent; without one (0, and in payloads of older versions) its number is its serial.
+// What a record says about its node's contact: it was logged, it was edited (either is the
+// contact as it is now), or it was deleted (the last contact of that node's log).
+enum class NetworkChange { kContact, kEdit, kDelete };
+
+// One record as it travels: "LOGVANE1 STATIONLOG NODE NUMBER LOGLINE SERIAL" for a contact,
+// "... NUMBER EDIT LOGLINE SERIAL" for an edit and "... NUMBER DELETE" for a deletion; SERIAL
+// is the serial the contact was sent, left out when it is 0 (and in payloads of older
+// versions), when the contact's number is its serial.
 std::string networkPayload(const std::string& stationLog, const std::string& node,
                            std::size_t number, const QsoRecord& record, std::uint64_t serial = 0);
+std::string networkEditPayload(const std::string& stationLog, const std::string& node,
+                               std::size_t number, const QsoRecord& record,
+                               std::uint64_t serial = 0);
+std::string networkDeletePayload(const std::string& stationLog, const std::string& node,
+                                 std::size_t number);
 
 struct NetworkRecord {
     std::string node;
     std::size_t number = 0;
-    QsoRecord record;
+    QsoRecord record;  // blank for a deletion
+    NetworkChange change = NetworkChange::kContact;
     std::uint64_t serial = 0;  // the serial sent to the contact
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
@@ -41,16 +53,22 @@ struct NetworkRecord {
 std::optional<NetworkRecord> readNetworkPayload(std::string_view payload,
                                                 const std::string& stationLog);
 
-// The message id of a node's record: "NODE-NUMBER".
+// The message id of a node's record: "NODE-NUMBER" the first time it is published;
+// "NODE-NUMBER-TAG" for a later state of it (an edit, a deletion, a contact logged in place of
+// a deleted one), so that the stream, which keeps one message of each id, keeps every change.
 std::string networkRecordId(const std::string& node, std::size_t number);
+std::string networkChangeId(const std::string& node, std::size_t number, std::string_view tag);
+// True when `id` is one the record's node would have given it.
+bool networkIdFits(std::string_view id, const NetworkRecord& record);
 
-// The other nodes' records as the stream gave them so far: one per node and number, the later
-// replacing the earlier in its place.
+// The other nodes' records as the stream gave them so far, applied in stream order: one per
+// node and number, an edit replacing the contact in its place, a deletion removing it.
 class StationRecords {
   public:
     // What taking a record changed, for a caller that keeps counts of its own.
     struct Change {
-        std::optional<QsoRecord> before;  // the record it replaced, if any
+        std::optional<QsoRecord> before;  // the contact it replaced or removed, if any
+        bool added = false;               // the record's contact is among the records now
     };
     Change apply(NetworkRecord record);
     // In the order the stream first gave each.
@@ -72,6 +90,10 @@ struct NetworkFileRead {
 NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
                                 const std::string& stationLog);
 
+// Notes in the side file that the stream's `sequence` was this node's own record, so that a
+// restart reads on after it; synced before it returns.
+std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
+                                         std::uint64_t sequence);
 // Appends what the stream gave at `sequence` to the side file, synced before it returns.
 std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
                                          std::uint64_t sequence, std::string_view payload);

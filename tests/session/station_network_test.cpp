@@ -83,6 +83,91 @@ TEST(StationNetwork, OwnContactsArePublishedOthersKeptOnDiskAndCountedAcrossARes
     EXPECT_EQ(again.published.size(), 2u);  // everything again: the stream keeps one of each
 }
 
+TEST(StationNetwork, OwnEditsAndDeletionsArePublishedAsRecordsOfTheirOwn) {
+    TempDir dir;
+    ScriptedConsole s;
+    QsoLog own;
+    for (const char* call : {"K1ABC", "N2BB", "W3CC"}) own.append(contact(call, "1"));
+    ScriptedNetwork link;
+    StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+    network.start(own, 1, 12);
+    ASSERT_EQ(link.published.size(), 3u);
+
+    own.replace(2, contact("N2BX", "1"));
+    network.committed(own);
+    own.removeLast();
+    network.committed(own);
+    own.append(contact("K4DD", "1"));  // in the deleted one's place
+    network.committed(own);
+    network.committed(own);  // nothing changed: nothing goes out
+    ASSERT_EQ(link.published.size(), 6u);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"RUN-2-", networkEditPayload("TEST", "RUN", 2, contact("N2BX", "1"))},
+        {"RUN-3-", networkDeletePayload("TEST", "RUN", 3)},
+        {"RUN-3-", networkPayload("TEST", "RUN", 3, contact("K4DD", "1"))},
+    };
+    std::vector<std::string> ids;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const OutgoingRecord& sent = link.published[3 + i];
+        EXPECT_TRUE(sent.id.starts_with(expected[i].first)) << sent.id;
+        EXPECT_GT(sent.id.size(), expected[i].first.size()) << sent.id;
+        EXPECT_EQ(sent.payload, expected[i].second);
+        ids.push_back(sent.id);
+    }
+    // The stream keeps one message per id: each change needs an id of its own.
+    EXPECT_NE(ids[1], ids[2]);
+    link.echoPublished();  // its own changes come back and change nothing
+    s.console.stepBoundary();
+    EXPECT_EQ(network.refused(), 0u) << s.screen().rowText(13);
+    EXPECT_TRUE(network.others().empty());
+}
+
+TEST(StationNetwork, AnotherNodesEditsAndDeletionsApplyInStreamOrderAndAreKeptOnDisk) {
+    TempDir dir;
+    ScriptedConsole s;
+    QsoLog own;
+    auto edit = [](std::size_t n, const std::string& call) {
+        return networkEditPayload("TEST", "MULT", n, contact(call, std::to_string(n)));
+    };
+    {
+        ScriptedNetwork link;
+        StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+        network.start(own, 1, 12);
+        link.deliver(payload("MULT", 1, "W1AW"), "MULT-1");
+        link.deliver(payload("MULT", 2, "K2AA"), "MULT-2");
+        link.deliver(edit(1, "W1AX"), "MULT-1-a.1");
+        link.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-a.2");
+        link.deliver(payload("MULT", 2, "N2NN"), "MULT-2-a.3");               // logged in its place
+        link.deliver(networkDeletePayload("TEST", "MULT", 9), "MULT-9-a.4");  // nothing there
+        s.console.stepBoundary();
+        EXPECT_EQ(network.refused(), 0u);
+        EXPECT_FALSE(network.workedElsewhere("W1AW"));
+        EXPECT_TRUE(network.workedElsewhere("W1AX"));
+        EXPECT_FALSE(network.workedElsewhere("K2AA"));
+        EXPECT_TRUE(network.workedElsewhere("N2NN"));
+        ASSERT_EQ(network.others().size(), 2u);
+        EXPECT_EQ(trim(network.others()[0].record.callsign()), "W1AX");
+        EXPECT_EQ(network.others()[1].number, 2u);
+    }
+    // Started again: the side file gives the same station, and reading goes on after it.
+    ScriptedConsole s2;  // the first run's console still holds that run's step source
+    ScriptedNetwork again;
+    StationNetwork network(s2.console, realFileSystem(), again, "TEST", "TEST", "RUN");
+    ASSERT_EQ(network.others().size(), 2u);
+    EXPECT_TRUE(network.workedElsewhere("W1AX"));
+    EXPECT_TRUE(network.workedElsewhere("N2NN"));
+    EXPECT_FALSE(network.workedElsewhere("K2AA"));
+    network.start(own, 1, 12);
+    EXPECT_EQ(again.startedAfter, 6u);
+    // What it missed while away comes after that, in stream order.
+    again.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-b.1", 7);
+    again.deliver(edit(1, "W1AY"), "MULT-1-b.2", 8);
+    s2.console.stepBoundary();
+    ASSERT_EQ(network.others().size(), 1u);
+    EXPECT_TRUE(network.workedElsewhere("W1AY"));
+    EXPECT_FALSE(network.workedElsewhere("N2NN"));
+}
+
 TEST(StationNetwork, WhatIsNotAWellFormedRecordOfThisLogIsRefusedCountedAndSaid) {
     struct Bad {
         std::string payload, id, why;
@@ -105,6 +190,11 @@ TEST(StationNetwork, WhatIsNotAWellFormedRecordOfThisLogIsRefusedCountedAndSaid)
         {payload("MULT", 1, "W1AW"), "MULT-2", "an id that is not its own"},
         {payload("RUN", 1, "W1AW"), "RUN-1", "this node's name from another computer"},
         {payload("RUN", 7, "W1AW"), "RUN-7", "a record this node never wrote"},
+        {networkEditPayload("TEST", "MULT", 1, contact("W1AW", "1")), "MULT-1",
+         "an edit under a contact's plain id"},
+        {"LOGVANE1 TEST MULT 1 EDIT " + line.substr(0, 50), "MULT-1-x", "an edit cut short"},
+        {"LOGVANE1 TEST MULT 1 DELETED", "MULT-1-x", "a deletion misspelt"},
+        {"LOGVANE1 TEST MULT 1 XDIT " + line, "MULT-1", "a word of the length of EDIT"},
     };
     for (const Bad& bad : cases) {
         TempDir dir;
@@ -180,6 +270,52 @@ TEST(StationNetwork, AContactAnotherNodeLoggedIsADupeHereAndOwnContactsGoOut) {
     EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
     EXPECT_EQ(r.commits.back().state.substr(0, 6), "3,2,2,");
     EXPECT_TRUE(r.dir.exists("TEST.NET"));
+}
+
+TEST(StationNetwork, AnotherNodesDeletionTakesItsContactOutOfTheStationsCounts) {
+    testing::ContestRun r;
+    ScriptedNetwork link;
+    link.deliver(payload("MULT", 1, "W1AW"), "MULT-1");
+    link.deliver(payload("MULT", 2, "N2BB"), "MULT-2");
+    link.deliver(networkDeletePayload("TEST", "MULT", 2), "MULT-2-x.1");
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&](const std::string&) {
+        return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
+    };
+    bool sawDupe = false;
+    r.watch = [&](const ScreenModel& screen) { sawDupe |= screen.text(13, 32, 4) == "DUPE"; };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) + "1 a n2bb 11 ct<ret>y<wait 100>");
+    ASSERT_EQ(r.commits.size(), 1u) << r.dump();
+    EXPECT_FALSE(sawDupe);  // the other node's N2BB is gone
+    EXPECT_EQ(r.text(7, 58, 20), "Valid QSOs:        2") << r.dump();
+}
+
+TEST(StationNetwork, ASavedEditAndDeletionOfTheProgramReachTheStation) {
+    testing::ContestRun r;
+    ScriptedNetwork link;
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&](const std::string&) {
+        return std::unique_ptr<NetworkLink>(std::make_unique<ForwardingLink>(link));
+    };
+    r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y<wait 100>"
+                        "2 a w1aw 22 ema<ret>y<wait 100>"
+                        "<up><up><ret><bs><bs><bs><bs><bs>73 ct<ret>y<wait 100>"  // the first
+                        "<up><del>y<wait 100>"                                    // the last
+                        "3 a n0ax 33 co<ret>y<wait 100>");
+    ASSERT_EQ(r.changes.size(), 2u) << r.dump();
+    // Each as id, kind and call: the edit carries the contact as it is now.
+    std::vector<std::string> sent;
+    for (const OutgoingRecord& record : link.published) {
+        const std::optional<NetworkRecord> read = readNetworkPayload(record.payload, "TEST");
+        ASSERT_TRUE(read) << record.payload;
+        const char* kinds[] = {"contact", "edit", "delete"};
+        sent.push_back(record.id.substr(0, 6) + " " + kinds[static_cast<int>(read->change)] + " " +
+                       trim(read->record.callsign()) + " " + trim(read->record.check()));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"RUN-1 contact K1ABC 11", "RUN-2 contact W1AW 22",
+                                              "RUN-1- edit K1ABC 73", "RUN-2- delete  ",
+                                              "RUN-2- contact N0AX 33"}));
 }
 
 }  // namespace

@@ -43,15 +43,20 @@ TEST(NetworkFile, TheSideFileGivesEachRecordOnceInItsPlaceTheLaterReplacingTheEa
                "\r\n";
     };
     dir.write("TEST.NET", line(1, "MULT", 1, "W1AW") + line(2, "S2", 1, "K1ABC") + "rubbish\r\n" +
-                              line(2, "S2", 2, "N2BB") +  // out of order
-                              line(4, "MULT", 1, "W1AX") + line(6, "MULT", 2, "K2CC"));
+                              line(2, "S2", 2, "N2BB") +                // out of order
+                              line(4, "MULT", 1, "W1AX") + "5 -\r\n" +  // its own
+                              line(6, "MULT", 2, "K2CC") + line(7, "MULT", 3, "K3DD") + "8 " +
+                              networkEditPayload("TEST", "S2", 1, contact("K1ABD", "1")) +
+                              "\r\n8 -\r\n" +  // out of order
+                              "9 " + networkDeletePayload("TEST", "MULT", 3) + "\r\n10 -\r\n");
     const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
     EXPECT_FALSE(read.missing);
-    EXPECT_EQ(read.reached, 6u);
-    EXPECT_EQ(read.damaged, 2u);
+    EXPECT_EQ(read.reached, 10u);
+    EXPECT_EQ(read.damaged, 3u);
     ASSERT_EQ(read.others.records().size(), 3u);
     EXPECT_EQ(trim(read.others.records()[0].record.callsign()), "W1AX");
     EXPECT_EQ(read.others.records()[1].node, "S2");
+    EXPECT_EQ(trim(read.others.records()[1].record.callsign()), "K1ABD");
     EXPECT_EQ(read.others.records()[2].number, 2u);
 
     EXPECT_TRUE(readNetworkFile(realFileSystem(), "NONE", "NONE").missing);
