@@ -187,6 +187,30 @@ LOGVANE_FORWARD(NATS, natsStatus, natsMsgHeader_Get, NATS_ERR,
                 (natsMsg * message, const char* key, const char** value), (message, key, value))
 LOGVANE_FORWARD(NATS, natsStatus, natsMsg_GetMetaData, NATS_ERR,
                 (jsMsgMetaData * *meta, natsMsg* message), (meta, message))
+LOGVANE_FORWARD(NATS, natsStatus, kvConfig_Init, NATS_ERR, (kvConfig * config), (config))
+LOGVANE_FORWARD(NATS, natsStatus, js_CreateKeyValue, NATS_ERR,
+                (kvStore * *store, jsCtx* js, kvConfig* config), (store, js, config))
+LOGVANE_FORWARD(NATS, natsStatus, js_KeyValue, NATS_ERR,
+                (kvStore * *store, jsCtx* js, const char* bucket), (store, js, bucket))
+LOGVANE_FORWARD_VOID(NATS, kvStore_Destroy, (kvStore * store), (store))
+LOGVANE_FORWARD(NATS, natsStatus, kvStore_Create, NATS_ERR,
+                (uint64_t * revision, kvStore* store, const char* key, const void* data,
+                 int length),
+                (revision, store, key, data, length))
+LOGVANE_FORWARD(NATS, natsStatus, kvStore_Update, NATS_ERR,
+                (uint64_t * revision, kvStore* store, const char* key, const void* data, int length,
+                 uint64_t last),
+                (revision, store, key, data, length, last))
+LOGVANE_FORWARD(NATS, natsStatus, kvStore_Get, NATS_ERR,
+                (kvEntry * *entry, kvStore* store, const char* key), (entry, store, key))
+LOGVANE_FORWARD(NATS, natsStatus, kvStore_GetRevision, NATS_ERR,
+                (kvEntry * *entry, kvStore* store, const char* key, uint64_t revision),
+                (entry, store, key, revision))
+LOGVANE_FORWARD(NATS, int64_t, kvEntry_Created, 0, (kvEntry * entry), (entry))
+LOGVANE_FORWARD(NATS, uint64_t, kvEntry_Revision, 0, (kvEntry * entry), (entry))
+LOGVANE_FORWARD(NATS, const void*, kvEntry_Value, nullptr, (kvEntry * entry), (entry))
+LOGVANE_FORWARD(NATS, int, kvEntry_ValueLen, 0, (kvEntry * entry), (entry))
+LOGVANE_FORWARD_VOID(NATS, kvEntry_Destroy, (kvEntry * entry), (entry))
 // Without the library, its reason stands for every failure it would have named.
 extern "C" const char* natsStatus_GetText(natsStatus status) {
     const auto real = LOGVANE_REAL(NATS, natsStatus_GetText);
