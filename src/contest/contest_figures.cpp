@@ -11,15 +11,6 @@ constexpr long long kRateWindowMinutes = 60;
 constexpr long long kClockSlackMinutes = 60;
 constexpr long long kMinutesPerDay = 24 * 60;
 
-int bandOfMark(std::string_view bandMark) {
-    const std::string mark = trim(bandMark);
-    if (mark.empty() || mark[0] != '*') return -1;
-    const std::string mhz = trim(std::string_view(mark).substr(1));
-    for (int i = 0; i < 6; ++i)
-        if (mhz == kBandTable[i].mhz) return i;
-    return -1;
-}
-
 }  // namespace
 
 void ContestFigures::add(const QsoRecord& record) {

@@ -207,6 +207,12 @@ int findBandOfMhz(std::string_view mhz) {
     return -1;
 }
 
+int bandOfMark(std::string_view bandMark) {
+    bandMark = trimView(bandMark);
+    if (!bandMark.starts_with('*')) return -1;
+    return findBandOfMhz(trimView(bandMark.substr(1)));
+}
+
 std::string_view bandNameOfMhz(std::string_view mhz) {
     const int band = findBandOfMhz(mhz);
     return band < 0 ? std::string_view() : std::string_view(kBandTable[band].name);

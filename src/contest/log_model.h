@@ -180,6 +180,8 @@ extern const Band kBandTable[6];
 int findBand(std::string_view name);
 // Index in kBandTable of a band's MHz label (exact), or -1.
 int findBandOfMhz(std::string_view mhz);
+// Index in kBandTable of the band a band mark ("*3.5") names, or -1 for none.
+int bandOfMark(std::string_view bandMark);
 // The screen name of the band with that MHz label ("3.5" -> "80M"); empty for none.
 std::string_view bandNameOfMhz(std::string_view mhz);
 

@@ -42,15 +42,6 @@ std::string element(const char* name, std::string_view text) {
     return std::string("  <") + name + ">" + escaped(text) + "</" + name + ">\n";
 }
 
-int bandOfMark(std::string_view bandMark) {
-    const std::string mark = trim(bandMark);
-    if (mark.empty() || mark[0] != '*') return -1;
-    const std::string mhz = trim(std::string_view(mark).substr(1));
-    for (int i = 0; i < 6; ++i)
-        if (mhz == kBandTable[i].mhz) return i;
-    return -1;
-}
-
 }  // namespace
 
 std::array<long long, 6> validContactsByBand(const QsoLog& log) {

@@ -4,16 +4,7 @@
 #include <utility>
 
 namespace logvane {
-namespace {
-
-// The band a band mark ("*3.5") names, -1 for none.
-int bandOfMark(std::string_view mark) {
-    mark = trimView(mark);
-    if (!mark.starts_with('*')) return -1;
-    return findBandOfMhz(trimView(mark.substr(1)));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 StationTally::StationTally(std::string ownNode, SectionTable sections)
     : blankSections_(std::move(sections)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <set>
 
 #include "console/backends/nats_network.h"
@@ -68,7 +69,11 @@ TEST(NatsSerials, NodesClaimingAtOnceNeverGetTheSameNumberAndTheClaimsGoOnAfterA
         EXPECT_TRUE(std::is_sorted(c.serials.begin(), c.serials.end()));
         given.insert(c.serials.begin(), c.serials.end());
         ASSERT_TRUE(c.clockOffsetMs.has_value());
-        EXPECT_LT(std::abs(*c.clockOffsetMs), 2000);  // one machine, one clock
+        // One machine, one clock; but the server reads the kernel's clock itself, so a clock
+        // faked for the tests is off from it by as much as the fake is.
+        if (std::getenv("FAKETIME") == nullptr) {
+            EXPECT_LT(std::abs(*c.clockOffsetMs), 2000);
+        }
     }
     EXPECT_EQ(given.size(), 3 * kEach);
     EXPECT_EQ(*given.begin(), 1u);

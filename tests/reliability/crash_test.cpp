@@ -110,6 +110,8 @@ std::string settledFrequencies(const Run& run, bool pending) {
     return readBytes(run.frequencyPath());
 }
 
+struct TestFailed {};
+
 [[noreturn]] void fail(const Run& run, const std::string& what, const PtyProgram* program) {
     std::cerr << "FAIL (seed " << run.seed << ", life " << run.life << "): " << what << "\n";
     if (program) std::cerr << "---- screen ----\n" << program->screen().text();
@@ -119,7 +121,9 @@ std::string settledFrequencies(const Run& run, bool pending) {
     if (!run.rigAddress.empty())
         std::cerr << "---- TEST.FRQ ----\n" << readBytes(run.frequencyPath());
     std::cerr << "--------------\n";
-    std::exit(1);
+    // Thrown, not exited: the programs, the radio's daemon and the folder are cleaned up on the
+    // way out.
+    throw TestFailed{};
 }
 
 // The files as a kill left them: whole lines, the finished contacts in their places, nothing
@@ -408,9 +412,21 @@ int measureCommitMicros(Run& run, ContactStream& contacts) {
     return static_cast<int>(total / n) + 500;
 }
 
+int runCrashTest(int argc, char** argv);
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    try {
+        return runCrashTest(argc, argv);
+    } catch (const TestFailed&) {
+        return 1;
+    }
+}
+
+namespace {
+
+int runCrashTest(int argc, char** argv) {
     Run run;
     bool radio = false;
     for (int i = 1; i < argc; ++i) {
@@ -485,3 +501,5 @@ int main(int argc, char** argv) {
               << (run.rigAddress.empty() ? "" : "; radio connected") << ": ok\n";
     return 0;
 }
+
+}  // namespace

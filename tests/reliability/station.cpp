@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <thread>
 
@@ -141,6 +142,30 @@ bool networkBuilt(const std::string& binary) {
     const std::string probe = "cd " + folder.path() + " && " + binary +
                               " --mute /nonexistent/TEST 0 </dev/null 2>&1 | grep -q 'no network'";
     return std::system(probe.c_str()) != 0;
+}
+
+int runStationTest(int argc, char** argv, const std::string& name, bool haveServer,
+                   const std::function<void(const std::string&)>& test) {
+    if (argc < 2) {
+        std::cerr << "usage: " << argv[0] << " LOGVANE\n";
+        return 2;
+    }
+    if (!haveServer) {
+        std::cout << name << ": nats-server missing; skipped\n";
+        return 77;
+    }
+    if (!networkBuilt(argv[1])) {
+        std::cout << name << ": the program was built without the station network; skipped\n";
+        return 77;
+    }
+    try {
+        test(argv[1]);
+    } catch (const std::exception& e) {
+        expect(false, e.what());
+    }
+    if (failureCount()) return 1;
+    std::cout << name << ": ok\n";
+    return 0;
 }
 
 bool waitForAll(std::vector<StationNode*> nodes, const std::function<bool()>& done,

@@ -65,6 +65,12 @@ class StationNode {
 // True when the program was built with the station network (probed by a start it refuses).
 bool networkBuilt(const std::string& binary);
 
+// A station test's main: `test` is run on the program named by the first argument, unless
+// nats-server (`haveServer`) or the program's network is missing (77); 1 when anything failed.
+// `name` starts the lines it prints.
+int runStationTest(int argc, char** argv, const std::string& name, bool haveServer,
+                   const std::function<void(const std::string&)>& test);
+
 // Pumps every running node until `done` holds or `timeout` passes; true when it held.
 bool waitForAll(std::vector<StationNode*> nodes, const std::function<bool()>& done, Millis timeout);
 

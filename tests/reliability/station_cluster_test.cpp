@@ -90,24 +90,5 @@ void cluster(const std::string& binary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: logvane_station_cluster_test LOGVANE\n";
-        return 2;
-    }
-    if (!NatsServer::available()) {
-        std::cout << "cluster: nats-server missing; skipped\n";
-        return 77;
-    }
-    if (!networkBuilt(argv[1])) {
-        std::cout << "cluster: the program was built without the station network; skipped\n";
-        return 77;
-    }
-    try {
-        cluster(argv[1]);
-    } catch (const std::exception& e) {
-        expect(false, e.what());
-    }
-    if (failureCount()) return 1;
-    std::cout << "cluster: ok\n";
-    return 0;
+    return runStationTest(argc, argv, "cluster", NatsServer::available(), cluster);
 }

@@ -157,24 +157,5 @@ void station(const std::string& binary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: logvane_station_nodes_test LOGVANE\n";
-        return 2;
-    }
-    if (!NatsServer::available()) {
-        std::cout << "station: nats-server missing; skipped\n";
-        return 77;
-    }
-    if (!networkBuilt(argv[1])) {
-        std::cout << "station: the program was built without the station network; skipped\n";
-        return 77;
-    }
-    try {
-        station(argv[1]);
-    } catch (const std::exception& e) {
-        expect(false, e.what());
-    }
-    if (failureCount()) return 1;
-    std::cout << "station: ok\n";
-    return 0;
+    return runStationTest(argc, argv, "station", NatsServer::available(), station);
 }

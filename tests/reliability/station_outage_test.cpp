@@ -112,24 +112,5 @@ void outage(const std::string& binary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: logvane_station_outage_test LOGVANE\n";
-        return 2;
-    }
-    if (!NatsServer::available()) {
-        std::cout << "outage: nats-server missing; skipped\n";
-        return 77;
-    }
-    if (!networkBuilt(argv[1])) {
-        std::cout << "outage: the program was built without the station network; skipped\n";
-        return 77;
-    }
-    try {
-        outage(argv[1]);
-    } catch (const std::exception& e) {
-        expect(false, e.what());
-    }
-    if (failureCount()) return 1;
-    std::cout << "outage: ok\n";
-    return 0;
+    return runStationTest(argc, argv, "outage", NatsServer::available(), outage);
 }

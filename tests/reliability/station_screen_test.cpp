@@ -56,16 +56,6 @@ void eachNodeShowsTheOthersContacts(const std::string& binary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: logvane_station_screen_test LOGVANE\n";
-        return 2;
-    }
-    if (!NatsServer::available()) {
-        std::cout << "station screen: nats-server missing; skipped\n";
-        return 77;
-    }
-    eachNodeShowsTheOthersContacts(argv[1]);
-    if (failureCount()) return 1;
-    std::cout << "station screen: ok\n";
-    return 0;
+    return runStationTest(argc, argv, "station screen", NatsServer::available(),
+                          eachNodeShowsTheOthersContacts);
 }

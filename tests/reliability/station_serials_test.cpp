@@ -169,24 +169,5 @@ void serials(const std::string& binary) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::cerr << "usage: logvane_station_serials_test LOGVANE\n";
-        return 2;
-    }
-    if (!NatsServer::available()) {
-        std::cout << "serials: nats-server missing; skipped\n";
-        return 77;
-    }
-    if (!networkBuilt(argv[1])) {
-        std::cout << "serials: the program was built without the station network; skipped\n";
-        return 77;
-    }
-    try {
-        serials(argv[1]);
-    } catch (const std::exception& e) {
-        expect(false, e.what());
-    }
-    if (failureCount()) return 1;
-    std::cout << "serials: ok\n";
-    return 0;
+    return runStationTest(argc, argv, "serials", NatsServer::available(), serials);
 }

@@ -21,6 +21,8 @@
 #include <thread>
 #include <vector>
 
+#include "loopback_daemon.h"
+
 extern char** environ;
 
 namespace logvane::testing {
@@ -68,8 +70,9 @@ class Daemon {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclosefrom_np(&actions, 3);
         if (posix_spawn(&pid_, "/usr/sbin/cwdaemon", &actions, nullptr,
-                        const_cast<char* const*>(argv), environ) != 0)
+                        const_cast<char* const*>(argv), daemonEnvironment().data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         // It is ready once it answers an echo; it answers only after something was keyed.

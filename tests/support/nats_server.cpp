@@ -51,6 +51,7 @@ void NatsServer::start() {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
+    std::vector<char*> environment = daemonEnvironment();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -60,7 +61,8 @@ void NatsServer::start() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execvp(argv[0], argv.data());
+        ::close_range(3, ~0U, 0);  // nothing of the test's (a lock, a pty) lives on in the daemon
+        ::execvpe(argv[0], argv.data(), environment.data());
         ::_exit(127);
     }
     awaitLoopbackDaemon(pid_, port_, 1000, "nats-server");

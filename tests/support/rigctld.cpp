@@ -54,6 +54,7 @@ Rigctld::~Rigctld() { stop(); }
 void Rigctld::start() {
     if (pid_ > 0) return;
     const std::string port = std::to_string(port_);
+    std::vector<char*> environment = daemonEnvironment();
     pid_ = ::fork();
     if (pid_ < 0) throw std::runtime_error("fork failed");
     if (pid_ == 0) {
@@ -63,9 +64,11 @@ void Rigctld::start() {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
+        ::close_range(3, ~0U, 0);  // nothing of the test's (a lock, a pty) lives on in the daemon
         // -P RIG lets the dummy take PTT.
-        ::execlp("rigctld", "rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t",
-                 port.c_str(), static_cast<char*>(nullptr));
+        const char* argv[] = {"rigctld", "-m",        "1",  "-P",         "RIG",
+                              "-T",      "127.0.0.1", "-t", port.c_str(), nullptr};
+        ::execvpe("rigctld", const_cast<char* const*>(argv), environment.data());
         ::_exit(127);
     }
     awaitLoopbackDaemon(pid_, port_, 200, "rigctld");
