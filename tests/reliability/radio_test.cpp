@@ -64,6 +64,26 @@ void nothingOpenedUnused(const std::string& binary) {
     expect(mapped.empty(), "without a radio the program mapped" + mapped, &program);
 }
 
+#if defined(LOGVANE_HAMLIB_SONAME)
+// hamlib missing from the computer: asked for a radio, the start says which library it could
+// not load, on the plain screen, and ends instead of showing a radio that never answers.
+void refusedWithoutHamlib(const std::string& binary) {
+    TempFolder folder("logvane-no-hamlib");
+    // A file by the library's name that is no library, found first through LD_LIBRARY_PATH.
+    std::ofstream(folder.path() + "/" LOGVANE_HAMLIB_SONAME) << "not a library\n";
+    PtyProgram program({binary, "--mute", "--rig-port", "127.0.0.1:9", "TEST", "0"}, folder.path(),
+                       25, 80, {"LD_LIBRARY_PATH=" + folder.path()});
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    expect(status && shellStatus(*status) == 2, "without hamlib the start did not end with 2",
+           &program);
+    std::string screen = program.screen().text();
+    std::erase(screen, '\n');
+    expect(screen.find("the radio needs hamlib: cannot load " LOGVANE_HAMLIB_SONAME) !=
+               std::string::npos,
+           "without hamlib the start did not name the library", &program);
+}
+#endif
+
 bool logContact(PtyProgram& program, const std::string& typed, long long serial) {
     std::string why;
     program.type(typed + "\r");
@@ -187,6 +207,9 @@ int main(int argc, char** argv) {
         return 77;
     }
     nothingOpenedUnused(argv[1]);
+#if defined(LOGVANE_HAMLIB_SONAME)
+    refusedWithoutHamlib(argv[1]);
+#endif
     followTheDummyRadio(argv[1]);
     if (failureCount()) return 1;
     std::cout << "radio: ok\n";

@@ -49,6 +49,13 @@ std::string LazyLibrary::problem() {
     return problem_;
 }
 
+namespace {
+// The library's reason when it cannot be opened; empty when it can.
+[[maybe_unused]] std::string openedOrWhy(LazyLibrary& library) {
+    return library.open() ? "" : library.problem();
+}
+}  // namespace
+
 }  // namespace logvane
 
 namespace {
@@ -85,6 +92,7 @@ LazyLibrary& hamlibLibrary() {
     static LazyLibrary library(LOGVANE_HAMLIB_SONAME);
     return library;
 }
+std::string radioLibraryProblem() { return openedOrWhy(hamlibLibrary()); }
 }  // namespace logvane
 #define HAMLIB logvane::hamlibLibrary()
 LOGVANE_FORWARD(HAMLIB, RIG*, rig_init, nullptr, (rig_model_t model), (model))
@@ -115,6 +123,16 @@ LOGVANE_FORWARD(HAMLIB, vprintf_cb_t, rig_set_debug_callback, nullptr,
 LOGVANE_FORWARD_VOID(HAMLIB, rig_set_debug, (enum rig_debug_level_e level), (level))
 #endif
 
+#ifndef LOGVANE_HAVE_HAMLIB
+std::string logvane::radioLibraryProblem() { return ""; }
+#endif
+#ifndef LOGVANE_HAVE_NATS
+std::string logvane::networkLibraryProblem() { return ""; }
+#endif
+#ifndef LOGVANE_HAVE_CURL
+std::string logvane::scorePostLibraryProblem() { return ""; }
+#endif
+
 #ifdef LOGVANE_HAVE_NATS
 namespace {
 logvane::LazyLibrary& natsLibrary() {
@@ -122,6 +140,7 @@ logvane::LazyLibrary& natsLibrary() {
     return library;
 }
 }  // namespace
+std::string logvane::networkLibraryProblem() { return openedOrWhy(natsLibrary()); }
 #define NATS natsLibrary()
 LOGVANE_FORWARD(NATS, natsStatus, natsOptions_Create, NATS_ERR, (natsOptions * *options), (options))
 LOGVANE_FORWARD_VOID(NATS, natsOptions_Destroy, (natsOptions * options), (options))
@@ -283,6 +302,7 @@ logvane::LazyLibrary& curlLibrary() {
 }
 using AnyFunction = void (*)();
 }  // namespace
+std::string logvane::scorePostLibraryProblem() { return openedOrWhy(curlLibrary()); }
 #define CURL_LIBRARY curlLibrary()
 LOGVANE_FORWARD(CURL_LIBRARY, CURLcode, curl_global_init, CURLE_FAILED_INIT, (long flags), (flags))
 LOGVANE_FORWARD(CURL_LIBRARY, CURL*, curl_easy_init, nullptr, (void), ())

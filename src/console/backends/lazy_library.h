@@ -37,4 +37,11 @@ class LazyLibrary {
 // The libraries that are opened at their first call, in builds that have them.
 LazyLibrary& hamlibLibrary();
 
+// Why the library behind the radio, the station network or the live score cannot be loaded in
+// this run ("cannot load libhamlib.so.4: ..."); empty when it can, or when the build has none
+// (radioSupportBuilt() and the like say that). Each opens its library when it is first asked.
+std::string radioLibraryProblem();
+std::string networkLibraryProblem();
+std::string scorePostLibraryProblem();
+
 }  // namespace logvane
