@@ -127,16 +127,6 @@ void Session::startCycle() {
         // A saved correction goes to the station like a commit.
         store_->onChange([this](const LogChange&) { network_->committed(log_); });
     }
-    // Row 1 where the radio and the network leave it free, else above the status panel, after
-    // the network's cell when that is there too.
-    if (scorePost_) {
-        if (!radio_ && !network_)
-            scorePost_->start(1, 12, 16);
-        else if (radio_ && network_)
-            scorePost_->start(4, 69, 12);
-        else
-            scorePost_->start(4, 58, 16);
-    }
     corrections_->start();
     figures_->start();
     if (network_) {
@@ -153,6 +143,17 @@ void Session::startCycle() {
             station_->ownChanged(log_, change.number, change.kind == LogChange::Kind::Deleted);
         });
         workedBefore_->useStation(station_->tally());
+    }
+    // Row 1 where the radio and the network leave it free, else above the status panel, after
+    // the network's cell when that is there too.
+    if (scorePost_) {
+        if (station_) scorePost_->useStation(station_->tally());
+        if (!radio_ && !network_)
+            scorePost_->start(1, 12, 16);
+        else if (radio_ && network_)
+            scorePost_->start(4, 69, 12);
+        else
+            scorePost_->start(4, 58, 16);
     }
     if (history_) history_->start();
 }
