@@ -1,6 +1,7 @@
 #include "contest/score_document.h"
 
 #include <unordered_set>
+#include <vector>
 
 #include "contest/log_model.h"
 
@@ -58,6 +59,24 @@ std::array<long long, 6> validContactsByBand(const QsoLog& log) {
         const QsoRecord& record = log.at(i);
         if (const int marked = bandOfMark(record.bandMark()); marked >= 0) band = marked;
         if (calls.insert(trim(record.callsign())).second) ++counts[static_cast<std::size_t>(band)];
+    }
+    return counts;
+}
+
+std::array<long long, 6> validContactsByBand(const StationTally& tally) {
+    std::vector<int> firstBand;  // by node: the band of its first mark, -1 while none came
+    for (std::size_t i = 1; i <= tally.size(); ++i) {
+        const StationContact contact = tally.at(i);
+        if (firstBand.size() <= contact.node) firstBand.resize(contact.node + 1, -1);
+        if (firstBand[contact.node] < 0) firstBand[contact.node] = contact.band;
+    }
+    std::array<long long, 6> counts{};
+    for (std::size_t i = 1; i <= tally.size(); ++i) {
+        const StationContact contact = tally.at(i);
+        if (contact.duplicate) continue;
+        int band = contact.band >= 0 ? contact.band : firstBand[contact.node];
+        if (band < 0) band = 1;  // 3.5 MHz
+        ++counts[static_cast<std::size_t>(band)];
     }
     return counts;
 }

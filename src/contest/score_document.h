@@ -6,6 +6,7 @@
 #include <string>
 
 #include "contest/log_model.h"
+#include "contest/station_tally.h"
 
 namespace logvane {
 
@@ -24,6 +25,9 @@ struct ScoreDocument {
 // band is the latest band mark's; contacts before the first mark are on that mark's band, and
 // a log without marks is on 3.5 MHz, as the running figures and the export read it.
 std::array<long long, 6> validContactsByBand(const QsoLog& log);
+// The same over a station: each call once, whichever node logged it; a node's contacts before
+// its first band mark are on the band of that mark, or on 3.5 MHz while it has none.
+std::array<long long, 6> validContactsByBand(const StationTally& tally);
 
 // The XML text of the document; every text is escaped.
 std::string formatScoreDocument(const ScoreDocument& document);

@@ -120,26 +120,18 @@ void Session::startCycle() {
         network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
                              [this](const NetworkNews& news) { serials_->news(news); });
         serials_->start(log_, *network_);
+        corrections_->useSerials([this](std::size_t n) { return serials_->serialOf(n); });
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
         // A saved correction goes to the station like a commit.
         store_->onChange([this](const LogChange&) { network_->committed(log_); });
     }
-    // Row 1 where the radio and the network leave it free, else above the status panel, after
-    // the network's cell when that is there too.
-    if (scorePost_) {
-        if (!radio_ && !network_)
-            scorePost_->start(1, 12, 16);
-        else if (radio_ && network_)
-            scorePost_->start(4, 69, 12);
-        else
-            scorePost_->start(4, 58, 16);
-    }
     corrections_->start();
     figures_->start();
     if (network_) {
         station_.emplace(console_, *figures_, options_.networkNode, sections_);
+        station_->useSerials([this](std::size_t n) { return serials_->serialOf(n); });
         station_->start(log_, network_->others());
         network_->onRecord([this](const NetworkRecord& record) {
             if (record.change == NetworkChange::kDelete)
@@ -151,6 +143,17 @@ void Session::startCycle() {
             station_->ownChanged(log_, change.number, change.kind == LogChange::Kind::Deleted);
         });
         workedBefore_->useStation(station_->tally());
+    }
+    // Row 1 where the radio and the network leave it free, else above the status panel, after
+    // the network's cell when that is there too.
+    if (scorePost_) {
+        if (station_) scorePost_->useStation(station_->tally());
+        if (!radio_ && !network_)
+            scorePost_->start(1, 12, 16);
+        else if (radio_ && network_)
+            scorePost_->start(4, 69, 12);
+        else
+            scorePost_->start(4, 58, 16);
     }
     if (history_) history_->start();
 }

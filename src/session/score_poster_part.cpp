@@ -34,7 +34,11 @@ void ScorePosterPart::start(int row, int column, int width) {
     row_ = row;
     column_ = column;
     width_ = width;
-    category_ = deriveCategory(trim(state_.ownPrecedence), trim(state_.ownCall), options_.category);
+    const std::string precedence = trim(state_.ownPrecedence);
+    category_ = deriveCategory(precedence, trim(state_.ownCall), options_.category);
+    // A school club's station on several computers is operated by several people.
+    if (station_ && precedence == "S" && !options_.category.operator_)
+        category_.operator_ = "MULTI-OP";
     live_ = true;
     if (!category_.error.empty()) {
         // A wrong class on a public scoreboard is worse than none.
@@ -76,9 +80,15 @@ ScoreDocument ScorePosterPart::document() {
     d.software = "Logvane";
     d.version = version_;
     d.section = trim(state_.ownSection);
-    d.bandContacts = validContactsByBand(log_);
-    d.multipliers = state_.multiplierCount;
-    d.score = std::llround(state_.score);
+    if (station_) {
+        d.bandContacts = validContactsByBand(*station_);
+        d.multipliers = station_->multiplierCount();
+        d.score = std::llround(station_->score());
+    } else {
+        d.bandContacts = validContactsByBand(log_);
+        d.multipliers = state_.multiplierCount;
+        d.score = std::llround(state_.score);
+    }
     d.timestamp = utcNow();
     return d;
 }

@@ -12,6 +12,7 @@
 #include "contest/cabrillo_category.h"
 #include "contest/log_model.h"
 #include "contest/score_document.h"
+#include "contest/station_tally.h"
 
 namespace logvane {
 
@@ -33,6 +34,9 @@ class ScorePosterPart {
     ScorePosterPart(ConsoleServices& console, const ScorePostOptions& options, const QsoLog& log,
                     const ContestState& state, int utcOffsetHundreds, std::string version);
 
+    // A node of a station posts the station's score, counted over every node's contacts, and
+    // the class the station's Cabrillo header has. Before start().
+    void useStation(const StationTally& tally) { station_ = &tally; }
     // The main screen is up: the cell is drawn from now on at `row`, `column`, `width` cells
     // wide (16, or 12 for the short texts), and the first score goes out. A class that does
     // not fit the own precedence is said once, and nothing is posted.
@@ -60,6 +64,7 @@ class ScorePosterPart {
     ScorePostOptions options_;
     const QsoLog& log_;
     const ContestState& state_;
+    const StationTally* station_ = nullptr;
     int utcOffsetHundreds_;
     std::string version_;
     CabrilloCategory category_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -97,6 +99,33 @@ TEST(ScoreDocument, TheBreakdownCountsEachCallOnceOnItsBand) {
         }
         EXPECT_EQ(validContactsByBand(log), c.bands) << c.name;
     }
+}
+
+// Over a station each call counts once whichever node logged it, and each node's contacts
+// before its first band mark go on that node's first band, not another node's.
+TEST(ScoreDocument, TheStationsBreakdownCountsEachCallOnceOverEveryNode) {
+    SectionTable table;
+    table.load();
+    StationTally tally("RUN", table);
+    const struct {
+        const char *node, *mark, *call;
+    } contacts[] = {
+        {"RUN", "", "K1ABC"},      // before RUN's first mark: on 7 MHz
+        {"MULT", "", "W1AW"},      // before MULT's first mark: on 14 MHz
+        {"RUN", "*7", "N2BB"},     //
+        {"MULT", "*14", "K1ABC"},  // a station dupe: nowhere
+        {"MULT", "", "K5ZD"},      // 14 MHz
+        {"S2", "", "W9XX"},        // a node without marks: 3.5 MHz
+        {"RUN", "*28", "W1AW"},    // a dupe of MULT's
+    };
+    std::map<std::string, std::size_t> numbers;
+    for (const auto& c : contacts) {
+        QsoRecord r;
+        r.setBandMark(c.mark);
+        r.setCallsign(c.call);
+        tally.put(c.node, ++numbers[c.node], r);
+    }
+    EXPECT_EQ(validContactsByBand(tally), (std::array<long long, 6>{0, 1, 2, 2, 0, 0}));
 }
 
 }  // namespace

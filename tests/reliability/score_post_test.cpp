@@ -15,10 +15,13 @@
 
 #include "operator_steps.h"
 #include "pty_program.h"
+#include "station.h"
 #include "support/http_recorder.h"
+#include "support/nats_server.h"
 
 using namespace logvane;
 using logvane::testing::HttpRecorder;
+using logvane::testing::NatsServer;
 using namespace std::chrono_literals;
 
 namespace {
@@ -162,6 +165,50 @@ void aScoreboardThatNeverAnswersDelaysNoKey(const std::string& binary) {
     quit(program, 20s);
 }
 
+// Two nodes of a station against a nats-server of this test's own: the node that posts sends
+// the station's score, with the other node's contacts counted in it.
+void aNodePostsTheStationsScore(const std::string& binary) {
+    HttpRecorder scoreboard;
+    TempFolder folder("logvane-score-station");
+    NatsServer server(folder.path() + "/store");
+    StationNode run(binary, folder.path() + "/run", "RUN", {server.url()});
+    StationNode mult(binary, folder.path() + "/mult", "MULT", {server.url()});
+    {
+        std::ofstream config(run.folder() + "/logvane.toml", std::ios::app);
+        config << "[score_post]\nurl = \"" << scoreboard.url() << "\"\nmode = \"CW\"\n"
+               << "user = \"k9op\"\npassword_file = \"score.pw\"\n";
+        std::ofstream(run.folder() + "/score.pw") << kPassword << "\n";
+    }
+    const std::vector<StationNode*> all = {&run, &mult};
+    std::string why;
+    for (StationNode* node : all)
+        if (!node->start(why)) return expect(false, why, &node->program());
+    if (!mult.log(Contact{"1", "a", "w1aw", "22", "ema"}, why))
+        return expect(false, why, &mult.program());
+    if (!mult.log(Contact{"2", "a", "n2bb", "33", "wny"}, why))
+        return expect(false, why, &mult.program());
+    const bool arrived = waitForAll(
+        all, [&] { return run.program().screen().row(10).find("N2BB") != std::string::npos; },
+        Millis(30000));
+    if (!arrived) return expect(false, "MULT's contacts never reached RUN", &run.program());
+    if (!run.log(Contact{"3", "a", "k1abc", "11", "ct"}, why))
+        return expect(false, why, &run.program());
+    if (!run.log(Contact{"4", "a", "w1aw", "22", "ema"}, why))  // MULT's already
+        return expect(false, why, &run.program());
+    if (!run.quit(why)) return expect(false, why, &run.program());
+    if (!mult.quit(why)) return expect(false, why, &mult.program());
+
+    const auto requests = scoreboard.requests();
+    expect(requests.size() >= 2, "not two posts but " + std::to_string(requests.size()));
+    if (requests.empty()) return;
+    // RUN's own log counts 2 contacts and 2 sections; the station 3 of each.
+    const std::string& last = requests.back().body;
+    for (const char* field :
+         {"<qso band=\"80\" mode=\"CW\">3</qso>", "<qso band=\"total\" mode=\"ALL\">3</qso>",
+          "<mult band=\"total\" mode=\"ALL\" type=\"sec\">3</mult>", "<score>18</score>"})
+        expect(has(last, field), std::string("the quit's post lacks ") + field + ":\n" + last);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -180,6 +227,11 @@ int main(int argc, char** argv) {
     }
     postsToAScoreboardThatAnswers(argv[1]);
     aScoreboardThatNeverAnswersDelaysNoKey(argv[1]);
+    if (NatsServer::available() && networkBuilt(argv[1]))
+        aNodePostsTheStationsScore(argv[1]);
+    else
+        std::cout << "score_post: no nats-server or no network in the program; the station's "
+                     "score is not tried\n";
     if (failureCount()) return 1;
     std::cout << "score_post: ok\n";
     return 0;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "run_fixture.h"
+#include "storage/network_file.h"
 #include "support/scripted_network.h"
 #include "support/scripted_radio.h"
 #include "support/scripted_score_poster.h"
@@ -244,6 +245,52 @@ TEST(ScorePosterPart, TheClassFollowsTheOwnPrecedence) {
     }
 }
 
+// A node of a station posts the station's counts, not its own, and a school club's station on
+// several computers is multi-operator, as the station's Cabrillo header has it.
+TEST(ScorePosterPart, ANodeOfAStationPostsTheStationsScore) {
+    struct Case {
+        const char* precedence;
+        std::optional<std::string> operator_;
+        const char* ops;
+    };
+    const Case cases[] = {
+        {"A", {}, "SINGLE-OP"}, {"S", {}, "MULTI-OP"}, {"S", "CHECKLOG", "CHECKLOG"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.precedence) + c.ops);
+        PartFixture f;
+        f.state.ownPrecedence = c.precedence;
+        f.options.category.power = "LOW";
+        f.options.category.operator_ = c.operator_;
+        SectionTable table;
+        table.load();
+        StationTally tally("RUN", table);
+        tally.startWith(f.log);
+        tally.put("MULT", 1, contact("*14", "N2BB", "WNY"));
+        tally.put("MULT", 2, contact("", "W1AW", "EMA"));  // the station has it: no count
+        auto part = f.part();
+        part->useStation(tally);
+        part->start(1, 12, 16);
+        ASSERT_EQ(f.poster.documents.size(), 1u);
+        for (const std::string& field : {
+                 std::string("<class ops=\"") + c.ops + "\"",
+                 std::string("<qso band=\"80\" mode=\"CW\">1</qso>"),
+                 std::string("<qso band=\"40\" mode=\"CW\">1</qso>"),
+                 std::string("<qso band=\"20\" mode=\"CW\">1</qso>"),
+                 std::string("<qso band=\"total\" mode=\"ALL\">3</qso>"),
+                 std::string("<mult band=\"total\" mode=\"ALL\" type=\"sec\">3</mult>"),
+                 std::string("<score>18</score>"),
+             })
+            EXPECT_TRUE(has(f.poster.documents[0], field)) << field << "\n"
+                                                           << f.poster.documents[0];
+        // What reaches the station later is in the next post.
+        tally.put("S2", 1, contact("", "K5ZD", "STX"));
+        f.s.clock.advance(120'000);
+        part->minute();
+        ASSERT_EQ(f.poster.documents.size(), 2u);
+        EXPECT_TRUE(has(f.poster.documents[1], "<score>32</score>"));
+    }
+}
+
 TEST(ScorePosterPart, TheNarrowCellKeepsToItsTwelveCells) {
     const ScorePostResult sent{1, ScorePostOutcome::sent, 200, ""};
     const ScorePostResult late{1, ScorePostOutcome::noAnswer, 0, ""};
@@ -338,6 +385,34 @@ TEST(ScorePosterPart, TheQuitPostsTheFinalScoreAfterTheLogIsSaved) {
     EXPECT_TRUE(has(r.poster.documents[1], "power=\"HIGH\""));  // K9OP is B
     EXPECT_EQ(r.poster.finishWaits, std::vector<std::int64_t>{kScorePostTimeoutMs});
     EXPECT_TRUE(has(r.dir.read("TEST"), "W1AW"));
+}
+
+// The whole program as one node of a station: the posts count what the other nodes logged.
+TEST(ScorePosterPart, TheProgramOfANodePostsTheStationsScore) {
+    ScoreRun r;
+    r.options.networkNode = "RUN";
+    r.options.makeNetwork = [&r](const std::string&) {
+        return std::unique_ptr<NetworkLink>(std::make_unique<Forwarding>(r.link));
+    };
+    QsoRecord theirs = contact("*7", "W1AW", "EMA");
+    r.link.deliver(networkPayload("TEST", "MULT", 1, theirs), "MULT-1");
+    theirs = contact("", "N2BB", "WNY");
+    r.link.deliver(networkPayload("TEST", "MULT", 2, theirs), "MULT-2");
+    r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                        "1 a k1abc 11 ct<ret>y<wait 100>"
+                        "2 a w1aw 22 ema<ret>y<wait 100>"  // a station dupe
+                        "<f10>y<ret>x");
+    ASSERT_TRUE(r.ended) << r.dump();
+    ASSERT_GE(r.poster.documents.size(), 2u);
+    const std::string& last = r.poster.documents.back();
+    for (const char* field : {
+             "<qso band=\"80\" mode=\"CW\">1</qso>",
+             "<qso band=\"40\" mode=\"CW\">2</qso>",
+             "<qso band=\"total\" mode=\"ALL\">3</qso>",
+             "<mult band=\"total\" mode=\"ALL\" type=\"sec\">3</mult>",
+             "<score>18</score>",
+         })
+        EXPECT_TRUE(has(last, field)) << field << "\n" << last;
 }
 
 }  // namespace
