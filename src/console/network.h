@@ -1,7 +1,7 @@
 #pragma once
 // The station network as the program sees it: records of this node handed over to be
 // published, and what the network brought since the last look. A real link does all its I/O on
-// a thread of its own, so a server that is slow, hung or gone never holds up the keyboard; the
+// threads of its own, so a server that is slow, hung or gone never holds up the keyboard; the
 // program only queues records and copies the news.
 //
 // A record's id is its node and its number in that node's own log ("RUN-17"); the stream keeps

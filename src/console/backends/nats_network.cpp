@@ -52,6 +52,12 @@ struct NatsNetwork::Shared {
     NetworkNews news;
     int eventFd = -1;
     std::thread thread;
+    // The connection as the two threads share it: the reading thread opens and closes it, the
+    // sending thread publishes and claims on it while it is open and not failed; `inUse` counts
+    // the sending thread's call in progress, which a close waits for (`idle`).
+    bool linkOpen = false, linkFailed = false;
+    int inUse = 0;
+    std::condition_variable idle;
 
     void signalNews() {
         const std::uint64_t one = 1;
@@ -62,7 +68,13 @@ struct NatsNetwork::Shared {
         news.connected = false;
         signalNews();
     }
+    // The reading thread: opens the connection, reads the stream, and closes and opens it again
+    // after a failure; it runs the sending thread beside it.
     void run();
+    // The sending thread: publishes and claims as soon as either is asked for, on the connection
+    // `c` the reading thread keeps (its type is private to the network's code).
+    template <typename Open>
+    void send(Open& c);
 };
 
 #ifdef LOGVANE_HAVE_NATS
@@ -264,13 +276,101 @@ IncomingRecord incoming(natsMsg* msg) {
 
 }  // namespace
 
+template <typename Open>
+void NatsNetwork::Shared::send(Open& c) {
+    const std::string subject = "logvane." + stationStreamName(settings.stationLog) + ".records";
+    SteadyClock::time_point nextClaim = SteadyClock::now();
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto usable = [this] { return linkOpen && !linkFailed; };
+    const auto claimDue = [&] { return !claims.empty() && SteadyClock::now() >= nextClaim; };
+    while (!stopping) {
+        if (!usable() || (outgoing.empty() && !claimDue())) {
+            // Woken by publish() and claimSerial(), as the radio's thread is by its requests.
+            const auto ready = [&] {
+                return stopping || (usable() && (!outgoing.empty() || claimDue()));
+            };
+            if (usable() && !claims.empty())
+                wake.wait_until(lock, nextClaim, ready);
+            else
+                wake.wait(lock, ready);
+            continue;
+        }
+        ++inUse;
+        // Publish what waits, oldest first; a failure keeps it for the next connection.
+        if (!outgoing.empty()) {
+            OutgoingRecord record = outgoing.front();
+            lock.unlock();
+            jsPubOptions pub;
+            jsPubOptions_Init(&pub);
+            pub.MsgId = record.id.c_str();
+            pub.MaxWait = 3000;
+            jsPubAck* ack = nullptr;
+            jsErrCode code = static_cast<jsErrCode>(0);
+            const natsStatus s = js_Publish(&ack, c.js, subject.c_str(), record.payload.data(),
+                                            static_cast<int>(record.payload.size()), &pub, &code);
+            if (ack) jsPubAck_Destroy(ack);
+            lock.lock();
+            --inUse;
+            idle.notify_all();
+            if (s != NATS_OK) {
+                problem("publish: " + statusText(s));
+                linkFailed = true;
+                continue;
+            }
+            outgoing.pop_front();
+            news.published.push_back(record.id);
+            news.connected = true;
+            signalNews();
+            continue;
+        }
+        // Then the serials asked for, in order.
+        const std::uint64_t above = claims.front();
+        lock.unlock();
+        std::string reason;
+        natsStatus s = c.serials ? NATS_OK : openSerials(settings, c);
+        std::optional<Claim> claim;
+        if (s == NATS_OK)
+            claim = claimNext(c.serials, c.connection, above, reason);
+        else
+            reason = "serial bucket: " + statusText(s);
+        const bool up = natsConnection_Status(c.connection) == NATS_CONN_STATUS_CONNECTED;
+        lock.lock();
+        --inUse;
+        idle.notify_all();
+        if (!claim) {
+            if (!up) {
+                problem(reason);
+                linkFailed = true;
+                continue;
+            }
+            // The bucket refuses while the server answers: the records go on flowing, the
+            // claim is tried again later and the node's serials stay unconfirmed meanwhile.
+            news.problem = reason;
+            signalNews();
+            nextClaim = SteadyClock::now() + kRetryPeriod;
+            continue;
+        }
+        claims.pop_front();
+        news.claimed.push_back(claim->serial);
+        if (claim->clockOffsetMs) news.clockOffsetMs = claim->clockOffsetMs;
+        news.connected = true;
+        signalNews();
+    }
+}
+
 void NatsNetwork::Shared::run() {
     Connection c;
     std::unique_lock<std::mutex> lock(mutex);
-    const std::string stream = stationStreamName(settings.stationLog);
-    const std::string subject = "logvane." + stream + ".records";
+    // The sending thread stays off the connection from here until it is closed.
+    const auto close = [&] {
+        linkOpen = false;
+        idle.wait(lock, [this] { return inUse == 0; });
+        lock.unlock();
+        c.close();
+        lock.lock();
+    };
+    std::thread sender([this, &c] { send(c); });
     SteadyClock::time_point nextOpen = SteadyClock::now();
-    SteadyClock::time_point nextClaim = nextOpen;
     std::uint64_t streamEnd = 0;  // the stream's last sequence when the reader was opened
     bool caughtUpSaid = false;
     while (!stopping) {
@@ -291,72 +391,18 @@ void NatsNetwork::Shared::run() {
             }
             news.connected = true;
             caughtUpSaid = false;
+            linkOpen = true;
+            linkFailed = false;
             signalNews();
+            wake.notify_all();  // what waits to go out goes now
         }
-        // Publish what waits, oldest first; a failure keeps it for the next round.
+        // Read what the stream has, a batch at a time between looks at the connection; the
+        // wait ends at the first record.
         bool failed = false;
-        while (!outgoing.empty() && !stopping) {
-            OutgoingRecord record = outgoing.front();
-            lock.unlock();
-            jsPubOptions pub;
-            jsPubOptions_Init(&pub);
-            pub.MsgId = record.id.c_str();
-            pub.MaxWait = 3000;
-            jsPubAck* ack = nullptr;
-            jsErrCode code = static_cast<jsErrCode>(0);
-            const natsStatus s = js_Publish(&ack, c.js, subject.c_str(), record.payload.data(),
-                                            static_cast<int>(record.payload.size()), &pub, &code);
-            if (ack) jsPubAck_Destroy(ack);
-            lock.lock();
-            if (s != NATS_OK) {
-                problem("publish: " + statusText(s));
-                failed = true;
-                break;
-            }
-            outgoing.pop_front();
-            news.published.push_back(record.id);
-            news.connected = true;
-            signalNews();
-        }
-        // Claims before reading: a serial asked for is wanted before the next contact.
-        while (!claims.empty() && !stopping && !failed && SteadyClock::now() >= nextClaim) {
-            const std::uint64_t above = claims.front();
-            lock.unlock();
-            std::string reason;
-            natsStatus s = c.serials ? NATS_OK : openSerials(settings, c);
-            std::optional<Claim> claim;
-            if (s == NATS_OK)
-                claim = claimNext(c.serials, c.connection, above, reason);
-            else
-                reason = "serial bucket: " + statusText(s);
-            lock.lock();
-            if (!claim) {
-                if (natsConnection_Status(c.connection) != NATS_CONN_STATUS_CONNECTED) {
-                    problem(reason);
-                    failed = true;
-                    break;
-                }
-                // The bucket refuses while the server answers: the records go on flowing, the
-                // claim is tried again later and the node's serials stay unconfirmed meanwhile.
-                news.problem = reason;
-                signalNews();
-                nextClaim = SteadyClock::now() + kRetryPeriod;
-                break;
-            }
-            claims.pop_front();
-            news.claimed.push_back(claim->serial);
-            if (claim->clockOffsetMs) news.clockOffsetMs = claim->clockOffsetMs;
-            news.connected = true;
-            signalNews();
-        }
-        // Read what the stream has, a batch at a time, so that publishing gets its turn.
-        for (int i = 0; i < 500 && !stopping && !failed; ++i) {
-            const bool claimDue = !claims.empty() && SteadyClock::now() >= nextClaim;
-            // Short enough that a claim asked for meanwhile is made within a blink.
-            const int waitMs = outgoing.empty() && !claimDue ? 40 : 0;
+        for (int i = 0; i < 500 && !stopping && !failed && !linkFailed; ++i) {
             lock.unlock();
             natsMsg* msg = nullptr;
-            const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, waitMs);
+            const natsStatus s = natsSubscription_NextMsg(&msg, c.subscription, 100);
             lock.lock();
             if (s == NATS_TIMEOUT) break;
             if (s != NATS_OK) {
@@ -372,6 +418,7 @@ void NatsNetwork::Shared::run() {
             news.connected = true;
             signalNews();
         }
+        failed = failed || linkFailed;
         if (!failed && !caughtUpSaid && reached >= streamEnd) {
             caughtUpSaid = true;
             news.caughtUp = true;
@@ -387,12 +434,13 @@ void NatsNetwork::Shared::run() {
         }
         if (failed) {
             // Opened again from the sequence reached, so nothing is read twice or missed.
-            lock.unlock();
-            c.close();
-            lock.lock();
+            close();
             nextOpen = news.connected ? SteadyClock::now() : SteadyClock::now() + kRetryPeriod;
         }
     }
+    close();
+    lock.unlock();
+    sender.join();
 }
 
 bool networkSupportBuilt() { return true; }

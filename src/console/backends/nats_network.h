@@ -1,8 +1,9 @@
 #pragma once
 // The real station network, through the NATS client library and JetStream: one stream per
 // station log, records published with their id as the message id (stored once), and the stream
-// read in order from where the node had reached. Everything that touches the network runs on a
-// thread of its own (see console/network.h).
+// read in order from where the node had reached. Everything that touches the network runs on
+// threads of its own (see console/network.h): one reads the stream, one publishes and claims
+// the moment it is asked to.
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ class NatsNetwork : public NetworkLink {
   public:
     // Ready to take records; nothing is sent before start().
     explicit NatsNetwork(NetworkSettings settings);
-    // Stops the thread; waits at most for the network call in progress (a few seconds).
+    // Stops the threads; waits at most for the network call in progress (a few seconds).
     ~NatsNetwork() override;
     NatsNetwork(const NatsNetwork&) = delete;
     NatsNetwork& operator=(const NatsNetwork&) = delete;
