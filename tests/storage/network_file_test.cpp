@@ -82,5 +82,42 @@ TEST(NetworkFile, ASideFileCutAtAnyLengthReadsTheWholeLinesBeforeTheCut) {
     }
 }
 
+// A record that came with its operator's call keeps it in the side file; a record without one
+// (from a node that names none, or from an older version) reads as it always did.
+TEST(NetworkFile, TheOperatorsCallIsKeptBeforeThePayloadAndReadBack) {
+    TempDir dir;
+    const std::string first = networkPayload("TEST", "MULT", 1, contact("W1AW", "1"));
+    const std::string second = networkPayload("TEST", "MULT", 2, contact("K1ABC", "2"), 7);
+    ASSERT_FALSE(appendNetworkLine(realFileSystem(), "TEST", 1, first, "N2BB"));
+    ASSERT_FALSE(appendNetworkLine(realFileSystem(), "TEST", 2, second));
+    EXPECT_EQ(dir.read("TEST.NET"), "1 @N2BB " + first + "\r\n2 " + second + "\r\n");
+    const std::string third = networkPayload("TEST", "MULT", 3, contact("N5DX", "3"));
+    struct Case {
+        std::string line;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"3 @VE3/N2BB " + third, false},
+        {"3 @n2bb " + third, true},       // not as this program writes a call
+        {"3 @ " + third, true},           // no call
+        {"3 @N2BB" + third, true},        // no blank after it
+        {"3 @N2BB", true},                // no payload
+        {"3 @N2BB @K9OP " + third, true}  // one call only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        dir.write("TEST.NET", "1 @N2BB " + first + "\r\n2 " + second + "\r\n" + c.line + "\r\n");
+        const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
+        EXPECT_EQ(read.damaged, c.damaged ? 1u : 0u);
+        ASSERT_EQ(read.others.records().size(), c.damaged ? 2u : 3u);
+        EXPECT_EQ(read.others.records()[0].operatorCall, "N2BB");
+        EXPECT_EQ(read.others.records()[1].operatorCall, "");
+        EXPECT_EQ(read.others.records()[1].serial, 7u);
+        if (!c.damaged) {
+            EXPECT_EQ(read.others.records()[2].operatorCall, "VE3/N2BB");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace logvane
