@@ -11,7 +11,7 @@ build=${LOGVANE_MEASURE_BUILD:-$root/build-measure}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target logvane logvane_measure logvane_measure_sending logvane_resume_bench \
-    logvane_commit_bench logvane_edit_bench >/dev/null
+    logvane_commit_bench logvane_edit_bench logvane_edit_floor >/dev/null
 
 echo "== the real program under a pseudo-terminal"
 "$build/tests/reliability/logvane_measure" "$build/src/logvane" "$@"

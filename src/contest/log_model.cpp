@@ -115,6 +115,13 @@ void QsoLog::rebuildCallIndex() {
     for (std::size_t position = 1; position <= records_.size(); ++position) indexRecord(position);
 }
 
+std::vector<bool> QsoLog::firstsOfTheirCalls() const {
+    std::vector<bool> firsts(records_.size(), false);
+    for (const CallSlot& entry : callSlots_)
+        if (entry.record != 0) firsts[entry.record - 1] = true;
+    return firsts;
+}
+
 void QsoLog::applyOffMark() {
     if (records_.empty()) return;
     QsoRecord& last = records_.back();
@@ -136,26 +143,41 @@ std::optional<std::uint64_t> packedKey(std::string_view text) {
 
 }  // namespace
 
+std::size_t SectionTable::keySlot(std::uint64_t key) const {
+    // Fibonacci hashing: the top bits of the product spread packed texts well.
+    const std::size_t mask = keys_.size() - 1;
+    for (std::size_t slot = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> keyShift_);;
+         slot = (slot + 1) & mask)
+        if (keys_[slot].first == key || keys_[slot].first == 0) return slot;
+}
+
 void SectionTable::loadFrom(const SectionGroups& groups) {
     rows_.clear();
-    keys_.clear();
+    blankRow_ = 0;
     for (const auto& [area, abbrevs] : groups)
-        for (const std::string& abbrev : abbrevs) {
+        for (const std::string& abbrev : abbrevs)
             rows_.push_back(SectionEntry{fixedWidth(area, 2), fixedWidth(abbrev, 6), 0});
-            keys_.emplace_back(*packedKey(trimView(rows_.back().abbrev)), rows_.size());
+    std::size_t bits = 4;
+    while ((std::size_t{1} << bits) < rows_.size() * 4) ++bits;
+    keyShift_ = 64 - bits;
+    keys_.assign(std::size_t{1} << bits, {0, 0});
+    for (std::size_t row = 1; row <= rows_.size(); ++row) {
+        const std::uint64_t key = *packedKey(trimView(rows_[row - 1].abbrev));
+        // Of two equal abbreviations the first row is the one found.
+        if (key == 0) {
+            if (blankRow_ == 0) blankRow_ = row;
+            continue;
         }
-    // Stable, so that of two equal abbreviations the first row is the one found.
-    std::stable_sort(keys_.begin(), keys_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto& slot = keys_[keySlot(key)];
+        if (slot.first == 0) slot = {key, row};
+    }
 }
 
 std::size_t SectionTable::findSection(std::string_view text) const {
     const std::optional<std::uint64_t> wanted = packedKey(trimView(text));
-    if (!wanted) return 0;
-    auto found =
-        std::lower_bound(keys_.begin(), keys_.end(), *wanted,
-                         [](const auto& entry, std::uint64_t key) { return entry.first < key; });
-    return found != keys_.end() && found->first == *wanted ? found->second : 0;
+    if (!wanted || keys_.empty()) return 0;
+    if (*wanted == 0) return blankRow_;
+    return keys_[keySlot(*wanted)].second;
 }
 
 bool SectionTable::markWorked(std::size_t index) {

@@ -110,6 +110,9 @@ class QsoLog {
     void replace(std::size_t index, QsoRecord record);
     void removeLast();
     const std::vector<QsoRecord>& records() const { return records_; }
+    // For each record in turn, whether it is the first with its call: what a recount needs of
+    // every record, read off the index in one pass instead of one lookup a record.
+    std::vector<bool> firstsOfTheirCalls() const;
 
   private:
     // Open addressing, at most three quarters full. A slot holds the position + 1 of the first
@@ -158,9 +161,13 @@ class SectionTable {
 
   private:
     std::vector<SectionEntry> rows_;
-    // Each trimmed abbreviation packed into a number, with its first row, sorted: a lookup
-    // for every contact of a long log is then a few comparisons of numbers.
+    // Each trimmed abbreviation packed into a number, with its first row, in an open-addressing
+    // table at most a quarter full: a lookup for every contact of a long log is then a
+    // multiplication and a comparison or two of numbers. A key of 0 (no text) marks a free slot.
     std::vector<std::pair<std::uint64_t, std::size_t>> keys_;
+    std::size_t keyShift_ = 64;
+    std::size_t blankRow_ = 0;  // the first row whose abbreviation is blank, if any
+    std::size_t keySlot(std::uint64_t key) const;
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

@@ -29,8 +29,9 @@ CountedContact LogRecount::add(const QsoRecord& record, bool duplicate) {
 LogRecount recountLog(const QsoLog& log, const SectionTable& sections) {
     LogRecount recount(sections);
     // A record is a duplicate unless the index names it as the first with its call.
+    const std::vector<bool> firsts = log.firstsOfTheirCalls();
     for (std::size_t index = 1; index <= log.size(); ++index)
-        recount.add(log.at(index), log.firstWithCall(log.at(index).callsign()) != index);
+        recount.add(log.at(index), !firsts[index - 1]);
     return recount;
 }
 

@@ -18,6 +18,7 @@
 #include "console/backends/curses_terminal.h"
 #include "console/backends/cwdaemon_keyer.h"
 #include "console/backends/hamlib_radio.h"
+#include "console/backends/lazy_library.h"
 #include "console/backends/line_printer.h"
 #include "console/backends/nats_network.h"
 #include "console/backends/radio_keyer.h"
@@ -82,13 +83,36 @@ int main(int argc, char** argv) {
                      "built); start it without the --rig options\n";
         return 2;
     }
+    // The libraries of what was asked for are opened now, so that one missing from this
+    // computer is said on a plain screen instead of as a silent radio or network later.
+    if (commandLine.radio.enabled) {
+        if (const std::string problem = radioLibraryProblem(); !problem.empty()) {
+            std::cerr << "logvane: the radio needs hamlib: " << problem
+                      << "; install it or start without the --rig options\n";
+            return 2;
+        }
+    }
 
     if (commandLine.network.enabled && !networkSupportBuilt()) {
         std::cerr << "logvane: this build has no network support (the NATS client library was "
                      "missing when it was built); start it without a [network] table\n";
         return 2;
     }
+    if (commandLine.network.enabled) {
+        if (const std::string problem = networkLibraryProblem(); !problem.empty()) {
+            std::cerr << "logvane: the station network needs the NATS client: " << problem
+                      << "; install it or start without a [network] table\n";
+            return 2;
+        }
+    }
 
+    if (commandLine.scorePost.enabled) {
+        if (const std::string problem = scorePostLibraryProblem(); !problem.empty()) {
+            std::cerr << "logvane: the live score needs libcurl: " << problem
+                      << "; install it or start without a [score_post] table\n";
+            return 2;
+        }
+    }
     if (commandLine.scorePost.enabled && !CurlScorePoster::available()) {
         std::cerr << "logvane: this build cannot post the score (libcurl was missing when it was "
                      "built); start it without a [score_post] table\n";

@@ -235,6 +235,9 @@ Floor measureFloor(const std::string& log, int runs) {
 struct Resume {
     double millis = 0;
     long peakKb = 0, residentKb = 0;  // the peak, and what stays at the main screen
+    // Of what stays: the program's own memory, and the files mapped (the program and its
+    // libraries, whose pages other processes share).
+    long anonymousKb = 0, fileKb = 0;
     Floor floor;
 };
 
@@ -259,6 +262,8 @@ Resume measureResume(const std::string& binary, std::size_t n,
         times.push_back(millisSince(start));
         result.peakKb = std::max(result.peakKb, statusKb(program.pid(), "VmHWM:"));
         result.residentKb = std::max(result.residentKb, statusKb(program.pid(), "VmRSS:"));
+        result.anonymousKb = std::max(result.anonymousKb, statusKb(program.pid(), "RssAnon:"));
+        result.fileKb = std::max(result.fileKb, statusKb(program.pid(), "RssFile:"));
     }
     result.millis = times.empty() ? 0 : *std::min_element(times.begin(), times.end());
     result.floor = measureFloor(folder.path() + "/TEST", runs);
@@ -858,7 +863,10 @@ int main(int argc, char** argv) {
             "36 bytes of fields", text("under 80: %s", verdict(perContact < 80)));
         row("peak memory, 100,000 at the main screen", text("%.1f MB", hundred.peakKb / 1024.0),
             text("reader %.1f MB", hundred.floor.peakKb / 1024.0),
-            text("under 20 MB: %s", verdict(hundred.peakKb < 20 * 1024)));
+            text("under 15 MB: %s", verdict(hundred.peakKb < 15 * 1024)));
+        row("  of it at the main screen: own, files mapped",
+            text("%.1f MB, %.1f MB", hundred.anonymousKb / 1024.0, hundred.fileKb / 1024.0),
+            "records 3.4 MB", "");
 
         if (only == "resume") return 0;
     }

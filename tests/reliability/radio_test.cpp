@@ -1,7 +1,8 @@
 // The real program following hamlib's dummy radio behind a rigctld that this test starts on a
 // free loopback port: a second client turns the dial, the program follows across bands, each
 // contact keeps its frequency in DataFile.FRQ, and the radio going away and coming back costs
-// the keyboard nothing.
+// the keyboard nothing. Without a radio the program maps none of the libraries it opens at
+// their first call.
 //
 //   logvane_radio_test LOGVANE
 
@@ -43,6 +44,46 @@ std::string radioCells(const PtyProgram& program) { return program.screen().row(
 
 const std::string kF5 = "\x1b[15~";
 
+// Which of the libraries opened at their first call the program has mapped.
+std::string lazyLibrariesMapped(const PtyProgram& program) {
+    const std::string maps = fileText("/proc/" + std::to_string(program.pid()) + "/maps");
+    std::string mapped;
+    for (const char* name : {"libhamlib", "libnats", "libcurl", "libsndfile", "libasound"})
+        if (maps.find(std::string("/") + name) != std::string::npos)
+            mapped += std::string(" ") + name;
+    return mapped;
+}
+
+// A run without a radio, a network, recordings or sound opens none of their libraries.
+void nothingOpenedUnused(const std::string& binary) {
+    TempFolder folder("logvane-no-radio");
+    PtyProgram program({binary, "--mute", "TEST", "0"}, folder.path());
+    std::string why;
+    if (reachEntryLine(program, why) != 1) return expect(false, "no radio: " + why, &program);
+    const std::string mapped = lazyLibrariesMapped(program);
+    expect(mapped.empty(), "without a radio the program mapped" + mapped, &program);
+}
+
+#if defined(LOGVANE_HAMLIB_SONAME)
+// hamlib missing from the computer: asked for a radio, the start says which library it could
+// not load, on the plain screen, and ends instead of showing a radio that never answers.
+void refusedWithoutHamlib(const std::string& binary) {
+    TempFolder folder("logvane-no-hamlib");
+    // A file by the library's name that is no library, found first through LD_LIBRARY_PATH.
+    std::ofstream(folder.path() + "/" LOGVANE_HAMLIB_SONAME) << "not a library\n";
+    PtyProgram program({binary, "--mute", "--rig-port", "127.0.0.1:9", "TEST", "0"}, folder.path(),
+                       25, 80, {"LD_LIBRARY_PATH=" + folder.path()});
+    const std::optional<int> status = program.waitExit(kStepTimeout);
+    expect(status && shellStatus(*status) == 2, "without hamlib the start did not end with 2",
+           &program);
+    std::string screen = program.screen().text();
+    std::erase(screen, '\n');
+    expect(screen.find("the radio needs hamlib: cannot load " LOGVANE_HAMLIB_SONAME) !=
+               std::string::npos,
+           "without hamlib the start did not name the library", &program);
+}
+#endif
+
 bool logContact(PtyProgram& program, const std::string& typed, long long serial) {
     std::string why;
     program.type(typed + "\r");
@@ -79,6 +120,10 @@ void followTheDummyRadio(const std::string& binary) {
         program.waitFor([&] { return radioCells(program) == "14025.0 CW         "; }, kStepTimeout),
         "row 1 does not show 14025.0 CW", &program);
     expect(rowHas(program, 11, "20M"), "the panel does not show 20M", &program);
+    expect(lazyLibrariesMapped(program) == " libhamlib",
+           "with a radio the program mapped" + lazyLibrariesMapped(program) +
+               " instead of libhamlib alone",
+           &program);
 
     // Another client turns the dial to 40 m: the screen follows, with the band change.
     expect(rigctld.command("F 7025000"), "rigctl could not move the radio");
@@ -161,6 +206,10 @@ int main(int argc, char** argv) {
         std::cout << "radio: the program was built without radio support; skipped\n";
         return 77;
     }
+    nothingOpenedUnused(argv[1]);
+#if defined(LOGVANE_HAMLIB_SONAME)
+    refusedWithoutHamlib(argv[1]);
+#endif
     followTheDummyRadio(argv[1]);
     if (failureCount()) return 1;
     std::cout << "radio: ok\n";

@@ -128,6 +128,33 @@ TEST(SerialClaim, ARestartedNodeKeepsItsSerialsAndNeverSendsOneAgainOffline) {
     EXPECT_EQ(n.r.text(14, 1, 13), "?Send: # 0043") << n.r.dump();
 }
 
+TEST(SerialClaim, EveryPlaceThatNamesAContactNamesItByTheSerialSentToIt) {
+    NetworkRun n;
+    n.link.lastClaimed = 40;
+    n.link.deliver(otherNode(1, "W1AW", 7), "MULT-1");
+    std::string workedBefore, browsed, edited, lastFive;
+    n.r.watch = [&](const ScreenModel& screen) {
+        if (screen.text(15, 2, 13) == "Worked before") workedBefore = screen.text(15, 2, 30);
+        if (screen.text(14, 2, 8) == "Edit: # ") {
+            edited = screen.text(14, 2, 12);
+            browsed = screen.text(10, 15, 4);
+        }
+        if (screen.text(14, 2, 8) == "Send: # " && screen.text(10, 21, 4) == "0002")
+            lastFive = screen.text(8, 15, 4) + screen.text(9, 15, 4) + screen.text(10, 15, 4);
+    };
+    n.r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                          "<wait 100>1 a k1abc 11 ct<ret>y<wait 100>"
+                          "2 a k2abc 22 ct<ret>y<wait 100>"
+                          "k1abc<wait 100><bs><bs><bs><bs><bs>"
+                          "<up><ret><wait 100><esc><esc><wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 2u) << n.r.dump();
+    // Another node's contact keeps its own serial; this node's are the ones it claimed.
+    EXPECT_EQ(lastFive, "000700410042") << n.r.dump();
+    EXPECT_EQ(workedBefore, "Worked before as 0041: 0001 A ") << n.r.dump();
+    EXPECT_EQ(browsed, "0042") << n.r.dump();
+    EXPECT_EQ(edited, "Edit: # 0042") << n.r.dump();
+}
+
 TEST(SerialClaim, AClockFarFromTheServersIsSaidOnceWithTheDifference) {
     struct Case {
         std::int64_t offsetMs;

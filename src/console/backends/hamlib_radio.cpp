@@ -16,6 +16,8 @@
 
 #ifdef LOGVANE_HAVE_HAMLIB
 #include <hamlib/rig.h>
+
+#include "console/backends/lazy_library.h"
 #endif
 
 namespace logvane {
@@ -68,6 +70,11 @@ void setConf(RIG* rig, const char* name, const std::string& value) {
 
 // Opens the radio; nullptr and the reason when it cannot.
 RIG* openRig(const HamlibRadio::Settings& settings, std::string& reason) {
+    // hamlib is opened at the first radio's first call; without it there is no radio to open.
+    if (!hamlibLibrary().open()) {
+        reason = hamlibLibrary().problem();
+        return nullptr;
+    }
     RIG* rig = rig_init(settings.model);
     if (!rig) {
         reason = "hamlib knows no radio model " + std::to_string(settings.model);
