@@ -47,6 +47,9 @@ struct IncomingRecord {
 struct NetworkNews {
     bool connected = false;  // the server answers now
     std::vector<IncomingRecord> received;
+    // With `received`: the stream has been read to where it ended when the reader was opened
+    // (said once after each opening), so every record published before then has come.
+    bool caughtUp = false;
     std::vector<std::string> published;  // ids the stream has taken since the last look
     std::string problem;                 // the last failure, empty when none since the last look
     std::vector<std::uint64_t> claimed;  // serials claimed for this node, in the order asked

@@ -9,6 +9,7 @@ NetworkNews ScriptedNetwork::take() {
     news.connected = connected;
     if (!connected) return news;
     news.received.assign(pending_.begin(), pending_.end());
+    news.caughtUp = caughtUp;
     pending_.clear();
     for (; !holdClaims && claimsAnswered_ < claimsAsked.size(); ++claimsAnswered_) {
         lastClaimed = std::max(lastClaimed, claimsAsked[claimsAnswered_]) + 1;

@@ -33,6 +33,7 @@ class ScriptedNetwork : public NetworkLink {
     void echoPublished();
 
     bool connected = true;
+    bool caughtUp = true;  // each look hands out the whole stream so far
     bool started = false;
     std::uint64_t startedAfter = 0;
     std::vector<OutgoingRecord> published;

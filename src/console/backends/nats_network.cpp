@@ -90,10 +90,11 @@ struct Connection {
 
 std::string statusText(natsStatus status) { return natsStatus_GetText(status); }
 
-// Connects, makes sure the stream is there, and reads it after `reached`. The reason of a
-// failure names the step, never the credentials.
+// Connects, makes sure the stream is there, and reads it after `reached`; `streamEnd` is the
+// stream's last sequence before the reader was opened. The reason of a failure names the step,
+// never the credentials.
 bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
-          std::string& reason) {
+          std::uint64_t& streamEnd, std::string& reason) {
     natsOptions* options = nullptr;
     natsStatus s = natsOptions_Create(&options);
     std::vector<const char*> servers;
@@ -130,6 +131,7 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
     jsErrCode code = static_cast<jsErrCode>(0);
     jsStreamInfo* info = nullptr;
     if (s == NATS_OK) s = js_GetStreamInfo(&info, c.js, stream.c_str(), nullptr, &code);
+    streamEnd = s == NATS_OK && info ? info->State.LastSeq : 0;
     if (s == NATS_NOT_FOUND || code == JSStreamNotFoundErr) {
         jsStreamConfig config;
         jsStreamConfig_Init(&config);
@@ -274,6 +276,8 @@ void NatsNetwork::Shared::run() {
     const std::string subject = "logvane." + stream + ".records";
     SteadyClock::time_point nextOpen = SteadyClock::now();
     SteadyClock::time_point nextClaim = nextOpen;
+    std::uint64_t streamEnd = 0;  // the stream's last sequence when the reader was opened
+    bool caughtUpSaid = false;
     while (!stopping) {
         if (!c.connection) {
             if (SteadyClock::now() < nextOpen) {
@@ -283,7 +287,7 @@ void NatsNetwork::Shared::run() {
             std::string reason;
             const std::uint64_t from = reached;
             lock.unlock();
-            const bool ok = open(settings, from, c, reason);
+            const bool ok = open(settings, from, c, streamEnd, reason);
             lock.lock();
             if (!ok) {
                 nextOpen = SteadyClock::now() + kRetryPeriod;
@@ -291,6 +295,7 @@ void NatsNetwork::Shared::run() {
                 continue;
             }
             news.connected = true;
+            caughtUpSaid = false;
             signalNews();
         }
         // Publish what waits, oldest first; a failure keeps it for the next round.
@@ -376,6 +381,11 @@ void NatsNetwork::Shared::run() {
             reached = record.sequence;
             news.received.push_back(std::move(record));
             news.connected = true;
+            signalNews();
+        }
+        if (!failed && !caughtUpSaid && reached >= streamEnd) {
+            caughtUpSaid = true;
+            news.caughtUp = true;
             signalNews();
         }
         const bool up = natsConnection_Status(c.connection) == NATS_CONN_STATUS_CONNECTED;
