@@ -30,6 +30,9 @@ struct NetworkSettings {
 struct OutgoingRecord {
     std::string id;       // node and record, unique in the station
     std::string payload;  // one line, the record as the node wrote it
+    // Who logged it, sent beside the payload (a message header, which readers that know none
+    // pass over); empty: none named.
+    std::string operatorCall;
 };
 
 // A message read from the station's stream, in stream order.
@@ -38,6 +41,7 @@ struct IncomingRecord {
     std::string subject;         // the subject it was published on
     std::string id;              // its message id, empty when it had none
     std::string payload;
+    std::string operatorCall;  // as it came beside the payload, unchecked; empty: none
 };
 
 struct NetworkNews {

@@ -119,6 +119,8 @@ void Session::startCycle() {
             [this] { writeSendLine(); });
         network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
                              [this](const NetworkNews& news) { serials_->news(news); });
+        serials_->setOperator(options_.operatorCall);
+        network_->setOperators([this](std::size_t n) { return serials_->operatorOf(n); });
         serials_->start(log_, *network_);
         corrections_->useSerials([this](std::size_t n) { return serials_->serialOf(n); });
         // Row 1 between the date and the title, or above the status panel when the radio has

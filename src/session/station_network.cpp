@@ -5,6 +5,7 @@
 #include <random>
 
 #include "console/messages.h"
+#include "contest/exchange_parser.h"
 
 namespace logvane {
 namespace {
@@ -54,7 +55,7 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 void StationNetwork::committed(const QsoLog& own) {
     // Only the last contact can be deleted: what the log lacks now went from its end.
     while (sent_.size() > own.size()) {
-        publishChange(sent_.size(), networkDeletePayload(stationLog_, node_, sent_.size()));
+        publishChange(sent_.size(), networkDeletePayload(stationLog_, node_, sent_.size()), true);
         sent_.pop_back();
     }
     for (std::size_t n = 1; n <= sent_.size(); ++n) {
@@ -74,7 +75,7 @@ void StationNetwork::committed(const QsoLog& own) {
             publishChange(n, payload);
         } else {
             firstSent_.push_back(hash);
-            link_.publish({networkRecordId(node_, n), payload});
+            link_.publish({networkRecordId(node_, n), payload, operatorOf(n)});
         }
     }
     firstPass_ = false;
@@ -89,7 +90,7 @@ void StationNetwork::republish() {
     using State = HeldRecord::State;
     for (std::size_t n = held_.size(); n > sent_.size(); --n)
         if (held(n).state == State::kContact && !changedHere(n))
-            publishChange(n, networkDeletePayload(stationLog_, node_, n));
+            publishChange(n, networkDeletePayload(stationLog_, node_, n), true);
     for (std::size_t n = 1; n <= std::min(sent_.size(), held_.size()); ++n) {
         const HeldRecord& stream = held(n);
         if (changedHere(n) || stream.state == State::kUnknown ||
@@ -111,11 +112,11 @@ bool StationNetwork::changedHere(std::size_t number) const {
     return number <= changed_.size() && changed_[number - 1];
 }
 
-void StationNetwork::publishChange(std::size_t number, std::string payload) {
+void StationNetwork::publishChange(std::size_t number, std::string payload, bool deletion) {
     if (changed_.size() < number) changed_.resize(number);
     changed_[number - 1] = true;
     link_.publish({networkChangeId(node_, number, runTag_ + "." + std::to_string(++changes_)),
-                   std::move(payload)});
+                   std::move(payload), deletion ? std::string() : operatorOf(number)});
 }
 
 void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
@@ -151,6 +152,9 @@ void StationNetwork::take(const IncomingRecord& incoming) {
         return;
     }
     heard_[record->node] = console_.monotonicMs();
+    // An operator that is no call sign is left out; the contact counts all the same.
+    if (record->change != NetworkChange::kDelete && operatorCallAcceptable(incoming.operatorCall))
+        record->operatorCall = incoming.operatorCall;
     if (record->node == node_) {
         // This node's own contact came back as this run first published it; one it never
         // wrote is another computer's. A change carries a run's own tag and is its own.
@@ -177,8 +181,8 @@ void StationNetwork::take(const IncomingRecord& incoming) {
         return;
     }
     // Kept on disk before it counts, so a node started without the server still knows it.
-    if (std::optional<IoError> error =
-            appendNetworkLine(files_, logName_, incoming.sequence, incoming.payload)) {
+    if (std::optional<IoError> error = appendNetworkLine(files_, logName_, incoming.sequence,
+                                                         incoming.payload, record->operatorCall)) {
         note("Network: " + error->message());
         return;
     }

@@ -41,6 +41,10 @@ class StationNetwork {
     // of the link's news once the records in it are taken.
     void setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
                     std::function<void(const NetworkNews&)> onNews);
+    // Before start: who logged each own record (by its number), sent with it; empty: none.
+    void setOperators(std::function<std::string(std::size_t)> operatorOf) {
+        operatorOf_ = std::move(operatorOf);
+    }
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
@@ -59,7 +63,7 @@ class StationNetwork {
     void refuse(const std::string& why);
     void note(const std::string& text);
     void showCell();
-    void publishChange(std::size_t number, std::string payload);
+    void publishChange(std::size_t number, std::string payload, bool deletion = false);
     // Once a run, when the stream has been read to its end: publishes each own record the
     // stream holds in a state the log no longer has.
     void republish();
@@ -67,6 +71,9 @@ class StationNetwork {
     bool changedHere(std::size_t number) const;
     // The serial own record `number` was sent, 0 when it is its number.
     std::uint64_t serialOf(std::size_t number) const { return serialOf_ ? serialOf_(number) : 0; }
+    std::string operatorOf(std::size_t number) const {
+        return operatorOf_ ? operatorOf_(number) : std::string();
+    }
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -96,6 +103,7 @@ class StationNetwork {
     int row_ = 1, column_ = 1;
     std::string shown_;
     std::function<std::uint64_t(std::size_t)> serialOf_;
+    std::function<std::string(std::size_t)> operatorOf_;
     std::function<void(const NetworkNews&)> onNews_;
     std::function<void(const NetworkRecord&)> listener_;
 };

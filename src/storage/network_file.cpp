@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "contest/exchange_parser.h"
 #include "storage/log_file.h"
 
 namespace logvane {
@@ -16,6 +17,8 @@ constexpr std::string_view kEdit = "EDIT", kDelete = "DELETE";
 // number and the state the stream holds of it ("- 12 0123456789abcdef", "- 12 DELETE"); older
 // versions wrote the mark alone.
 constexpr std::string_view kOwnMark = "-";
+// Before a payload: the call of the operator who logged it. A payload starts with kMagic.
+constexpr std::string_view kOperatorMark = "@";
 
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 8) return false;
@@ -203,7 +206,8 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
         result.error = read.error;
         return result;
     }
-    // Each line: the stream sequence, a blank, the payload as it came or the own mark.
+    // Each line: the stream sequence, a blank, the payload as it came (after its operator's
+    // call and a blank, when it came with one) or the own mark.
     for (std::string_view line : splitLogLineViews(read.bytes)) {
         std::string_view rest = line;
         const std::optional<std::uint64_t> sequence = number(word(rest), 19);
@@ -224,12 +228,21 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
             ++result.damaged;
             continue;
         }
+        std::string_view operatorCall;
+        bool operatorGood = true;
+        if (rest.starts_with(kOperatorMark)) {
+            const std::string_view marked = word(rest);
+            operatorGood = marked.size() > kOperatorMark.size() &&
+                           operatorCallAcceptable(marked.substr(kOperatorMark.size()));
+            if (operatorGood) operatorCall = marked.substr(kOperatorMark.size());
+        }
         std::optional<NetworkRecord> record =
-            sequence ? readNetworkPayload(rest, stationLog) : std::nullopt;
+            sequence && operatorGood ? readNetworkPayload(rest, stationLog) : std::nullopt;
         if (!record || *sequence <= result.reached) {
             ++result.damaged;
             continue;
         }
+        record->operatorCall = std::string(operatorCall);
         result.reached = *sequence;
         result.others.apply(std::move(*record));
     }
@@ -237,9 +250,15 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
 }
 
 std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
-                                         std::uint64_t sequence, std::string_view payload) {
+                                         std::uint64_t sequence, std::string_view payload,
+                                         std::string_view operatorCall) {
     std::string line = std::to_string(sequence);
     line += ' ';
+    if (!operatorCall.empty()) {
+        line += kOperatorMark;
+        line += operatorCall;
+        line += ' ';
+    }
     line += payload;
     line += "\r\n";
     return appendDurably(files, networkFileName(logName), line);

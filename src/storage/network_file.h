@@ -1,7 +1,8 @@
 #pragma once
 // The station's records as data: the payload one record travels as, its reader, and the side
 // file beside the log ("NAME.NET") where a node keeps what the other nodes published, each line
-// the stream's sequence and the payload as it came. The running node and the exporter read the
+// the stream's sequence and the payload as it came, with "@CALL " before the payload when the
+// record came with its operator's call. The running node and the exporter read the
 // side file alike, so both see the same station.
 
 #include <cstddef>
@@ -51,6 +52,7 @@ struct NetworkRecord {
     QsoRecord record;  // blank for a deletion
     NetworkChange change = NetworkChange::kContact;
     std::uint64_t serial = 0;  // the serial sent to the contact
+    std::string operatorCall;  // who logged it, as it came beside the payload; empty: none named
 };
 // The record a payload carries, or nullopt when it is not a well-formed record of
 // `stationLog` (another log's, a damaged one, bytes that do not belong on a screen).
@@ -110,8 +112,10 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
 // own log the stream lacks; synced before it returns.
 std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
                                          std::uint64_t sequence, const NetworkRecord& record);
-// Appends what the stream gave at `sequence` to the side file, synced before it returns.
+// Appends what the stream gave at `sequence` to the side file, synced before it returns;
+// `operatorCall` (a call sign, or empty) is kept with it.
 std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
-                                         std::uint64_t sequence, std::string_view payload);
+                                         std::uint64_t sequence, std::string_view payload,
+                                         std::string_view operatorCall = {});
 
 }  // namespace logvane

@@ -184,6 +184,8 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
 }
 
 constexpr const char* kSerialKey = "next";
+// Beside a record: the call of the operator who logged it.
+constexpr const char* kOperatorHeader = "Logvane-Operator";
 
 // The station's serial bucket, made when it is not there yet.
 natsStatus openSerials(const NetworkSettings& settings, Connection& c) {
@@ -266,6 +268,9 @@ IncomingRecord incoming(natsMsg* msg) {
         record.payload.assign(data, static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
     const char* id = nullptr;
     if (natsMsgHeader_Get(msg, "Nats-Msg-Id", &id) == NATS_OK && id) record.id = id;
+    const char* operatorCall = nullptr;
+    if (natsMsgHeader_Get(msg, kOperatorHeader, &operatorCall) == NATS_OK && operatorCall)
+        record.operatorCall = operatorCall;
     jsMsgMetaData* meta = nullptr;
     if (natsMsg_GetMetaData(&meta, msg) == NATS_OK) {
         record.sequence = meta->Sequence.Stream;
@@ -306,8 +311,14 @@ void NatsNetwork::Shared::send(Open& c) {
             pub.MaxWait = 3000;
             jsPubAck* ack = nullptr;
             jsErrCode code = static_cast<jsErrCode>(0);
-            const natsStatus s = js_Publish(&ack, c.js, subject.c_str(), record.payload.data(),
-                                            static_cast<int>(record.payload.size()), &pub, &code);
+            // The operator travels as a header: a reader that knows none takes the payload alone.
+            natsMsg* msg = nullptr;
+            natsStatus s = natsMsg_Create(&msg, subject.c_str(), nullptr, record.payload.data(),
+                                          static_cast<int>(record.payload.size()));
+            if (s == NATS_OK && !record.operatorCall.empty())
+                s = natsMsgHeader_Set(msg, kOperatorHeader, record.operatorCall.c_str());
+            if (s == NATS_OK) s = js_PublishMsg(&ack, c.js, msg, &pub, &code);
+            natsMsg_Destroy(msg);
             if (ack) jsPubAck_Destroy(ack);
             lock.lock();
             --inUse;
