@@ -384,6 +384,9 @@ void NatsNetwork::Shared::run() {
     SteadyClock::time_point nextOpen = SteadyClock::now();
     std::uint64_t streamEnd = 0;  // the stream's last sequence when the reader was opened
     bool caughtUpSaid = false;
+    // The connection's state at this thread's last look: the sending thread's successes also
+    // mark the news connected, so a reconnect by the library is told from this alone.
+    bool readerUp = false;
     while (!stopping) {
         if (!c.connection) {
             if (SteadyClock::now() < nextOpen) {
@@ -402,6 +405,7 @@ void NatsNetwork::Shared::run() {
             }
             news.connected = true;
             caughtUpSaid = false;
+            readerUp = true;
             linkOpen = true;
             linkFailed = false;
             signalNews();
@@ -435,10 +439,17 @@ void NatsNetwork::Shared::run() {
             news.caughtUp = true;
             signalNews();
         }
+        // Asked outside the lock, which the keys take: the call waits for the library's own
+        // lock on the connection, which its reconnecting thread may hold.
+        lock.unlock();
         const bool up = natsConnection_Status(c.connection) == NATS_CONN_STATUS_CONNECTED;
+        lock.lock();
         if (!failed && up != news.connected) {
             news.connected = up;
             signalNews();
+        }
+        if (!failed && up != readerUp) {
+            readerUp = up;
             // The server may have lost the reader while it was away: read again from where
             // this node had reached.
             if (up) failed = true;
