@@ -126,7 +126,7 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "LOG.DAT: No space left on device");
     EXPECT_EQ(dir.read("LOG"), fresh.logBytes());
-    EXPECT_EQ(dir.read("LOG.DAT"), oldPair().stateBytes());
+    // The state file is written over in place and may be cut: the note still holds its line.
     EXPECT_TRUE(dir.exists("LOG.EDT"));
     files.heal();
     const int callsBefore = files.calls();
@@ -134,11 +134,41 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     EXPECT_TRUE(replacement.done());
     EXPECT_EQ(dir.read("LOG.DAT"), fresh.stateBytes());
     EXPECT_FALSE(dir.exists("LOG.EDT"));
-    // Only the state file was renamed into place this time: the log was not written again.
-    int renames = 0;
-    for (int i = callsBefore; i < files.calls(); ++i)
+    // Only the state file was written this time, in place and synced once: the log was not
+    // written again.
+    int renames = 0, syncs = 0;
+    for (int i = callsBefore; i < files.calls(); ++i) {
         renames += files.callNames()[static_cast<std::size_t>(i)] == "rename";
-    EXPECT_EQ(renames, 1);
+        syncs += files.callNames()[static_cast<std::size_t>(i)] == "fsync";
+    }
+    EXPECT_EQ(renames, 0);
+    EXPECT_EQ(syncs, 1);
+}
+
+// After the log's rename only the note stands for the other files: each of them is written
+// over in place and synced before the note goes, and nothing but the note and the log is
+// renamed or has its folder synced (an edit: 5 syncs, a deletion with its frequencies: 6).
+TEST(LogReplacement, FilesAfterTheLogAreSyncedInPlaceBeforeTheNoteGoes) {
+    const std::vector<Pair> pairs = newPairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "an edit" : "a deletion");
+        TempDir dir;
+        writeOld(dir);
+        FaultyFileSystem files;
+        ASSERT_FALSE(changeTo(files, pairs[i]).run());
+        const std::vector<std::string>& calls = files.callNames();
+        const auto last = [&](const std::string& name) {
+            return std::find(calls.rbegin(), calls.rend(), name).base() - calls.begin();
+        };
+        const auto unlink = std::find(calls.begin(), calls.end(), "unlink") - calls.begin();
+        EXPECT_LT(last("write"), last("fsync"));
+        EXPECT_LT(last("fsync"), unlink);
+        EXPECT_EQ(unlink, static_cast<long>(calls.size()) - 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "fsync"), i == 0 ? 5 : 6);
+        EXPECT_EQ(dir.read("LOG.DAT"), pairs[i].stateBytes());
+        EXPECT_EQ(dir.read("LOG.FRQ"), pairs[i].frequencies);
+    }
 }
 
 // The note that a deletion leaves when it stops right after the log's rename.
