@@ -54,10 +54,11 @@ struct RadioTable {
 // [network]: the table's presence alone puts the node on the station network.
 struct NetworkTable {
     bool present = false;
-    std::vector<std::string> servers;        // "nats://HOST:PORT" or "tls://HOST:PORT"
-    std::optional<std::string> node;         // this computer's name in the station (upper-cased)
-    std::optional<std::string> credentials;  // a credentials file; never shown or logged
-    std::optional<bool> tls;                 // insist on TLS to every server
+    std::vector<std::string> servers;         // "nats://HOST:PORT" or "tls://HOST:PORT"
+    std::optional<std::string> node;          // this computer's name in the station (upper-cased)
+    std::optional<std::string> credentials;   // a credentials file; never shown or logged
+    std::optional<bool> tls;                  // insist on TLS to every server
+    std::optional<std::string> operatorCall;  // who logs here (upper-cased), kept with each contact
 };
 
 // [score_post]: the table's presence alone posts the live score to a scoreboard.

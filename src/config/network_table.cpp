@@ -1,6 +1,8 @@
 #include <cctype>
 
 #include "config/config_tables.h"
+#include "contest/exchange_parser.h"
+#include "contest/log_model.h"
 
 namespace logvane::config {
 namespace {
@@ -56,6 +58,14 @@ void readNetworkTable(TableReader& table, ConfigValues& values) {
             network.credentials = credentials;
     }
     network.tls = table.flag("tls");
+    // Who logs at this computer: kept with each contact it logs, for the counts per operator.
+    if (std::optional<std::string> call = table.text("operator_call")) {
+        const std::string upper = upperCased(*call);
+        if (operatorCallAcceptable(upper))
+            network.operatorCall = upper;
+        else
+            table.refuse("operator_call", "\"" + *call + "\" " + kOperatorCallNeeds);
+    }
 }
 
 }  // namespace logvane::config

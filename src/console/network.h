@@ -30,6 +30,9 @@ struct NetworkSettings {
 struct OutgoingRecord {
     std::string id;       // node and record, unique in the station
     std::string payload;  // one line, the record as the node wrote it
+    // Who logged it, sent beside the payload (a message header, which readers that know none
+    // pass over); empty: none named.
+    std::string operatorCall;
 };
 
 // A message read from the station's stream, in stream order.
@@ -38,11 +41,15 @@ struct IncomingRecord {
     std::string subject;         // the subject it was published on
     std::string id;              // its message id, empty when it had none
     std::string payload;
+    std::string operatorCall;  // as it came beside the payload, unchecked; empty: none
 };
 
 struct NetworkNews {
     bool connected = false;  // the server answers now
     std::vector<IncomingRecord> received;
+    // With `received`: the stream has been read to where it ended when the reader was opened
+    // (said once after each opening), so every record published before then has come.
+    bool caughtUp = false;
     std::vector<std::string> published;  // ids the stream has taken since the last look
     std::string problem;                 // the last failure, empty when none since the last look
     std::vector<std::uint64_t> claimed;  // serials claimed for this node, in the order asked

@@ -270,6 +270,18 @@ bool callsignAcceptable(std::string_view callsign) {
            countDigits(callsign) >= 1;
 }
 
+bool operatorCallAcceptable(std::string_view call) {
+    if (call.size() < 3 || call.size() > 10 || call.front() == '/' || call.back() == '/')
+        return false;
+    bool letter = false, digit = false;
+    for (char c : call) {
+        letter = letter || (c >= 'A' && c <= 'Z');
+        digit = digit || (c >= '0' && c <= '9');
+        if (!(c >= 'A' && c <= 'Z') && !(c >= '0' && c <= '9') && c != '/') return false;
+    }
+    return letter && digit;
+}
+
 bool checkAcceptable(std::string_view check) { return isCheckToken(check); }
 
 std::string loggedNumber(std::string_view number) {

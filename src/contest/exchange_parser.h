@@ -68,6 +68,12 @@ ReceivedExchange parseExchange(std::string_view line, const ContestRules& rules)
 bool numberAcceptable(std::string_view number);
 // Starts with one of W K V N A C and holds at least one digit.
 bool callsignAcceptable(std::string_view callsign);
+// An operator's call sign, upper-cased: 3 to 10 letters, digits and "/", a letter and a digit
+// among them, no "/" at either end; any country's (a guest operator's too).
+bool operatorCallAcceptable(std::string_view call);
+// Why a text is not one, after the text: "is no call sign: ...".
+inline constexpr const char* kOperatorCallNeeds =
+    "is no call sign: 3 to 10 letters, digits and \"/\", with a letter and a digit";
 // Exactly two digits.
 bool checkAcceptable(std::string_view check);
 

@@ -1,10 +1,20 @@
 #include "contest/station_tally.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace logvane {
-namespace {}  // namespace
+namespace {
+
+// Held in 32 bits: a larger serial than any contest reaches stays large, never wraps to a small
+// one.
+std::uint32_t heldSerial(std::uint64_t serial) {
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(serial, std::numeric_limits<std::uint32_t>::max()));
+}
+
+}  // namespace
 
 StationTally::StationTally(std::string ownNode, SectionTable sections)
     : blankSections_(std::move(sections)) {
@@ -18,10 +28,11 @@ void StationTally::reserve(std::size_t count) {
     places_.reserve(count);
 }
 
-void StationTally::startWith(const QsoLog& own) {
+void StationTally::startWith(const QsoLog& own,
+                             const std::function<std::uint64_t(std::size_t)>& serialOf) {
     if (log_.size() != 0 || own.empty()) {
         for (std::size_t number = 1; number <= own.size(); ++number)
-            put(nodes_[0].name, number, own.at(number));
+            put(nodes_[0].name, number, own.at(number), serialOf ? serialOf(number) : 0);
         return;
     }
     log_ = own;  // the records and their call index, as they stand
@@ -32,8 +43,9 @@ void StationTally::startWith(const QsoLog& own) {
         const QsoRecord& record = own.at(number);
         if (const int named = bandOfMark(record.bandMark()); named >= 0) node.band = named;
         node.positions[number - 1] = static_cast<std::uint32_t>(number);
-        places_.push_back(
-            Place{0, static_cast<std::uint32_t>(number), static_cast<std::int8_t>(node.band)});
+        places_.push_back(Place{0, static_cast<std::uint32_t>(number),
+                                heldSerial(serialOf ? serialOf(number) : 0),
+                                static_cast<std::int8_t>(node.band)});
         if (own.firstWithCall(record.callsign()) != number) continue;
         ++validQsoCount_;
         const std::size_t row = sections_.findSection(record.section());
@@ -59,17 +71,25 @@ StationContact StationTally::at(std::size_t position) const {
     contact.record = &log_.at(position);
     contact.node = place.node;
     contact.number = place.number;
+    contact.serial = place.serial != 0 ? place.serial : place.number;
     contact.band = place.band;
     contact.duplicate = log_.firstWithCall(contact.record->callsign()) != position;
     return contact;
 }
 
-TallyChange StationTally::put(std::string_view node, std::size_t number, const QsoRecord& record) {
+TallyChange StationTally::put(std::string_view node, std::size_t number, const QsoRecord& record,
+                              std::uint64_t serial) {
     if (number == 0) return {};
     const std::size_t index = nodeIndex(node);
     const std::uint32_t position = positionOf(index, number);
-    if (position == 0) return append(index, number, record);
-    if (log_.at(position) == record) return {};
+    if (position == 0) return append(index, number, record, heldSerial(serial));
+    Place& place = places_[position - 1];
+    if (log_.at(position) == record) {
+        if (place.serial == heldSerial(serial)) return {};
+        place.serial = heldSerial(serial);
+        return {true, 0, false};
+    }
+    place.serial = heldSerial(serial);
     std::vector<std::pair<Place, QsoRecord>> records = held();
     records[position - 1].second = record;
     rebuild(std::move(records));
@@ -87,14 +107,15 @@ TallyChange StationTally::remove(std::string_view node, std::size_t number) {
     return {true, 0, true};
 }
 
-TallyChange StationTally::append(std::size_t node, std::size_t number, const QsoRecord& record) {
+TallyChange StationTally::append(std::size_t node, std::size_t number, const QsoRecord& record,
+                                 std::uint32_t serial) {
     Node& n = nodes_[node];
     if (const int named = bandOfMark(record.bandMark()); named >= 0) n.band = named;
     if (n.positions.size() < number) n.positions.resize(number, 0);
     const bool firstOfCall = log_.append(record);
     n.positions[number - 1] = static_cast<std::uint32_t>(log_.size());
     places_.push_back(Place{static_cast<std::uint32_t>(node), static_cast<std::uint32_t>(number),
-                            static_cast<std::int8_t>(n.band)});
+                            serial, static_cast<std::int8_t>(n.band)});
     // The figures place each contact after the one above it in its own node's log.
     if (node != 0) {
         if (number > n.fed) {
@@ -141,7 +162,8 @@ void StationTally::rebuild(std::vector<std::pair<Place, QsoRecord>> records) {
         node.figures = ContestFigures{};
         node.fed = 0;
     }
-    for (const auto& [place, record] : records) append(place.node, place.number, record);
+    for (const auto& [place, record] : records)
+        append(place.node, place.number, record, place.serial);
 }
 
 FiguresNow StationTally::figuresAt(const ContestFigures& own, int minuteOfDay) const {

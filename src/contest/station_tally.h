@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,10 +20,11 @@ namespace logvane {
 
 struct StationContact {
     const QsoRecord* record = nullptr;
-    std::size_t node = 0;    // its node's index (nodeName)
-    std::size_t number = 0;  // its number in its node's log: the serial that node sent
-    int band = -1;           // kBandTable index of the band in force at it; -1 before any mark
-    bool duplicate = false;  // an earlier contact of the station has its call
+    std::size_t node = 0;      // its node's index (nodeName)
+    std::size_t number = 0;    // its number in its node's log
+    std::uint64_t serial = 0;  // the serial its node sent: its number unless told otherwise
+    int band = -1;             // kBandTable index of the band in force at it; -1 before any mark
+    bool duplicate = false;    // an earlier contact of the station has its call
 };
 
 // What one change did to the counts.
@@ -37,17 +39,20 @@ class StationTally {
     // `ownNode` is node 0; the counts are made against `sections`, its worked flags cleared.
     StationTally(std::string ownNode, SectionTable sections);
 
-    // Record `number` (1, 2, ...) of `node`: added after the rest, or put in place of the
-    // record that node had under that number (an edit made there).
-    TallyChange put(std::string_view node, std::size_t number, const QsoRecord& record);
+    // Record `number` (1, 2, ...) of `node`, sent `serial` (0: its number): added after the
+    // rest, or put in place of the record that node had under that number (an edit made there).
+    TallyChange put(std::string_view node, std::size_t number, const QsoRecord& record,
+                    std::uint64_t serial = 0);
     // Record `number` of `node` is gone (a deletion made there); nothing when it is not known.
     TallyChange remove(std::string_view node, std::size_t number);
 
     // Room for `count` contacts in all, so a long log is taken without regrowing.
     void reserve(std::size_t count);
     // The own log's records as this node's first contacts, into a tally that holds none yet:
-    // the same as putting each, at the cost of a copy and one lookup a contact.
-    void startWith(const QsoLog& own);
+    // the same as putting each, at the cost of a copy and one lookup a contact. `serialOf` gives
+    // the serial sent to each (0: its number).
+    void startWith(const QsoLog& own,
+                   const std::function<std::uint64_t(std::size_t)>& serialOf = {});
 
     std::size_t size() const { return log_.size(); }
     // Contact `position` (1..size()) in the order the station's contacts reached this node.
@@ -82,12 +87,14 @@ class StationTally {
     };
     struct Place {
         std::uint32_t node = 0, number = 0;
+        std::uint32_t serial = 0;  // 0: its number
         std::int8_t band = -1;
     };
     std::size_t nodeIndex(std::string_view name);
     // Position (1..size()) of a node's record, 0 when not held.
     std::uint32_t positionOf(std::size_t node, std::size_t number) const;
-    TallyChange append(std::size_t node, std::size_t number, const QsoRecord& record);
+    TallyChange append(std::size_t node, std::size_t number, const QsoRecord& record,
+                       std::uint32_t serial);
     // Counts everything again from `records` (in arrival order), with their nodes and numbers.
     void rebuild(std::vector<std::pair<Place, QsoRecord>> records);
     std::vector<std::pair<Place, QsoRecord>> held() const;

@@ -200,6 +200,25 @@ std::string contactPlace(const ExportLog& log, const ExportContact& contact) {
     return "node " + log.nodes[contact.node] + " " + line;
 }
 
+namespace {
+
+// The operatorIndex of `call` in the log, added when first met; 0 for none.
+std::uint8_t operatorIndex(ExportLog& log, const std::string& call) {
+    if (call.empty()) return 0;
+    const auto found = std::find(log.operators.begin(), log.operators.end(), call);
+    if (found != log.operators.end())
+        return static_cast<std::uint8_t>(found - log.operators.begin() + 1);
+    if (log.operators.size() >= kMaxOperators) return 0;
+    log.operators.push_back(call);
+    if (log.operators.size() == kMaxOperators)
+        log.notes.push_back("more than " + std::to_string(kMaxOperators) +
+                            " operators: the contacts of those after " + call +
+                            " are counted under their node");
+    return static_cast<std::uint8_t>(log.operators.size());
+}
+
+}  // namespace
+
 void applySentSerials(ExportLog& log, const std::string& path, const SentSerialsRead& read) {
     if (read.error) {
         log.notes.push_back(read.error->message() + "; each contact's line number is its serial");
@@ -212,9 +231,36 @@ void applySentSerials(ExportLog& log, const std::string& path, const SentSerials
     for (ExportContact& contact : log.contacts) {
         if (contact.node != 0) continue;
         const auto found = read.serials.find(contact.serial);
-        if (found != read.serials.end() && found->second.serial != contact.serial)
+        if (found == read.serials.end()) continue;
+        if (found->second.serial != contact.serial)
             contact.sent = static_cast<std::int32_t>(found->second.serial);
+        contact.operatorIndex = operatorIndex(log, found->second.operatorCall);
     }
+}
+
+std::vector<OperatorCount> countByOperator(const ExportLog& log) {
+    std::vector<OperatorCount> rows(log.operators.size());
+    for (std::size_t k = 0; k < rows.size(); ++k) rows[k].label = log.operators[k];
+    std::vector<OperatorCount> unnamed(std::max<std::size_t>(log.nodes.size(), 1));
+    for (const ExportContact& contact : log.contacts) {
+        OperatorCount* row = nullptr;
+        if (contact.operatorIndex != 0 && contact.operatorIndex <= rows.size())
+            row = &rows[contact.operatorIndex - 1];
+        else if (contact.node < unnamed.size())
+            row = &unnamed[contact.node];
+        if (!row) continue;
+        ++row->count.contacts;
+        if (!contact.duplicate) ++row->count.valid;
+        if (!row->first) row->first = &contact;
+        row->last = &contact;
+    }
+    for (std::size_t k = 0; k < unnamed.size(); ++k) {
+        if (unnamed[k].count.contacts == 0) continue;
+        unnamed[k].label = nodeLabel(log, k);
+        unnamed[k].node = true;
+        rows.push_back(unnamed[k]);
+    }
+    return rows;
 }
 
 std::string nodeLabel(const ExportLog& log, std::size_t node) {
@@ -266,6 +312,7 @@ void mergeStation(ExportLog& log, const std::string& ownNode,
             if (records[i]->serial != records[i]->number)
                 contact.sent = static_cast<std::int32_t>(records[i]->serial);
             contact.node = index;
+            contact.operatorIndex = operatorIndex(log, records[i]->operatorCall);
             if (note != nodeLog.timeNotes.end())
                 log.timeNotes.emplace(contactKey(contact), std::move(note->second));
         }

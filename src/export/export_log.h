@@ -30,9 +30,11 @@ struct ExportContact {
     PlacedMoment when;
     QsoRecord record;
     std::int8_t band = 1;  // index in kBandTable
-    bool duplicate = false;
-    bool sectionKnown = false;  // the section is in the chosen table
-    std::uint8_t node = 0;      // index in ExportLog::nodes; 0: the log's own contact
+    // Two bits of one byte, so that the operator's index fits beside them.
+    bool duplicate : 1 = false;
+    bool sectionKnown : 1 = false;   // the section is in the chosen table
+    std::uint8_t node = 0;           // index in ExportLog::nodes; 0: the log's own contact
+    std::uint8_t operatorIndex = 0;  // 1 + index in ExportLog::operators; 0: none named
 };
 
 // A long log holds one of these per contact: nothing may make it bigger unnoticed.
@@ -46,6 +48,8 @@ struct ExportLog {
     // A station's log (see mergeStation): the name of each node whose contacts it holds, this
     // log's own first (empty when its node is not known). Empty for a log alone.
     std::vector<std::string> nodes;
+    // The operators' calls the contacts name, in the order first met (see operatorIndex).
+    std::vector<std::string> operators;
     long long duplicates = 0, validQsoCount = 0, multiplierCount = 0, score = 0;
     // What was odd about the lines and how it was read, each "FILE line N: ...", for stderr.
     std::vector<std::string> notes;
@@ -85,8 +89,20 @@ struct NodeCount {
 };
 std::vector<NodeCount> countByNode(const ExportLog& log);
 
+// The same per operator: one row per operator named, in the order of ExportLog::operators,
+// then one per node whose contacts name none (those nodes only), its contacts without one.
+struct OperatorCount {
+    std::string label;  // the operator's call, or the node's label (nodeLabel)
+    bool node = false;  // the row counts a node's contacts that name no operator
+    NodeCount count;
+    const ExportContact *first = nullptr, *last = nullptr;
+};
+std::vector<OperatorCount> countByOperator(const ExportLog& log);
+
 // The most nodes besides its own a station's log takes (a contact holds its node in a byte).
 constexpr std::size_t kMaxNodes = 255;
+// The most operators told apart; the contacts of any beyond are counted under their node.
+constexpr std::size_t kMaxOperators = 255;
 
 // Makes `log` (this node's own, as read, its frequencies given) the station's log: the other
 // nodes' contacts in `others` (the side file `sideFile` as readNetworkFile gives it), each
@@ -100,7 +116,8 @@ void mergeStation(ExportLog& log, const std::string& ownNode,
                   const SectionTable& sections, Date firstDay);
 
 // Gives the log's own contacts the serials the node's sent-serial file (as read from `path`)
-// says they were sent; notes (for stderr) what was damaged. A missing file says nothing.
+// says they were sent, and the operators it names; notes (for stderr) what was damaged. A
+// missing file says nothing.
 void applySentSerials(ExportLog& log, const std::string& path, const SentSerialsRead& read);
 
 // The time note of a contact, empty when its time fit the rule.

@@ -323,6 +323,25 @@ void nodeTable(std::string& out, const ExportLog& log) {
     out += "</tbody></table></div>\n";
 }
 
+// The contacts of each operator named, and of each node's contacts that name none.
+void operatorTable(std::string& out, const ExportLog& log) {
+    const std::vector<OperatorCount> rows = countByOperator(log);
+    out +=
+        "<div class=\"scroll\"><table id=\"operators\">\n<thead><tr><th>Operator</th>"
+        "<th>Contacts</th><th>Valid</th><th>Share</th><th>First</th><th>Last</th></tr></thead>\n"
+        "<tbody>\n";
+    const long long all = static_cast<long long>(log.contacts.size());
+    for (const OperatorCount& row : rows) {
+        const long long share = all == 0 ? 0 : (row.count.contacts * 100 + all / 2) / all;
+        out += "<tr><th>" + escapeHtml(row.node ? "none named (" + row.label + ")" : row.label) +
+               "</th><td>" + num(row.count.contacts) + "</td><td>" + num(row.count.valid) +
+               "</td><td>" + num(share) + "%</td><td>" +
+               (row.first ? placed(row.first->when) : "") + "</td><td>" +
+               (row.last ? placed(row.last->when) : "") + "</td></tr>\n";
+    }
+    out += "</tbody></table></div>\n";
+}
+
 }  // namespace
 
 std::string escapeHtml(std::string_view text) {
@@ -469,8 +488,19 @@ std::string formatReport(const std::string& logName, const ExportLog& log,
     if (!log.nodes.empty()) {
         out +=
             "<section>\n<h2>Nodes</h2>\n<p>The station's contacts by the computer that logged "
-            "them. The contacts carry no operator's call, so they are counted per node.</p>\n";
+            "them.";
+        if (log.operators.empty())
+            out += " The contacts carry no operator's call, so they are counted per node.";
+        out += "</p>\n";
         nodeTable(out, log);
+        out += "</section>\n";
+    }
+    if (!log.operators.empty()) {
+        out +=
+            "<section>\n<h2>Operators</h2>\n<p>The contacts by the operator each node named "
+            "when they were logged; those logged while a node named none are counted under "
+            "that node.</p>\n";
+        operatorTable(out, log);
         out += "</section>\n";
     }
     out += "</body>\n</html>\n";

@@ -43,6 +43,15 @@ std::string formatSummary(const std::string& logName, const ExportLog& log, Date
                    padLeft(std::to_string(nodes[k].contacts), 6) + " contacts" +
                    padLeft(std::to_string(nodes[k].valid), 7) + " valid\n";
     }
+    if (!log.operators.empty()) {
+        // Whose contacts by operator; a node's logged with none named count under the node.
+        out += "\nOperators\n";
+        for (const OperatorCount& row : countByOperator(log))
+            out += "  " + fixedWidth(row.label, 10) +
+                   padLeft(std::to_string(row.count.contacts), 6) + " contacts" +
+                   padLeft(std::to_string(row.count.valid), 7) + " valid" +
+                   (row.node ? ", no operator named" : "") + "\n";
+    }
 
     out += "\nRuns\n";
     if (time.runs.empty()) out += "  none\n";

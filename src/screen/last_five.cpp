@@ -95,7 +95,7 @@ void showStationLastFive(ConsoleServices& console, const StationTally& station) 
     std::size_t position = station.size();
     for (int row = kNewestRow; row > kNewestRow - kShown && position >= 1; --row, --position) {
         const StationContact contact = station.at(position);
-        std::string line = lastFiveLine(*contact.record, static_cast<long long>(contact.number));
+        std::string line = lastFiveLine(*contact.record, static_cast<long long>(contact.serial));
         const std::size_t section = trimView(contact.record->section()).size();
         const std::size_t nodeAt = std::max<std::size_t>(kNodeColumn, kSectionColumn + section + 1);
         line.resize(kInnerWidth, ' ');

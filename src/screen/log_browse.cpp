@@ -29,7 +29,8 @@ void BrowseView::choose(long long index) {
     top_ = std::clamp<long long>(top_, std::min<long long>(1, last - kRows + 1), last - kRows + 1);
 }
 
-void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView& view) {
+void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView& view,
+                   const std::function<std::uint64_t(std::size_t)>& serialOf) {
     for (long long row = 0; row < BrowseView::kRows; ++row) {
         const long long index = view.top() + row;
         console.locate(kFirstRow + static_cast<int>(row), kColumn);
@@ -38,8 +39,11 @@ void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView
         // A duplicate keeps its colour when chosen, on the chosen line's background.
         const bool duplicate = present && isDuplicateAt(log, static_cast<std::size_t>(index));
         console.setColor(duplicate ? kDuplicateColour : (chosen ? 0 : 7), chosen ? 7 : 0);
-        console.write(present ? lastFiveLine(log.at(static_cast<std::size_t>(index)), index)
-                              : std::string(kLineWidth, ' '));
+        const auto place = static_cast<std::size_t>(index);
+        console.write(present
+                          ? lastFiveLine(log.at(place),
+                                         serialOf ? static_cast<long long>(serialOf(place)) : index)
+                          : std::string(kLineWidth, ' '));
     }
     console.setColor(7, 0);
     console.locate(kKeysRow, kColumn);

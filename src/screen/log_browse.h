@@ -3,6 +3,8 @@
 // chosen one in reverse, the keys on row 11.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 
 #include "console/console_services.h"
 #include "contest/log_model.h"
@@ -37,7 +39,9 @@ class BrowseView {
 
 // Draws the view: each contact's line as in the last-five window, the chosen one in colour 0 on
 // 7 (a duplicate in its own colour, on 7 when chosen), rows without a contact blank, and the
-// keys on row 11. Ends in colour 7.
-void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView& view);
+// keys on row 11. Ends in colour 7. `serialOf` gives the serial sent to a contact (its index
+// when empty).
+void showLogBrowse(ConsoleServices& console, const QsoLog& log, const BrowseView& view,
+                   const std::function<std::uint64_t(std::size_t)>& serialOf = {});
 
 }  // namespace logvane

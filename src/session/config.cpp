@@ -7,6 +7,8 @@
 #include <string>
 
 #include "config/own_exchange.h"
+#include "console/one_line.h"
+#include "contest/exchange_parser.h"
 #include "contest/log_model.h"
 #include "session/startup.h"
 
@@ -74,6 +76,8 @@ void applyConfig(const config::ConfigValues& file, CommandLine& cl) {
         network.node = file.network.node.value_or("");
         network.credentials = file.network.credentials.value_or("");
         network.tls = file.network.tls.value_or(false);
+        if (cl.run.operatorCall.empty() && file.network.operatorCall)
+            cl.run.operatorCall = *file.network.operatorCall;
     }
 }
 
@@ -146,6 +150,22 @@ CommandLine withConfig(CommandLine cl, const config::ConfigPlaces& places) {
         cl.run.sectionsNamedBy = "--sections " + std::string(cl.run.rules->sections->name);
     else if (cl.rules.empty() && values.sections)
         cl.run.sectionsNamedBy = "sections = \"" + *values.sections + "\" in " + path;
+    if (!cl.run.operatorCall.empty()) {
+        // The config file's was checked as it was read; the command line's is checked here.
+        const std::string typed = cl.run.operatorCall;
+        cl.run.operatorCall = upperCased(typed);
+        if (!operatorCallAcceptable(cl.run.operatorCall)) {
+            cl.error = "logvane: --operator-call \"" + escapeControls(typed) + "\" " +
+                       kOperatorCallNeeds + " (logvane --help lists the options)";
+            return cl;
+        }
+        if (!cl.network.enabled) {
+            cl.error =
+                "logvane: --operator-call names who logs at a node of a station, and needs a "
+                "[network] table in logvane.toml";
+            return cl;
+        }
+    }
     // Only now are the rules known that the station's own exchange must follow.
     if (std::optional<config::ConfigProblem> problem =
             config::checkOwnExchange(values.station, *cl.run.rules)) {

@@ -119,7 +119,10 @@ void Session::startCycle() {
             [this] { writeSendLine(); });
         network_->setSerials([this](std::size_t n) { return serials_->serialOf(n); },
                              [this](const NetworkNews& news) { serials_->news(news); });
+        serials_->setOperator(options_.operatorCall);
+        network_->setOperators([this](std::size_t n) { return serials_->operatorOf(n); });
         serials_->start(log_, *network_);
+        corrections_->useSerials([this](std::size_t n) { return serials_->serialOf(n); });
         // Row 1 between the date and the title, or above the status panel when the radio has
         // that place.
         network_->start(log_, radio_ ? 4 : 1, radio_ ? 58 : 12);
@@ -130,6 +133,7 @@ void Session::startCycle() {
     figures_->start();
     if (network_) {
         station_.emplace(console_, *figures_, options_.networkNode, sections_);
+        station_->useSerials([this](std::size_t n) { return serials_->serialOf(n); });
         station_->start(log_, network_->others());
         network_->onRecord([this](const NetworkRecord& record) {
             if (record.change == NetworkChange::kDelete)

@@ -77,7 +77,7 @@ void LogCorrections::browse() {
     BrowseView view(log_.size());
     // Polls without a key (the clock's minute) leave the window as it is.
     for (bool stale = true;;) {
-        if (stale) showLogBrowse(console_, log_, view);
+        if (stale) showLogBrowse(console_, log_, view, serialOf_);
         const std::optional<Key> polled = console_.pollKey();
         stale = polled.has_value();
         if (!polled) continue;
@@ -105,8 +105,7 @@ void LogCorrections::browse() {
                              12);
                 continue;
             }
-            if (askYesNo(console_, "Delete contact " +
-                                       formatSerial(static_cast<long long>(view.chosen())) + "?")) {
+            if (askYesNo(console_, "Delete contact " + serialText(view.chosen()) + "?")) {
                 deleteLast();
                 return;
             }
@@ -114,6 +113,10 @@ void LogCorrections::browse() {
             console_.playTones(tones::kNeverAccepted);
         }
     }
+}
+
+std::string LogCorrections::serialText(std::size_t index) const {
+    return formatSerial(static_cast<long long>(serialOf_ ? serialOf_(index) : index));
 }
 
 bool LogCorrections::edit(std::size_t index) {
@@ -131,7 +134,7 @@ bool LogCorrections::edit(std::size_t index) {
     console_.setColor(15, 0);
     console_.write("Edit: # ");
     console_.setColor(7, 0);
-    console_.write(formatSerial(static_cast<long long>(index)) + " " + state_.ownExchange);
+    console_.write(serialText(index) + " " + state_.ownExchange);
     writeBlanks(console_, 14, 32, 48);
     console_.locate(14, 32);
     console_.setColor(15, 0);
@@ -153,7 +156,7 @@ bool LogCorrections::edit(std::size_t index) {
     edited.setCallsign(exchange.callsign);
     edited.setCheck(exchange.check);
     edited.setSection(exchange.section);
-    const std::string serial = formatSerial(static_cast<long long>(index));
+    const std::string serial = serialText(index);
     if (!askYesNo(console_, "Replace " + serial + " by " + receivedLineOf(edited) + "?"))
         return false;
     EventHold holdQuit(console_, Event::F10);
@@ -207,7 +210,7 @@ void LogCorrections::save(const LogChange& change, std::string_view mark,
     // The last lookup's section may be needed again now; the grid is redrawn whole instead.
     state_.lastSectionNew = false;
     store_.replace(state_, change, std::move(sideFiles));
-    const std::string serial = formatSerial(static_cast<long long>(change.number));
+    const std::string serial = serialText(change.number);
     if (entry_.printerLogOn &&
         console_.printLine(formatPrinterLine(change.record, serial) + "  " + std::string(mark)))
         flashMessage(console_, "Printer not ready", std::chrono::milliseconds(500));

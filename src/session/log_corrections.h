@@ -5,9 +5,11 @@
 // frequencies, then drawn.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console_services.h"
@@ -46,6 +48,10 @@ class LogCorrections {
     // behind it).
     void start() { mainScreenUp_ = true; }
     void stop() { mainScreenUp_ = false; }
+    // The serial sent to contact `index`, where the station hands out serials; else its index.
+    void useSerials(std::function<std::uint64_t(std::size_t)> serialOf) {
+        serialOf_ = std::move(serialOf);
+    }
     // The browse, until Esc, Down past the last contact, or a saved change; the last-five
     // window and the message row are then as they were.
     void browse();
@@ -54,6 +60,8 @@ class LogCorrections {
     // True when the contact was replaced.
     bool edit(std::size_t index);
     void deleteLast();
+    // Contact `index` as the operator knows it: the serial sent to it, four digits.
+    std::string serialText(std::size_t index) const;
     // Recounts the log, saves it with `sideFiles` as one change, prints the changed contact
     // with `mark`, redraws.
     void save(const LogChange& change, std::string_view mark,
@@ -69,6 +77,7 @@ class LogCorrections {
     LogStore& store_;
     FiguresView& figures_;
     Entry entry_;
+    std::function<std::uint64_t(std::size_t)> serialOf_;
     bool mainScreenUp_ = false;
 };
 

@@ -200,6 +200,19 @@ const cli::Option<CommandLine> kOptions[] = {
          cl.radio.speed = std::stoi(value);
          cl.radio.enabled = true;
      }},
+    {{.name = "--operator-call",
+      .value = Value::kRequired,
+      .valueName = "CALL",
+      .needs = "the operator's call sign",
+      .configKey = "network.operator_call",
+      .help = "on a node of a station: the call of who logs here,\n"
+              "kept with each contact and counted per operator by\n"
+              "logvane-export summary and report",
+      .more = "It needs a [network] table. Each contact keeps the operator it was logged by "
+              "(in DataFile.SNT, and in the record the other nodes receive); to change the "
+              "operator, quit and start again with another --operator-call: the log is resumed in "
+              "a moment and the contacts already logged keep theirs."},
+     [](CommandLine& cl, const std::string& value) { cl.run.operatorCall = value; }},
     {{.name = "--",
       .value = Value::kEndOfOptions,
       .help = "end of options",

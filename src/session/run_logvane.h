@@ -50,6 +50,8 @@ struct RunOptions {
     // The station network for a station log's name, and this node's name in it; empty: none.
     std::function<std::unique_ptr<NetworkLink>(const std::string& stationLog)> makeNetwork;
     std::string networkNode;
+    // Who logs at this node (--operator-call or [network] operator_call); empty: nobody named.
+    std::string operatorCall;
     // The keyer settings, and the keyer that main built from them (nullptr: none, and the
     // message keys stay ordinary keys).
     // Enter at "(Y/N) _" logs as Y does, and any other key but Y puts the line back into the

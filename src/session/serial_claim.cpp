@@ -45,6 +45,11 @@ std::uint64_t SerialClaim::serialOf(std::size_t number) const {
     return found == sent_.end() ? number : static_cast<std::uint64_t>(found->second.serial);
 }
 
+std::string SerialClaim::operatorOf(std::size_t number) const {
+    const auto found = sent_.find(static_cast<long long>(number));
+    return found == sent_.end() ? std::string() : found->second.operatorCall;
+}
+
 void SerialClaim::countHighest() {
     // Never lowered: a serial sent stays sent, even when its contact is deleted afterwards.
     if (own_)
@@ -58,10 +63,10 @@ void SerialClaim::choose() {
     const std::uint64_t highest = highestKnown();
     while (!ready_.empty() && ready_.front() <= highest) ready_.pop_front();
     if (!ready_.empty()) {
-        current_ = {static_cast<long long>(ready_.front()), true};
+        current_ = {static_cast<long long>(ready_.front()), true, {}};
         ready_.pop_front();
     } else {
-        current_ = {static_cast<long long>(highest + 1), false};
+        current_ = {static_cast<long long>(highest + 1), false, {}};
     }
     given_ = false;
     askAhead();
@@ -76,10 +81,12 @@ void SerialClaim::askAhead() {
 }
 
 std::optional<IoError> SerialClaim::committed(std::size_t number) {
+    SentSerial sent = current_;
+    sent.operatorCall = operatorCall_;
     if (std::optional<IoError> error = appendSentSerial(files_, sentSerialFileName(logName_),
-                                                        static_cast<long long>(number), current_))
+                                                        static_cast<long long>(number), sent))
         return error;
-    sent_[static_cast<long long>(number)] = current_;
+    sent_[static_cast<long long>(number)] = std::move(sent);
     highest_ = std::max(highest_, static_cast<std::uint64_t>(current_.serial));
     choose();
     return std::nullopt;
@@ -104,7 +111,7 @@ void SerialClaim::news(const NetworkNews& news) {
     }
     // A guess nobody has heard yet gives way to the claim; one that went out stays.
     if (!current_.confirmed && !given_ && !ready_.empty() && drawing_ && sendLineFree_()) {
-        current_ = {static_cast<long long>(ready_.front()), true};
+        current_ = {static_cast<long long>(ready_.front()), true, {}};
         ready_.pop_front();
         redrawSendLine_();
     } else if (markChanged) {

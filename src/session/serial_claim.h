@@ -41,6 +41,10 @@ class SerialClaim {
     bool confirmed() const { return current_.confirmed; }
     // The serial own record `number` was sent: its number when none is written down.
     std::uint64_t serialOf(std::size_t number) const;
+    // Before start: who logs the contacts from now on, written down with each; empty: none.
+    void setOperator(std::string call) { operatorCall_ = std::move(call); }
+    // Who logged own record `number`, as written down; empty when nobody was named.
+    std::string operatorOf(std::size_t number) const;
     // The current serial went out on the air (a message held it): it is kept for this contact.
     void given() { given_ = true; }
     // The contact being entered is own record `number` now: its serial is written down (the
@@ -74,6 +78,7 @@ class SerialClaim {
     std::deque<std::uint64_t> ready_;  // claimed for this node, not yet used
     std::size_t asked_ = 0;            // claims asked for and not yet answered
     SentSerial current_;
+    std::string operatorCall_;
     std::uint64_t highest_ = 0;
     bool given_ = false;
     std::set<std::uint64_t> saidTwice_;

@@ -1,24 +1,16 @@
 #include "session/station_network.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
 #include "console/messages.h"
+#include "contest/exchange_parser.h"
 
 namespace logvane {
 namespace {
 
 constexpr std::int64_t kHeardWindowMs = 60'000;
-
-// FNV-1a of a record's fields: enough to tell whether a contact changed since it was sent.
-std::uint64_t recordHash(const QsoRecord& record) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (std::string_view field :
-         {record.bandMark(), record.timeMark(), record.utcTime(), record.rcvdNumber(),
-          record.precedence(), record.callsign(), record.check(), record.section()})
-        for (char c : field) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return hash;
-}
 
 // Eight hex digits no other run of this node is likely to draw.
 std::string drawRunTag() {
@@ -43,6 +35,7 @@ StationNetwork::StationNetwork(ConsoleServices& console, FileSystem& files, Netw
     // Damaged lines are counted with what the network brought that was refused.
     refused_ = read.damaged;
     reached_ = read.reached;
+    held_ = std::move(read.own);
     others_ = std::move(read.others);
     for (const NetworkRecord& r : others_.records()) ++calls_[trim(r.record.callsign())];
 }
@@ -62,32 +55,68 @@ void StationNetwork::start(const QsoLog& own, int row, int column) {
 void StationNetwork::committed(const QsoLog& own) {
     // Only the last contact can be deleted: what the log lacks now went from its end.
     while (sent_.size() > own.size()) {
-        publishChange(sent_.size(), networkDeletePayload(stationLog_, node_, sent_.size()));
+        publishChange(sent_.size(), networkDeletePayload(stationLog_, node_, sent_.size()), true);
         sent_.pop_back();
     }
     for (std::size_t n = 1; n <= sent_.size(); ++n) {
-        const std::uint64_t now = recordHash(own.at(n));
+        const std::uint64_t now = networkRecordHash(own.at(n));
         if (now == sent_[n - 1]) continue;
         sent_[n - 1] = now;
         publishChange(n, networkEditPayload(stationLog_, node_, n, own.at(n), serialOf(n)));
     }
     for (std::size_t n = sent_.size() + 1; n <= own.size(); ++n) {
-        const std::uint64_t hash = recordHash(own.at(n));
+        const std::uint64_t hash = networkRecordHash(own.at(n));
         sent_.push_back(hash);
         const std::string payload = networkPayload(stationLog_, node_, n, own.at(n), serialOf(n));
-        if (n <= firstSent_.size()) {
-            // Logged in the place of a deleted contact: the plain id is the deleted one's.
+        if (n <= firstSent_.size() ||
+            (!firstPass_ && held(n).state != HeldRecord::State::kUnknown)) {
+            // Logged in the place of a deleted contact (in this run or an earlier one): the
+            // plain id is the deleted one's.
             publishChange(n, payload);
         } else {
             firstSent_.push_back(hash);
-            link_.publish({networkRecordId(node_, n), payload});
+            link_.publish({networkRecordId(node_, n), payload, operatorOf(n)});
         }
+    }
+    firstPass_ = false;
+}
+
+void StationNetwork::republish() {
+    // Read to the stream's end as it was when the reader opened, so every own record of an
+    // earlier run is known: whatever of the log the stream holds in another state (a correction
+    // saved while the server was away, by a run that ended before it came back) goes out now,
+    // unless this run has already sent a change of it. Deletions first, from the end, as the
+    // log lost them.
+    using State = HeldRecord::State;
+    for (std::size_t n = held_.size(); n > sent_.size(); --n)
+        if (held(n).state == State::kContact && !changedHere(n))
+            publishChange(n, networkDeletePayload(stationLog_, node_, n), true);
+    for (std::size_t n = 1; n <= std::min(sent_.size(), held_.size()); ++n) {
+        const HeldRecord& stream = held(n);
+        if (changedHere(n) || stream.state == State::kUnknown ||
+            (stream.state == State::kContact && stream.hash == sent_[n - 1]))
+            continue;
+        const QsoRecord& record = own_->at(n);
+        publishChange(n, stream.state == State::kDeleted
+                             ? networkPayload(stationLog_, node_, n, record, serialOf(n))
+                             : networkEditPayload(stationLog_, node_, n, record, serialOf(n)));
     }
 }
 
-void StationNetwork::publishChange(std::size_t number, std::string payload) {
+const HeldRecord& StationNetwork::held(std::size_t number) const {
+    static const HeldRecord unknown;
+    return number <= held_.size() ? held_[number - 1] : unknown;
+}
+
+bool StationNetwork::changedHere(std::size_t number) const {
+    return number <= changed_.size() && changed_[number - 1];
+}
+
+void StationNetwork::publishChange(std::size_t number, std::string payload, bool deletion) {
+    if (changed_.size() < number) changed_.resize(number);
+    changed_[number - 1] = true;
     link_.publish({networkChangeId(node_, number, runTag_ + "." + std::to_string(++changes_)),
-                   std::move(payload)});
+                   std::move(payload), deletion ? std::string() : operatorOf(number)});
 }
 
 void StationNetwork::setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
@@ -106,6 +135,10 @@ void StationNetwork::takeNews() {
     NetworkNews news = link_.take();
     connected_ = news.connected;
     for (const IncomingRecord& incoming : news.received) take(incoming);
+    if (news.caughtUp && !republished_) {
+        republished_ = true;
+        republish();
+    }
     showCell();
     if (onNews_) onNews_(news);
 }
@@ -119,25 +152,37 @@ void StationNetwork::take(const IncomingRecord& incoming) {
         return;
     }
     heard_[record->node] = console_.monotonicMs();
+    // An operator that is no call sign is left out; the contact counts all the same.
+    if (record->change != NetworkChange::kDelete && operatorCallAcceptable(incoming.operatorCall))
+        record->operatorCall = incoming.operatorCall;
     if (record->node == node_) {
         // This node's own contact came back as this run first published it; one it never
         // wrote is another computer's. A change carries a run's own tag and is its own.
         if (record->change == NetworkChange::kContact &&
             incoming.id == networkRecordId(node_, record->number) &&
             (record->number > firstSent_.size() ||
-             firstSent_[record->number - 1] != recordHash(record->record))) {
+             firstSent_[record->number - 1] != networkRecordHash(record->record))) {
             refuse("node " + node_ + " is in use by another computer");
             return;
         }
-        // Read past for good: a restart must not take an earlier run's record, since edited,
-        // for a stranger's.
-        if (std::optional<IoError> error = appendNetworkMark(files_, logName_, incoming.sequence))
+        // Read past for good, with the state the stream now holds of it: a restart must not
+        // take an earlier run's record, since edited, for a stranger's, and must know which of
+        // its corrections the stream lacks.
+        if (std::optional<IoError> error =
+                appendNetworkMark(files_, logName_, incoming.sequence, *record)) {
             note("Network: " + error->message());
+            return;
+        }
+        if (held_.size() < record->number) held_.resize(record->number);
+        HeldRecord& stream = held_[record->number - 1];
+        stream.state = record->change == NetworkChange::kDelete ? HeldRecord::State::kDeleted
+                                                                : HeldRecord::State::kContact;
+        stream.hash = networkRecordHash(record->record);
         return;
     }
     // Kept on disk before it counts, so a node started without the server still knows it.
-    if (std::optional<IoError> error =
-            appendNetworkLine(files_, logName_, incoming.sequence, incoming.payload)) {
+    if (std::optional<IoError> error = appendNetworkLine(files_, logName_, incoming.sequence,
+                                                         incoming.payload, record->operatorCall)) {
         note("Network: " + error->message());
         return;
     }

@@ -41,6 +41,10 @@ class StationNetwork {
     // of the link's news once the records in it are taken.
     void setSerials(std::function<std::uint64_t(std::size_t)> serialOf,
                     std::function<void(const NetworkNews&)> onNews);
+    // Before start: who logged each own record (by its number), sent with it; empty: none.
+    void setOperators(std::function<std::string(std::size_t)> operatorOf) {
+        operatorOf_ = std::move(operatorOf);
+    }
     // True when another node of the station has logged `callsign` (trimmed).
     bool workedElsewhere(std::string_view callsign) const;
     // The other nodes' contacts, in the order the stream gave them.
@@ -59,9 +63,17 @@ class StationNetwork {
     void refuse(const std::string& why);
     void note(const std::string& text);
     void showCell();
-    void publishChange(std::size_t number, std::string payload);
+    void publishChange(std::size_t number, std::string payload, bool deletion = false);
+    // Once a run, when the stream has been read to its end: publishes each own record the
+    // stream holds in a state the log no longer has.
+    void republish();
+    const HeldRecord& held(std::size_t number) const;
+    bool changedHere(std::size_t number) const;
     // The serial own record `number` was sent, 0 when it is its number.
     std::uint64_t serialOf(std::size_t number) const { return serialOf_ ? serialOf_(number) : 0; }
+    std::string operatorOf(std::size_t number) const {
+        return operatorOf_ ? operatorOf_(number) : std::string();
+    }
 
     ConsoleServices& console_;
     FileSystem& files_;
@@ -76,6 +88,14 @@ class StationNetwork {
     // Of each own record handed to the link in this run: its contents' hash as first published
     // under its plain id, and as last published (only the records the log still has).
     std::vector<std::uint64_t> firstSent_, sent_;
+    // Of each own record, by number: what the stream holds of it as it last came back (kept in
+    // the side file across runs), and whether this run has published a change of it.
+    std::vector<HeldRecord> held_;
+    std::vector<bool> changed_;
+    bool republished_ = false;
+    // The first call of committed(), at the start: every contact goes out under its plain id,
+    // which the stream keeps once; what it holds otherwise waits for republish().
+    bool firstPass_ = true;
     std::string runTag_;  // makes this run's change ids unlike any other run's
     std::size_t changes_ = 0;
     bool connected_ = false;
@@ -83,6 +103,7 @@ class StationNetwork {
     int row_ = 1, column_ = 1;
     std::string shown_;
     std::function<std::uint64_t(std::size_t)> serialOf_;
+    std::function<std::string(std::size_t)> operatorOf_;
     std::function<void(const NetworkNews&)> onNews_;
     std::function<void(const NetworkRecord&)> listener_;
 };

@@ -12,8 +12,8 @@ StationView::StationView(ConsoleServices& console, FiguresView& figures, const s
 
 void StationView::start(const QsoLog& own, const std::vector<NetworkRecord>& others) {
     tally_.reserve(own.size() + others.size());
-    tally_.startWith(own);
-    for (const NetworkRecord& r : others) tally_.put(r.node, r.number, r.record);
+    tally_.startWith(own, ownSerial_);
+    for (const NetworkRecord& r : others) tally_.put(r.node, r.number, r.record, r.serial);
     started_ = true;
     figures_.useStation(tally_);
     DrawGuard guard(console_);
@@ -26,7 +26,8 @@ void StationView::start(const QsoLog& own, const std::vector<NetworkRecord>& oth
 void StationView::committed(const QsoLog& own) {
     if (own.empty()) return;
     // The commit redraws the counts and the window itself; the grid's cell is drawn here.
-    const TallyChange change = tally_.put(tally_.nodeName(0), own.size(), own.at(own.size()));
+    const TallyChange change =
+        tally_.put(tally_.nodeName(0), own.size(), own.at(own.size()), ownSerial(own.size()));
     if (change.recounted) {
         drawGrid();
     } else if (change.newSection != 0) {
@@ -37,17 +38,17 @@ void StationView::committed(const QsoLog& own) {
 void StationView::ownChanged(const QsoLog& own, std::size_t number, bool deleted) {
     const std::string& node = tally_.nodeName(0);
     if (!deleted) {
-        changed(tally_.put(node, number, own.at(number)));
+        changed(tally_.put(node, number, own.at(number), ownSerial(number)));
         return;
     }
     changed(tally_.remove(node, number));
     // A deletion may move the end-of-run mark to the contact before.
     if (number >= 2 && number - 1 <= own.size())
-        changed(tally_.put(node, number - 1, own.at(number - 1)));
+        changed(tally_.put(node, number - 1, own.at(number - 1), ownSerial(number - 1)));
 }
 
 void StationView::took(const NetworkRecord& record) {
-    changed(tally_.put(record.node, record.number, record.record));
+    changed(tally_.put(record.node, record.number, record.record, record.serial));
 }
 
 void StationView::removed(std::string_view node, std::size_t number) {

@@ -5,8 +5,11 @@
 // received line is typed; at other times (a dialogue, the browse) it waits for the next line.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console_services.h"
@@ -23,6 +26,10 @@ class StationView {
     StationView(ConsoleServices& console, FiguresView& figures, const std::string& ownNode,
                 const SectionTable& sections);
 
+    // The serial this node sent to its own contact `number`; its number until this is set.
+    void useSerials(std::function<std::uint64_t(std::size_t)> serialOf) {
+        ownSerial_ = std::move(serialOf);
+    }
     // The main screen is up: the own log and what the network had brought are counted, and
     // the window and the figures are drawn from the station from now on.
     void start(const QsoLog& own, const std::vector<NetworkRecord>& others);
@@ -56,12 +63,16 @@ class StationView {
 
   private:
     void changed(const TallyChange& change);
+    std::uint64_t ownSerial(std::size_t number) const {
+        return ownSerial_ ? ownSerial_(number) : 0;
+    }
     // What came while the line was not typed, drawn when it is again.
     void drawStale();
 
     ConsoleServices& console_;
     FiguresView& figures_;
     StationTally tally_;
+    std::function<std::uint64_t(std::size_t)> ownSerial_;
     bool live_ = false;
     bool started_ = false;
     bool stale_ = false, gridStale_ = false;

@@ -41,7 +41,7 @@ void WorkedBefore::show(const std::string& typed) {
     if (station_) {
         const StationContact contact = station_->at(index);
         found = contact.record;
-        serial = contact.number;
+        serial = contact.serial;
         if (contact.node != 0) by = "by " + station_->nodeName(contact.node) + " ";
         if (contact.band >= 0) band = kBandTable[contact.band].name;
     } else {

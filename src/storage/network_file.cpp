@@ -2,7 +2,10 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
+#include <utility>
 
+#include "contest/exchange_parser.h"
 #include "storage/log_file.h"
 
 namespace logvane {
@@ -10,8 +13,12 @@ namespace {
 
 constexpr std::string_view kMagic = "LOGVANE1";
 constexpr std::string_view kEdit = "EDIT", kDelete = "DELETE";
-// In place of a payload: the node's own record came back at that sequence; nothing to keep.
+// In place of a payload: the node's own record came back at that sequence, followed by its
+// number and the state the stream holds of it ("- 12 0123456789abcdef", "- 12 DELETE"); older
+// versions wrote the mark alone.
 constexpr std::string_view kOwnMark = "-";
+// Before a payload: the call of the operator who logged it. A payload starts with kMagic.
+constexpr std::string_view kOperatorMark = "@";
 
 bool plainName(std::string_view name) {
     if (name.empty() || name.size() > 8) return false;
@@ -49,6 +56,16 @@ std::string stationLogName(const std::string& logName) {
 }
 
 std::string networkFileName(const std::string& logName) { return logName + ".NET"; }
+
+std::uint64_t networkRecordHash(const QsoRecord& record) {
+    // FNV-1a over the fields, each of fixed width in the log line.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (std::string_view field :
+         {record.bandMark(), record.timeMark(), record.utcTime(), record.rcvdNumber(),
+          record.precedence(), record.callsign(), record.check(), record.section()})
+        for (char c : field) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
 
 std::string networkRecordId(const std::string& node, std::size_t number) {
     return node + "-" + std::to_string(number);
@@ -153,6 +170,29 @@ StationRecords::Change StationRecords::apply(NetworkRecord record) {
     return change;
 }
 
+namespace {
+
+constexpr std::size_t kHashDigits = 16;
+
+// The number and state after an own mark; nullopt when damaged.
+std::optional<std::pair<std::size_t, HeldRecord>> readOwnMark(std::string_view rest) {
+    const std::optional<std::uint64_t> n = number(word(rest), 6);
+    if (!n) return std::nullopt;
+    HeldRecord held;
+    if (rest == kDelete) {
+        held.state = HeldRecord::State::kDeleted;
+    } else {
+        const auto [end, error] =
+            std::from_chars(rest.data(), rest.data() + rest.size(), held.hash, 16);
+        if (rest.size() != kHashDigits || error != std::errc() || end != rest.data() + rest.size())
+            return std::nullopt;
+        held.state = HeldRecord::State::kContact;
+    }
+    return std::pair{static_cast<std::size_t>(*n), held};
+}
+
+}  // namespace
+
 NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
                                 const std::string& stationLog) {
     NetworkFileRead result;
@@ -166,20 +206,43 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
         result.error = read.error;
         return result;
     }
-    // Each line: the stream sequence, a blank, the payload as it came or the own mark.
+    // Each line: the stream sequence, a blank, the payload as it came (after its operator's
+    // call and a blank, when it came with one) or the own mark.
     for (std::string_view line : splitLogLineViews(read.bytes)) {
         std::string_view rest = line;
         const std::optional<std::uint64_t> sequence = number(word(rest), 19);
-        if (sequence && rest == kOwnMark && *sequence > result.reached) {
-            result.reached = *sequence;
+        if (sequence && rest.starts_with(kOwnMark) && *sequence > result.reached) {
+            if (rest == kOwnMark) {
+                result.reached = *sequence;
+                continue;
+            }
+            if (rest[kOwnMark.size()] == ' ') {
+                rest.remove_prefix(kOwnMark.size() + 1);
+                if (const auto mark = readOwnMark(rest)) {
+                    result.reached = *sequence;
+                    if (result.own.size() < mark->first) result.own.resize(mark->first);
+                    result.own[mark->first - 1] = mark->second;
+                    continue;
+                }
+            }
+            ++result.damaged;
             continue;
         }
+        std::string_view operatorCall;
+        bool operatorGood = true;
+        if (rest.starts_with(kOperatorMark)) {
+            const std::string_view marked = word(rest);
+            operatorGood = marked.size() > kOperatorMark.size() &&
+                           operatorCallAcceptable(marked.substr(kOperatorMark.size()));
+            if (operatorGood) operatorCall = marked.substr(kOperatorMark.size());
+        }
         std::optional<NetworkRecord> record =
-            sequence ? readNetworkPayload(rest, stationLog) : std::nullopt;
+            sequence && operatorGood ? readNetworkPayload(rest, stationLog) : std::nullopt;
         if (!record || *sequence <= result.reached) {
             ++result.damaged;
             continue;
         }
+        record->operatorCall = std::string(operatorCall);
         result.reached = *sequence;
         result.others.apply(std::move(*record));
     }
@@ -187,18 +250,32 @@ NetworkFileRead readNetworkFile(FileSystem& files, const std::string& logName,
 }
 
 std::optional<IoError> appendNetworkLine(FileSystem& files, const std::string& logName,
-                                         std::uint64_t sequence, std::string_view payload) {
+                                         std::uint64_t sequence, std::string_view payload,
+                                         std::string_view operatorCall) {
     std::string line = std::to_string(sequence);
     line += ' ';
+    if (!operatorCall.empty()) {
+        line += kOperatorMark;
+        line += operatorCall;
+        line += ' ';
+    }
     line += payload;
     line += "\r\n";
     return appendDurably(files, networkFileName(logName), line);
 }
 
 std::optional<IoError> appendNetworkMark(FileSystem& files, const std::string& logName,
-                                         std::uint64_t sequence) {
+                                         std::uint64_t sequence, const NetworkRecord& record) {
+    std::string state(kDelete);
+    if (record.change != NetworkChange::kDelete) {
+        char hex[kHashDigits + 1];
+        std::snprintf(hex, sizeof hex, "%016llx",
+                      static_cast<unsigned long long>(networkRecordHash(record.record)));
+        state = hex;
+    }
     return appendDurably(files, networkFileName(logName),
-                         std::to_string(sequence) + " " + std::string(kOwnMark) + "\r\n");
+                         std::to_string(sequence) + " " + std::string(kOwnMark) + " " +
+                             std::to_string(record.number) + " " + state + "\r\n");
 }
 
 }  // namespace logvane

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "contest/exchange_parser.h"
+
 namespace logvane {
 namespace {
 
@@ -22,9 +24,11 @@ std::string sentSerialFileName(const std::string& logName) { return logName + ".
 
 std::string sentSerialLine(long long number, const SentSerial& sent) {
     char line[64];
-    std::snprintf(line, sizeof line, "%04lld,%04lld,%c\r\n", number, sent.serial,
+    std::snprintf(line, sizeof line, "%04lld,%04lld,%c", number, sent.serial,
                   sent.confirmed ? 'C' : 'U');
-    return line;
+    std::string text = line;
+    if (!sent.operatorCall.empty()) text += "," + sent.operatorCall;
+    return text + "\r\n";
 }
 
 std::optional<IoError> appendSentSerial(FileSystem& files, const std::string& path,
@@ -48,17 +52,24 @@ SentSerialsRead parseSentSerials(std::string_view bytes) {
         const std::size_t second =
             first == std::string_view::npos ? first : line.find(',', first + 1);
         std::optional<long long> number, serial;
-        std::string_view mark;
+        std::string_view mark, operatorCall;
+        bool operatorGood = true;
         if (second != std::string_view::npos) {
             number = digits(line.substr(0, first));
             serial = digits(line.substr(first + 1, second - first - 1));
             mark = line.substr(second + 1);
+            if (const std::size_t third = mark.find(','); third != std::string_view::npos) {
+                operatorCall = mark.substr(third + 1);
+                mark = mark.substr(0, third);
+                operatorGood = operatorCallAcceptable(operatorCall);
+            }
         }
-        if (!number || !serial || *number == 0 || *serial == 0 || (mark != "C" && mark != "U")) {
+        if (!number || !serial || *number == 0 || *serial == 0 || (mark != "C" && mark != "U") ||
+            !operatorGood) {
             ++read.damagedLines;
             continue;
         }
-        read.serials[*number] = SentSerial{*serial, mark == "C"};
+        read.serials[*number] = SentSerial{*serial, mark == "C", std::string(operatorCall)};
     }
     return read;
 }

@@ -3,8 +3,10 @@
 // several computers a contact's serial is no longer its place in the log. One line per contact,
 // "number,serial,mark" ended by CR LF ("0003,0017,C"): the contact's number in this log, the
 // serial sent to it, C when it was claimed from the station's server, U when it was taken while
-// the server could not be reached. A later line for the same number wins (a deleted last
-// contact and the next one), and a contact without a line was sent its number.
+// the server could not be reached. A node that names its operator adds the operator's call as
+// a fourth field ("0003,0017,C,N2BB"); a line without one was logged with no operator named. A
+// later line for the same number wins (a deleted last contact and the next one), and a contact
+// without a line was sent its number.
 
 #include <map>
 #include <optional>
@@ -17,7 +19,8 @@ namespace logvane {
 
 struct SentSerial {
     long long serial = 0;
-    bool confirmed = false;  // claimed from the station's server
+    bool confirmed = false;    // claimed from the station's server
+    std::string operatorCall;  // who logged the contact; empty: nobody named
     friend bool operator==(const SentSerial&, const SentSerial&) = default;
 };
 
@@ -42,7 +45,8 @@ struct SentSerialsRead {
     bool clean() const { return !error && damagedLines == 0 && !unfinishedLine; }
 };
 
-// Reads the file; a missing one holds nothing. Accepts any bytes.
+// Reads the file; a missing one holds nothing. Accepts any bytes; a line whose operator is no
+// call sign is damaged.
 SentSerialsRead readSentSerials(FileSystem& files, const std::string& path);
 SentSerialsRead parseSentSerials(std::string_view bytes);
 

@@ -68,9 +68,9 @@ TEST(NatsNetwork, RecordsReachEveryNodeOnceInStreamOrderAcrossAServerRestart) {
     mult.start(0);
     Reader runs(run), mults(mult);
 
-    run.publish({"RUN-1", "first"});
-    run.publish({"RUN-2", "second"});
-    run.publish({"RUN-1", "first"});  // repeated after a reconnect: stored once
+    run.publish({"RUN-1", "first", {}});
+    run.publish({"RUN-2", "second", "N2BB"});  // its operator beside it
+    run.publish({"RUN-1", "first", {}});       // repeated after a reconnect: stored once
     ASSERT_TRUE(runs.until(30, [&] { return runs.published.size() == 3; }));
     ASSERT_TRUE(mults.until(30, [&] { return mults.received.size() >= 2; }));
     EXPECT_TRUE(mults.connected);
@@ -79,11 +79,13 @@ TEST(NatsNetwork, RecordsReachEveryNodeOnceInStreamOrderAcrossAServerRestart) {
     EXPECT_EQ(mults.received[0].sequence, 1u);
     EXPECT_EQ(mults.received[1].sequence, 2u);
     EXPECT_EQ(mults.received[1].subject, "logvane.LOGVANE_K9XX.records");
+    EXPECT_EQ(mults.received[0].operatorCall, "");
+    EXPECT_EQ(mults.received[1].operatorCall, "N2BB");
 
     // The server goes away: both links say so, and a record queued meanwhile waits for it.
     server.stop();
     ASSERT_TRUE(mults.until(30, [&] { return !mults.connected; }));
-    run.publish({"RUN-3", "third"});
+    run.publish({"RUN-3", "third", {}});
     server.start();
     ASSERT_TRUE(mults.until(60, [&] { return mults.received.size() >= 3; }));
     EXPECT_EQ(mults.payloads(), (std::vector<std::string>{"first", "second", "third"}));
@@ -107,12 +109,12 @@ TEST(NatsNetwork, AHungServerIsSaidAndWhatWasPublishedMeanwhileArrivesOnceWhenIt
     run.start(0);
     mult.start(0);
     Reader runs(run), mults(mult);
-    run.publish({"RUN-1", "first"});
+    run.publish({"RUN-1", "first", {}});
     ASSERT_TRUE(mults.until(30, [&] { return mults.received.size() == 1; }));
 
     server.pause();  // SIGSTOP: the port still takes connections, nothing answers
-    run.publish({"RUN-2", "second"});
-    run.publish({"RUN-3", "third"});
+    run.publish({"RUN-2", "second", {}});
+    run.publish({"RUN-3", "third", {}});
     EXPECT_TRUE(runs.until(60, [&] { return !runs.connected; }));
     EXPECT_TRUE(mults.until(60, [&] { return !mults.connected; }));
     server.resume();
@@ -142,7 +144,7 @@ TEST(NatsNetwork, AStreamKeptOnThreeServersLosesNothingWhenItsLeaderIsKilled) {
     auto publish = [&](int from, int to) {
         for (int i = from; i <= to; ++i) {
             expected.push_back("record " + std::to_string(i));
-            run.publish({"RUN-" + std::to_string(i), expected.back()});
+            run.publish({"RUN-" + std::to_string(i), expected.back(), {}});
         }
     };
     publish(1, 5);
@@ -182,7 +184,7 @@ TEST(NatsNetwork, AServerThatIsNotThereIsSaidAndNeverHoldsUpTheCaller) {
     }  // stopped: its port answers no more
     NatsNetwork run(s);
     run.start(0);
-    run.publish({"RUN-1", "first"});
+    run.publish({"RUN-1", "first", {}});
     Reader runs(run);
     ASSERT_TRUE(runs.until(30, [&] { return !runs.problem.empty(); }));
     EXPECT_FALSE(runs.connected);

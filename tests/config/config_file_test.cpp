@@ -58,13 +58,15 @@ TEST(ConfigFile, ReadsTheNetworkTable) {
         "servers = [\"nats://10.0.0.5:4222\", \"tls://10.0.0.6:4222\"]\n"
         "node = \"run2\"\n"
         "credentials = \"station.creds\"\n"
-        "tls = true\n");
+        "tls = true\n"
+        "operator_call = \"n2bb\"\n");
     EXPECT_TRUE(v.network.present);
     EXPECT_EQ(v.network.servers,
               (std::vector<std::string>{"nats://10.0.0.5:4222", "tls://10.0.0.6:4222"}));
     EXPECT_EQ(v.network.node, "RUN2");
     EXPECT_EQ(v.network.credentials, "station.creds");
     EXPECT_EQ(v.network.tls, true);
+    EXPECT_EQ(v.network.operatorCall, "N2BB");
     EXPECT_FALSE(readGood("").network.present);
 }
 
@@ -194,6 +196,11 @@ INSTANTIATE_TEST_SUITE_P(
                 "computer's name in the station"},
         BadFile{"[network]\nservers = \"nats://a:4222\"\nnode = \"RUN 2\"\n",
                 "st/logvane.toml line 3, key \"network.node\": takes 1 to 8 letters and digits"},
+        BadFile{
+            "[network]\nservers = \"nats://a:4222\"\nnode = \"RUN\"\noperator_call = \"N2 BB\"\n",
+            "st/logvane.toml line 4, key \"network.operator_call\": \"N2 BB\" is no call sign: 3 "
+            "to "
+            "10 letters, digits and \"/\", with a letter and a digit"},
         BadFile{"[network]\nservers = \"nats://a:4222\"\nnode = \"RUN\"\ncredentials = 7\n",
                 "st/logvane.toml line 4, key \"network.credentials\": expected a text in quotes, "
                 "not a whole number"},

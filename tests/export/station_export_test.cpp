@@ -184,5 +184,72 @@ TEST(StationExport, TheSerialsOfTheStationsSharedSequenceAreWrittenAndOneSentTwi
                                                           "twice: also at line 3 (N5DX)"}));
 }
 
+// Each contact counts for the operator its node named when it was logged (this log's in
+// TEST.SNT, the other nodes' before their records in TEST.NET); a contact without one counts
+// under its node. A station whose nodes named nobody has the pages it always had.
+TEST(StationExport, SummaryAndReportCountTheContactsPerOperator) {
+    TempDir dir;
+    writeStation(dir);
+    const auto before = runExportWith({"summary", "TEST", "--start", "2026-11-07"});
+    ASSERT_EQ(runExportWith({"report", "TEST", "--start", "2026-11-07", "-o", "A.html"}).status, 0);
+    EXPECT_EQ(before.out.find("Operators"), std::string::npos);
+    EXPECT_EQ(dir.read("A.html").find("Operator"), std::string::npos);
+
+    // RUN's first two by N9AA, its third by nobody named; MULT's first (and its edit) and its
+    // third by K9OP, its second by nobody named.
+    dir.write("TEST.SNT", "0001,0001,C,N9AA\r\n0002,0002,C,N9AA\r\n0003,0003,C\r\n");
+    auto contact = [](std::string_view band, std::string_view mark, std::string_view utc,
+                      std::string_view number, std::string_view call, std::string_view section) {
+        return makeRecord(band, mark, utc, number, "A", call, "71", section);
+    };
+    dir.write(
+        "TEST.NET",
+        "1 @K9OP " +
+            networkPayload("TEST", "MULT", 1,
+                           contact("*7", "+2101", "2101", "0003", "W1AW", "CT")) +
+            "\r\n2 " +
+            networkPayload("TEST", "MULT", 2, contact("", "", "2104", "0009", "K1ABC", "CT")) +
+            "\r\n3 @K9OP " +
+            networkEditPayload("TEST", "MULT", 1,
+                               contact("*7", "+2101", "2101", "0003", "W1AW", "ME")) +
+            "\r\n4 @K9OP " +
+            networkPayload("TEST", "MULT", 3, contact("", "", "2112", "0015", "VE3ZZ", "ON")) +
+            "\r\n5 @k9op " +  // no call sign: the line is damaged
+            networkPayload("TEST", "MULT", 4, contact("", "", "2113", "0016", "W5XX", "STX")) +
+            "\r\n");
+    const auto summary = runExportWith({"summary", "TEST", "--start", "2026-11-07"});
+    EXPECT_EQ(summary.status, 0) << summary.err;
+    EXPECT_EQ(summary.err, "logvane-export: TEST.NET: 1 damaged line(s) left out\n");
+    std::vector<std::string> top = lines(summary.out);
+    top.resize(19);
+    EXPECT_EQ(std::vector<std::string>(top.begin() + 8, top.end()),
+              (std::vector<std::string>{
+                  "Nodes",
+                  "  RUN            3 contacts      3 valid",
+                  "  MULT           3 contacts      2 valid",
+                  "",
+                  "Operators",
+                  "  N9AA           2 contacts      2 valid",
+                  "  K9OP           2 contacts      2 valid",
+                  "  RUN            1 contacts      1 valid, no operator named",
+                  "  MULT           1 contacts      0 valid, no operator named",
+                  "",
+                  "Runs",
+              }));
+
+    ASSERT_EQ(runExportWith({"report", "TEST", "--start", "2026-11-07", "-o", "B.html"}).status, 0);
+    const std::string page = dir.read("B.html");
+    for (const char* row : {
+             "<tr><th>N9AA</th><td>2</td><td>2</td><td>33%</td><td>2026-11-07 2100</td>"
+             "<td>2026-11-07 2103</td></tr>",
+             "<tr><th>K9OP</th><td>2</td><td>2</td><td>33%</td><td>2026-11-07 2101</td>"
+             "<td>2026-11-07 2112</td></tr>",
+             "<tr><th>none named (RUN)</th><td>1</td><td>1</td><td>17%</td>",
+             "<tr><th>none named (MULT)</th><td>1</td><td>0</td><td>17%</td>",
+         })
+        EXPECT_NE(page.find(row), std::string::npos) << row;
+    EXPECT_EQ(page.find("carry no operator"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace logvane

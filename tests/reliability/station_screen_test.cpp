@@ -48,7 +48,12 @@ void eachNodeShowsTheOthersContacts(const std::string& binary) {
     // MULT logs the same station again: a station duplicate, counted on neither screen.
     if (!mult.log(Contact{"2", "a", "k1abc", "22", "ema"}, why))
         return expect(false, why, &mult.program());
-    if (!shows(run, 10, "0001  0002  A   K1ABC       22  EMA MUL", all)) return;
+    // Both show it under the serial MULT sent, claimed from the station's one sequence.
+    const std::string line = "0002  A   K1ABC       22  EMA MUL";
+    if (!shows(mult, 10, line, all)) return;
+    const std::string row = mult.program().screen().row(10);
+    const std::string sent = row.substr(row.find(line) - 6, 6);
+    if (!shows(run, 10, sent + line, all)) return;
     shows(run, 7, "Valid QSOs:        1", all);
     shows(mult, 7, "Valid QSOs:        1", all);
 }

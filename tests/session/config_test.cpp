@@ -203,6 +203,30 @@ INSTANTIATE_TEST_SUITE_P(
             "[radio]\nport = \"127.0.0.1:4600\"\n", {"--rig"}, true, 2, "127.0.0.1:4600", 0},
         RadioConfigCase{"[radio]\nmodel = 1\n", {"--no-config"}, false, 2, "localhost:4532", 0}));
 
+// The operator of a node: [network] operator_call, or --operator-call over it, in capitals; a text
+// that is no call sign, and --operator-call without a station network, are refused before the
+// start.
+TEST(StationConfig, TheOperatorIsACallSignOfANodeOfAStation) {
+    TempDir dir;
+    dir.write("logvane.toml",
+              "[network]\nservers = [\"nats://127.0.0.1:4222\"]\nnode = \"RUN\"\n"
+              "operator_call = \"k9op\"\n");
+    EXPECT_EQ(startIn(dir, {"LOG"}).run.operatorCall, "K9OP");
+    const CommandLine given = startIn(dir, {"--operator-call", "ve3/n2bb", "LOG"});
+    EXPECT_EQ(given.error, "");
+    EXPECT_EQ(given.run.operatorCall, "VE3/N2BB");
+    EXPECT_EQ(startIn(dir, {"--operator-call=N2", "LOG"}).error,
+              "logvane: --operator-call \"N2\" is no call sign: 3 to 10 letters, digits and \"/\", "
+              "with a letter and a digit (logvane --help lists the options)");
+    EXPECT_EQ(startIn(dir, {"--operator-call", "n2\x1b[2J", "LOG"}).error.find('\x1b'),
+              std::string::npos);
+    EXPECT_EQ(
+        startIn(dir, {"--no-config", "--operator-call", "N2BB", "LOG"}).error,
+        "logvane: --operator-call names who logs at a node of a station, and needs a [network] "
+        "table in logvane.toml");
+    EXPECT_EQ(startIn(dir, {"--no-config", "LOG"}).run.operatorCall, "");
+}
+
 }  // namespace
 }  // namespace logvane
 

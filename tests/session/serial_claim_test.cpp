@@ -128,6 +128,33 @@ TEST(SerialClaim, ARestartedNodeKeepsItsSerialsAndNeverSendsOneAgainOffline) {
     EXPECT_EQ(n.r.text(14, 1, 13), "?Send: # 0043") << n.r.dump();
 }
 
+TEST(SerialClaim, EveryPlaceThatNamesAContactNamesItByTheSerialSentToIt) {
+    NetworkRun n;
+    n.link.lastClaimed = 40;
+    n.link.deliver(otherNode(1, "W1AW", 7), "MULT-1");
+    std::string workedBefore, browsed, edited, lastFive;
+    n.r.watch = [&](const ScreenModel& screen) {
+        if (screen.text(15, 2, 13) == "Worked before") workedBefore = screen.text(15, 2, 30);
+        if (screen.text(14, 2, 8) == "Edit: # ") {
+            edited = screen.text(14, 2, 12);
+            browsed = screen.text(10, 15, 4);
+        }
+        if (screen.text(14, 2, 8) == "Send: # " && screen.text(10, 21, 4) == "0002")
+            lastFive = screen.text(8, 15, 4) + screen.text(9, 15, 4) + screen.text(10, 15, 4);
+    };
+    n.r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                          "<wait 100>1 a k1abc 11 ct<ret>y<wait 100>"
+                          "2 a k2abc 22 ct<ret>y<wait 100>"
+                          "k1abc<wait 100><bs><bs><bs><bs><bs>"
+                          "<up><ret><wait 100><esc><esc><wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 2u) << n.r.dump();
+    // Another node's contact keeps its own serial; this node's are the ones it claimed.
+    EXPECT_EQ(lastFive, "000700410042") << n.r.dump();
+    EXPECT_EQ(workedBefore, "Worked before as 0041: 0001 A ") << n.r.dump();
+    EXPECT_EQ(browsed, "0042") << n.r.dump();
+    EXPECT_EQ(edited, "Edit: # 0042") << n.r.dump();
+}
+
 TEST(SerialClaim, AClockFarFromTheServersIsSaidOnceWithTheDifference) {
     struct Case {
         std::int64_t offsetMs;
@@ -157,6 +184,50 @@ TEST(SerialClaim, AClockFarFromTheServersIsSaidOnceWithTheDifference) {
             EXPECT_EQ(tones, 1) << c.offsetMs;  // once, though every claim measures it
         }
     }
+}
+
+// The operator a node names is written down with each contact it logs and sent with it, and
+// kept: a contact edited later, or sent again after a restart under another operator, still
+// goes out as its operator's. Another node's operator is kept with its record.
+TEST(SerialClaim, EachContactKeepsItsOperatorAcrossARestart) {
+    NetworkRun n;
+    n.link.lastClaimed = 40;
+    n.link.deliver(otherNode(1, "W1AW", 1), "MULT-1", 0, "K9OP");
+    n.link.deliver(otherNode(2, "N5DX", 2), "MULT-2", 0, "k9 op");  // no call: left out
+    n.r.options.operatorCall = "N2BB";
+    n.r.run("TEST 6", std::string(testing::kNewLogSetup) +
+                          "<wait 100>1 a k1abc 11 ct<ret>y<wait 100>"
+                          "2 a k2abc 22 ct<ret>y<wait 100>"
+                          "<up><up><ret><bs><bs><bs><bs><bs>73 ct<ret>y<wait 100>"  // the first
+                          "<f10>y<wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 2u) << n.r.dump();
+    auto sent = [&n] {
+        std::vector<std::string> out;
+        for (const OutgoingRecord& record : n.link.published)
+            out.push_back(record.id.substr(0, 6) + " " + record.operatorCall);
+        return out;
+    };
+    EXPECT_EQ(sent(), (std::vector<std::string>{"RUN-1 N2BB", "RUN-2 N2BB", "RUN-1- N2BB"}));
+    EXPECT_EQ(n.r.dir.read("TEST.SNT"), "0001,0041,C,N2BB\r\n0002,0042,C,N2BB\r\n");
+    EXPECT_EQ(n.r.dir.read("TEST.NET"),
+              "1 @K9OP " + otherNode(1, "W1AW", 1) + "\r\n2 " + otherNode(2, "N5DX", 2) + "\r\n");
+
+    // Another operator takes over: started again with another call.
+    n.link = ScriptedNetwork{};
+    n.link.lastClaimed = 42;
+    n.r.options.operatorCall = "W9XX";
+    n.r.run("TEST 6", "x80m<ret><wait 100>3 a n0ax 33 co<ret>y<wait 100><f10>y<wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 1u) << n.r.dump();
+    EXPECT_EQ(sent(), (std::vector<std::string>{"RUN-1 N2BB", "RUN-2 N2BB", "RUN-3 W9XX"}));
+    // And one that names nobody writes the lines as a node without an operator always did.
+    n.link = ScriptedNetwork{};
+    n.link.lastClaimed = 43;
+    n.r.options.operatorCall = "";
+    n.r.run("TEST 6", "x80m<ret><wait 100>4 a k4abc 44 co<ret>y<wait 100>");
+    ASSERT_EQ(n.r.commits.size(), 1u) << n.r.dump();
+    EXPECT_EQ(n.r.dir.read("TEST.SNT"),
+              "0001,0041,C,N2BB\r\n0002,0042,C,N2BB\r\n0003,0043,C,W9XX\r\n0004,0044,C\r\n");
+    EXPECT_EQ(n.link.published.back().operatorCall, "");
 }
 
 }  // namespace

@@ -122,6 +122,97 @@ TEST(StationNetwork, OwnEditsAndDeletionsArePublishedAsRecordsOfTheirOwn) {
     EXPECT_TRUE(network.others().empty());
 }
 
+TEST(StationNetwork, CorrectionsTheStreamLacksAfterARunThatEndedOfflineGoOutOnceWhenReadToItsEnd) {
+    // Whether the restarted run corrects contact 1 again itself before it has read the stream.
+    for (const bool correctedAgain : {false, true}) {
+        SCOPED_TRACE(correctedAgain ? "corrected again" : "left alone");
+        TempDir dir;
+        QsoLog own;
+        for (const char* call : {"K1ABC", "N2BB", "W3CC"}) own.append(contact(call, "1"));
+        {
+            // Everything back from the stream; then, with the server gone, an edit and a
+            // deletion that die with the run.
+            ScriptedConsole s;
+            ScriptedNetwork link;
+            StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+            network.start(own, 1, 12);
+            link.echoPublished();
+            s.console.stepBoundary();
+            link.connected = false;
+            own.replace(1, contact("K1ABD", "1"));
+            network.committed(own);
+            own.removeLast();
+            network.committed(own);
+        }
+        ScriptedConsole s;
+        ScriptedNetwork again;
+        again.caughtUp = false;
+        StationNetwork network(s.console, realFileSystem(), again, "TEST", "TEST", "RUN");
+        network.start(own, 1, 12);
+        ASSERT_EQ(again.published.size(), 2u);  // the plain ids, which the stream keeps once
+        if (correctedAgain) {
+            own.replace(1, contact("K1ABE", "1"));
+            network.committed(own);
+        }
+        s.console.stepBoundary();
+        const std::size_t before = again.published.size();
+        EXPECT_EQ(before, correctedAgain ? 3u : 2u);  // nothing more until the stream is read
+        again.caughtUp = true;
+        s.console.stepBoundary();
+        s.console.stepBoundary();
+        std::vector<std::pair<std::string, std::string>> expected = {
+            {"RUN-3-", networkDeletePayload("TEST", "RUN", 3)}};
+        if (!correctedAgain)
+            expected.push_back({"RUN-1-", networkEditPayload("TEST", "RUN", 1, own.at(1))});
+        ASSERT_EQ(again.published.size(), before + expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_TRUE(again.published[before + i].id.starts_with(expected[i].first));
+            EXPECT_EQ(again.published[before + i].payload, expected[i].second);
+        }
+        again.echoPublished();
+        s.console.stepBoundary();
+        EXPECT_EQ(network.refused(), 0u) << s.screen().rowText(13);
+    }
+}
+
+TEST(StationNetwork, AfterARestartOnlyWhatDiffersGoesOutAndAContactInADeletedOnesPlaceGetsANewId) {
+    TempDir dir;
+    QsoLog own;
+    for (const char* call : {"K1ABC", "N2BB"}) own.append(contact(call, "1"));
+    {
+        ScriptedConsole s;
+        ScriptedNetwork link;
+        StationNetwork network(s.console, realFileSystem(), link, "TEST", "TEST", "RUN");
+        network.start(own, 1, 12);
+        own.removeLast();
+        network.committed(own);
+        link.echoPublished();
+        s.console.stepBoundary();
+    }
+    ScriptedConsole s;
+    ScriptedNetwork again;
+    StationNetwork network(s.console, realFileSystem(), again, "TEST", "TEST", "RUN");
+    network.start(own, 1, 12);
+    s.console.stepBoundary();
+    ASSERT_EQ(again.published.size(), 1u);  // contact 1, as the stream holds it
+    own.append(contact("K4DD", "1"));       // where the earlier run's deleted contact was
+    network.committed(own);
+    ASSERT_EQ(again.published.size(), 2u);
+    EXPECT_TRUE(again.published[1].id.starts_with("RUN-2-")) << again.published[1].id;
+
+    // A side file of an older version notes its own records without their state: nothing is
+    // known to differ, nothing goes out beyond the plain ids.
+    TempDir older;
+    older.write("TEST.NET", "1 -\r\n2 -\r\n");
+    ScriptedConsole s3;
+    ScriptedNetwork third;
+    StationNetwork oldFile(s3.console, realFileSystem(), third, "TEST", "TEST", "RUN");
+    oldFile.start(own, 1, 12);
+    s3.console.stepBoundary();
+    EXPECT_EQ(third.published.size(), 2u);
+    EXPECT_EQ(third.startedAfter, 2u);
+}
+
 TEST(StationNetwork, AnotherNodesEditsAndDeletionsApplyInStreamOrderAndAreKeptOnDisk) {
     TempDir dir;
     ScriptedConsole s;

@@ -23,6 +23,10 @@ QsoRecord contact(const std::string& call, const std::string& number) {
     return r;
 }
 
+std::string payload(const std::string& node, std::size_t n, const std::string& call) {
+    return networkPayload("TEST", node, n, contact(call, std::to_string(n)));
+}
+
 TEST(NetworkFile, APayloadReadsBackAsTheRecordItCarries) {
     const std::string payload = networkPayload("TEST", "MULT", 12, contact("W1AW", "7"));
     EXPECT_EQ(payload, "LOGVANE1 TEST MULT 12 " + formatLogLine(contact("W1AW", "7")));
@@ -62,6 +66,49 @@ TEST(NetworkFile, TheSideFileGivesEachRecordOnceInItsPlaceTheLaterReplacingTheEa
     EXPECT_TRUE(readNetworkFile(realFileSystem(), "NONE", "NONE").missing);
 }
 
+TEST(NetworkFile, OwnMarksKeepWhatTheStreamHoldsOfTheNodesOwnRecordsOldMarksStillRead) {
+    TempDir dir;
+    // Each mark as the node writes it, in a folder of its own.
+    auto mark = [](std::uint64_t sequence, const NetworkRecord& record) {
+        TempDir scratch;
+        EXPECT_FALSE(appendNetworkMark(realFileSystem(), "X", sequence, record));
+        return scratch.read("X.NET");
+    };
+    auto own = [](std::size_t number, QsoRecord record,
+                  NetworkChange change = NetworkChange::kContact) {
+        NetworkRecord r;
+        r.node = "RUN";
+        r.number = number;
+        r.record = std::move(record);
+        r.change = change;
+        return r;
+    };
+    const NetworkRecord first = own(1, contact("K1ABC", "1"));
+    const NetworkRecord edited = own(1, contact("K1ABD", "1"), NetworkChange::kEdit);
+    const NetworkRecord deleted = own(3, {}, NetworkChange::kDelete);
+    const std::string firstMark = mark(2, first);
+    EXPECT_EQ(firstMark.substr(0, 6), "2 - 1 ");
+    EXPECT_EQ(firstMark.size(), 6 + 16 + 2u);
+    EXPECT_EQ(mark(9, deleted), "9 - 3 DELETE\r\n");
+    dir.write("TEST.NET", "1 -\r\n" + firstMark + "3 " + payload("MULT", 1, "W1AW") + "\r\n" +
+                              mark(4, own(3, contact("N2BB", "3"))) + mark(5, edited) +
+                              "6 - 2\r\n" +                   // no state
+                              "7 - 2 12345\r\n" +             // a hash cut short
+                              "8 - x 0123456789abcdef\r\n" +  // no number
+                              "4 - 2 0123456789abcdef\r\n" +  // out of order
+                              mark(9, deleted));
+    const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
+    EXPECT_EQ(read.reached, 9u);
+    EXPECT_EQ(read.damaged, 4u);
+    EXPECT_EQ(read.others.records().size(), 1u);
+    using State = HeldRecord::State;
+    ASSERT_EQ(read.own.size(), 3u);
+    EXPECT_EQ(read.own[0], (HeldRecord{State::kContact, networkRecordHash(edited.record)}));
+    EXPECT_EQ(read.own[1].state, State::kUnknown);
+    EXPECT_EQ(read.own[2].state, State::kDeleted);
+    EXPECT_NE(networkRecordHash(first.record), networkRecordHash(edited.record));
+}
+
 TEST(NetworkFile, ASideFileCutAtAnyLengthReadsTheWholeLinesBeforeTheCut) {
     TempDir dir;
     std::string bytes;
@@ -79,6 +126,43 @@ TEST(NetworkFile, ASideFileCutAtAnyLengthReadsTheWholeLinesBeforeTheCut) {
         EXPECT_EQ(read.others.records().size(), cut / lineLength + (inLast >= lineLength - 2))
             << cut;
         EXPECT_EQ(read.damaged, inLast > 0 && inLast < lineLength - 2 ? 1u : 0u) << cut;
+    }
+}
+
+// A record that came with its operator's call keeps it in the side file; a record without one
+// (from a node that names none, or from an older version) reads as it always did.
+TEST(NetworkFile, TheOperatorsCallIsKeptBeforeThePayloadAndReadBack) {
+    TempDir dir;
+    const std::string first = networkPayload("TEST", "MULT", 1, contact("W1AW", "1"));
+    const std::string second = networkPayload("TEST", "MULT", 2, contact("K1ABC", "2"), 7);
+    ASSERT_FALSE(appendNetworkLine(realFileSystem(), "TEST", 1, first, "N2BB"));
+    ASSERT_FALSE(appendNetworkLine(realFileSystem(), "TEST", 2, second));
+    EXPECT_EQ(dir.read("TEST.NET"), "1 @N2BB " + first + "\r\n2 " + second + "\r\n");
+    const std::string third = networkPayload("TEST", "MULT", 3, contact("N5DX", "3"));
+    struct Case {
+        std::string line;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"3 @VE3/N2BB " + third, false},
+        {"3 @n2bb " + third, true},       // not as this program writes a call
+        {"3 @ " + third, true},           // no call
+        {"3 @N2BB" + third, true},        // no blank after it
+        {"3 @N2BB", true},                // no payload
+        {"3 @N2BB @K9OP " + third, true}  // one call only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        dir.write("TEST.NET", "1 @N2BB " + first + "\r\n2 " + second + "\r\n" + c.line + "\r\n");
+        const NetworkFileRead read = readNetworkFile(realFileSystem(), "TEST", "TEST");
+        EXPECT_EQ(read.damaged, c.damaged ? 1u : 0u);
+        ASSERT_EQ(read.others.records().size(), c.damaged ? 2u : 3u);
+        EXPECT_EQ(read.others.records()[0].operatorCall, "N2BB");
+        EXPECT_EQ(read.others.records()[1].operatorCall, "");
+        EXPECT_EQ(read.others.records()[1].serial, 7u);
+        if (!c.damaged) {
+            EXPECT_EQ(read.others.records()[2].operatorCall, "VE3/N2BB");
+        }
     }
 }
 

@@ -9,6 +9,7 @@ NetworkNews ScriptedNetwork::take() {
     news.connected = connected;
     if (!connected) return news;
     news.received.assign(pending_.begin(), pending_.end());
+    news.caughtUp = caughtUp;
     pending_.clear();
     for (; !holdClaims && claimsAnswered_ < claimsAsked.size(); ++claimsAnswered_) {
         lastClaimed = std::max(lastClaimed, claimsAsked[claimsAnswered_]) + 1;
@@ -18,13 +19,15 @@ NetworkNews ScriptedNetwork::take() {
     return news;
 }
 
-void ScriptedNetwork::deliver(std::string payload, std::string id, std::uint64_t sequence) {
+void ScriptedNetwork::deliver(std::string payload, std::string id, std::uint64_t sequence,
+                              std::string operatorCall) {
     IncomingRecord record;
     record.sequence = sequence ? sequence : nextSequence_;
     nextSequence_ = std::max(nextSequence_, record.sequence + 1);
     record.subject = subject;
     record.id = std::move(id);
     record.payload = std::move(payload);
+    record.operatorCall = std::move(operatorCall);
     pending_.push_back(std::move(record));
 }
 
@@ -32,7 +35,7 @@ void ScriptedNetwork::echoPublished() {
     for (const OutgoingRecord& record : published) {
         if (std::find(stored_.begin(), stored_.end(), record.id) != stored_.end()) continue;
         stored_.push_back(record.id);
-        deliver(record.payload, record.id);
+        deliver(record.payload, record.id, 0, record.operatorCall);
     }
 }
 

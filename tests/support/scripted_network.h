@@ -26,12 +26,14 @@ class ScriptedNetwork : public NetworkLink {
     NetworkNews take() override;
 
     // A record the stream hands out at the next look; `sequence` 0 takes the next one.
-    void deliver(std::string payload, std::string id, std::uint64_t sequence = 0);
+    void deliver(std::string payload, std::string id, std::uint64_t sequence = 0,
+                 std::string operatorCall = {});
     // The stream's copy of everything published so far that it took: each once by id, in
     // publishing order (what a reconnecting server would hand out).
     void echoPublished();
 
     bool connected = true;
+    bool caughtUp = true;  // each look hands out the whole stream so far
     bool started = false;
     std::uint64_t startedAfter = 0;
     std::vector<OutgoingRecord> published;

@@ -185,10 +185,16 @@ LOGVANE_FORWARD(NATS, natsStatus, js_AddStream, NATS_ERR,
                 (jsStreamInfo * *info, jsCtx* js, jsStreamConfig* config, jsOptions* options,
                  jsErrCode* code),
                 (info, js, config, options, code))
-LOGVANE_FORWARD(NATS, natsStatus, js_Publish, NATS_ERR,
-                (jsPubAck * *ack, jsCtx* js, const char* subject, const void* data, int length,
-                 jsPubOptions* options, jsErrCode* code),
-                (ack, js, subject, data, length, options, code))
+LOGVANE_FORWARD(NATS, natsStatus, js_PublishMsg, NATS_ERR,
+                (jsPubAck * *ack, jsCtx* js, natsMsg* message, jsPubOptions* options,
+                 jsErrCode* code),
+                (ack, js, message, options, code))
+LOGVANE_FORWARD(NATS, natsStatus, natsMsg_Create, NATS_ERR,
+                (natsMsg * *message, const char* subject, const char* reply, const char* data,
+                 int length),
+                (message, subject, reply, data, length))
+LOGVANE_FORWARD(NATS, natsStatus, natsMsgHeader_Set, NATS_ERR,
+                (natsMsg * message, const char* key, const char* value), (message, key, value))
 LOGVANE_FORWARD(NATS, natsStatus, js_SubscribeSync, NATS_ERR,
                 (natsSubscription * *subscription, jsCtx* js, const char* subject,
                  jsOptions* options, jsSubOptions* subscribeOptions, jsErrCode* code),

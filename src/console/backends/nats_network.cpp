@@ -90,10 +90,11 @@ struct Connection {
 
 std::string statusText(natsStatus status) { return natsStatus_GetText(status); }
 
-// Connects, makes sure the stream is there, and reads it after `reached`. The reason of a
-// failure names the step, never the credentials.
+// Connects, makes sure the stream is there, and reads it after `reached`; `streamEnd` is the
+// stream's last sequence before the reader was opened. The reason of a failure names the step,
+// never the credentials.
 bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
-          std::string& reason) {
+          std::uint64_t& streamEnd, std::string& reason) {
     natsOptions* options = nullptr;
     natsStatus s = natsOptions_Create(&options);
     std::vector<const char*> servers;
@@ -130,6 +131,7 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
     jsErrCode code = static_cast<jsErrCode>(0);
     jsStreamInfo* info = nullptr;
     if (s == NATS_OK) s = js_GetStreamInfo(&info, c.js, stream.c_str(), nullptr, &code);
+    streamEnd = s == NATS_OK && info ? info->State.LastSeq : 0;
     if (s == NATS_NOT_FOUND || code == JSStreamNotFoundErr) {
         jsStreamConfig config;
         jsStreamConfig_Init(&config);
@@ -170,6 +172,8 @@ bool open(const NetworkSettings& settings, std::uint64_t reached, Connection& c,
 }
 
 constexpr const char* kSerialKey = "next";
+// Beside a record: the call of the operator who logged it.
+constexpr const char* kOperatorHeader = "Logvane-Operator";
 
 // The station's serial bucket, made when it is not there yet.
 natsStatus openSerials(const NetworkSettings& settings, Connection& c) {
@@ -252,6 +256,9 @@ IncomingRecord incoming(natsMsg* msg) {
         record.payload.assign(data, static_cast<std::size_t>(natsMsg_GetDataLength(msg)));
     const char* id = nullptr;
     if (natsMsgHeader_Get(msg, "Nats-Msg-Id", &id) == NATS_OK && id) record.id = id;
+    const char* operatorCall = nullptr;
+    if (natsMsgHeader_Get(msg, kOperatorHeader, &operatorCall) == NATS_OK && operatorCall)
+        record.operatorCall = operatorCall;
     jsMsgMetaData* meta = nullptr;
     if (natsMsg_GetMetaData(&meta, msg) == NATS_OK) {
         record.sequence = meta->Sequence.Stream;
@@ -269,6 +276,8 @@ void NatsNetwork::Shared::run() {
     const std::string subject = "logvane." + stream + ".records";
     SteadyClock::time_point nextOpen = SteadyClock::now();
     SteadyClock::time_point nextClaim = nextOpen;
+    std::uint64_t streamEnd = 0;  // the stream's last sequence when the reader was opened
+    bool caughtUpSaid = false;
     while (!stopping) {
         if (!c.connection) {
             if (SteadyClock::now() < nextOpen) {
@@ -278,7 +287,7 @@ void NatsNetwork::Shared::run() {
             std::string reason;
             const std::uint64_t from = reached;
             lock.unlock();
-            const bool ok = open(settings, from, c, reason);
+            const bool ok = open(settings, from, c, streamEnd, reason);
             lock.lock();
             if (!ok) {
                 nextOpen = SteadyClock::now() + kRetryPeriod;
@@ -286,6 +295,7 @@ void NatsNetwork::Shared::run() {
                 continue;
             }
             news.connected = true;
+            caughtUpSaid = false;
             signalNews();
         }
         // Publish what waits, oldest first; a failure keeps it for the next round.
@@ -299,8 +309,14 @@ void NatsNetwork::Shared::run() {
             pub.MaxWait = 3000;
             jsPubAck* ack = nullptr;
             jsErrCode code = static_cast<jsErrCode>(0);
-            const natsStatus s = js_Publish(&ack, c.js, subject.c_str(), record.payload.data(),
-                                            static_cast<int>(record.payload.size()), &pub, &code);
+            // The operator travels as a header: a reader that knows none takes the payload alone.
+            natsMsg* msg = nullptr;
+            natsStatus s = natsMsg_Create(&msg, subject.c_str(), nullptr, record.payload.data(),
+                                          static_cast<int>(record.payload.size()));
+            if (s == NATS_OK && !record.operatorCall.empty())
+                s = natsMsgHeader_Set(msg, kOperatorHeader, record.operatorCall.c_str());
+            if (s == NATS_OK) s = js_PublishMsg(&ack, c.js, msg, &pub, &code);
+            natsMsg_Destroy(msg);
             if (ack) jsPubAck_Destroy(ack);
             lock.lock();
             if (s != NATS_OK) {
@@ -365,6 +381,11 @@ void NatsNetwork::Shared::run() {
             reached = record.sequence;
             news.received.push_back(std::move(record));
             news.connected = true;
+            signalNews();
+        }
+        if (!failed && !caughtUpSaid && reached >= streamEnd) {
+            caughtUpSaid = true;
+            news.caughtUp = true;
             signalNews();
         }
         const bool up = natsConnection_Status(c.connection) == NATS_CONN_STATUS_CONNECTED;
