@@ -74,42 +74,74 @@ void writeOld(const TempDir& dir) {
     dir.write("LOG.FRQ", p.frequencies);
 }
 
+// A change whose state line is `longer` or shorter than the old one (the own call), so that the
+// state file written over in place runs past its old end or is cut after its new line.
+Pair withOwnCall(const std::string& call) {
+    Pair p = newPairs()[0];
+    p.state.ownCall = call;
+    return p;
+}
+
 TEST(LogReplacement, StopAtEveryCallSettlesToTheOldFilesOrTheNewOnes) {
-    for (const Pair& fresh : newPairs()) {
-        int oldSeen = 0, newSeen = 0;
-        for (int call = 1;; ++call) {
-            SCOPED_TRACE("stop at call " + std::to_string(call));
-            TempDir dir;
-            writeOld(dir);
-            FaultyFileSystem files;
-            LogReplacement replacement = changeTo(files, fresh);
-            files.crashAtCall(call);
-            bool finished = false;
-            try {
-                ASSERT_FALSE(replacement.run());
-                finished = true;
-            } catch (const SimulatedCrash&) {
+    const std::vector<Pair> pairs = newPairs();
+    const struct {
+        const char* name;
+        Pair fresh;
+    } changes[] = {
+        {"an edit", pairs[0]},
+        {"a deletion", pairs[1]},
+        {"an edit with a longer state line", withOwnCall("KC9OPQ")},
+        {"an edit with a shorter state line", withOwnCall("K9")},
+    };
+    ASSERT_GT(changes[2].fresh.stateBytes().size(), oldPair().stateBytes().size());
+    ASSERT_LT(changes[3].fresh.stateBytes().size(), oldPair().stateBytes().size());
+    int tornStates = 0;
+    for (const auto& change : changes) {
+        const Pair& fresh = change.fresh;
+        // A stop before a call, and a stop inside a write that leaves half its bytes.
+        for (const bool torn : {false, true}) {
+            SCOPED_TRACE(std::string(change.name) + (torn ? ", the stopped write torn" : ""));
+            int oldSeen = 0, newSeen = 0;
+            for (int call = 1;; ++call) {
+                SCOPED_TRACE("stop at call " + std::to_string(call));
+                TempDir dir;
+                writeOld(dir);
+                FaultyFileSystem files;
+                LogReplacement replacement = changeTo(files, fresh);
+                files.crashAtCall(call, torn);
+                bool finished = false;
+                try {
+                    ASSERT_FALSE(replacement.run());
+                    finished = true;
+                } catch (const SimulatedCrash&) {
+                }
+                files.heal();
+                const std::string stateLeft = dir.read("LOG.DAT");
+                tornStates +=
+                    torn && stateLeft != oldPair().stateBytes() && stateLeft != fresh.stateBytes();
+                // The next start: its leftovers removed, the change settled.
+                removeLeftoverLogTemporaries(files, "LOG");
+                ASSERT_FALSE(settleLogReplacement(files, "LOG", "LOG.DAT"));
+                std::vector<std::string> names;
+                for (const std::string& name : files.listFolder(".")) names.push_back(name);
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(names, (std::vector<std::string>{"LOG", "LOG.DAT", "LOG.FRQ"}));
+                const bool isOld = dir.read("LOG") == oldPair().logBytes();
+                const Pair expected = isOld ? oldPair() : fresh;
+                ++(isOld ? oldSeen : newSeen);
+                EXPECT_EQ(dir.read("LOG"), expected.logBytes());
+                EXPECT_EQ(dir.read("LOG.DAT"), expected.stateBytes());
+                EXPECT_EQ(dir.read("LOG.FRQ"), expected.frequencies);
+                if (finished) break;
             }
-            files.heal();
-            // The next start: its leftovers removed, the change settled.
-            removeLeftoverLogTemporaries(files, "LOG");
-            ASSERT_FALSE(settleLogReplacement(files, "LOG", "LOG.DAT"));
-            std::vector<std::string> names;
-            for (const std::string& name : files.listFolder(".")) names.push_back(name);
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (std::vector<std::string>{"LOG", "LOG.DAT", "LOG.FRQ"}));
-            const bool isOld = dir.read("LOG") == oldPair().logBytes();
-            const Pair expected = isOld ? oldPair() : fresh;
-            ++(isOld ? oldSeen : newSeen);
-            EXPECT_EQ(dir.read("LOG"), expected.logBytes());
-            EXPECT_EQ(dir.read("LOG.DAT"), expected.stateBytes());
-            EXPECT_EQ(dir.read("LOG.FRQ"), expected.frequencies);
-            if (finished) break;
+            // The stops fell both before and after the log's rename.
+            EXPECT_GT(oldSeen, 3);
+            EXPECT_GT(newSeen, 3);
         }
-        // The stops fell both before and after the log's rename.
-        EXPECT_GT(oldSeen, 3);
-        EXPECT_GT(newSeen, 3);
     }
+    // Torn writes left state files that were neither the old one nor the new one, for
+    // start-up to write again.
+    EXPECT_GT(tornStates, 0);
 }
 
 TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
