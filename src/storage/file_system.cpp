@@ -493,7 +493,9 @@ std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& pa
     const std::string target = followLinks(files, path, &linkError);
     if (linkError) return ioError(path, -linkError);
     const int fd = files.open(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
-    if (fd == -ENOENT) return replaceDurably(files, path, bytes);
+    // A file the program may not write to (read-only, or another user's) is replaced, as the
+    // folder allows and as every other write of it does.
+    if (fd == -ENOENT || fd == -EACCES || fd == -EPERM) return replaceDurably(files, path, bytes);
     if (fd < 0) return ioError(path, fd);
     FileInfo info;
     long long rc = files.statFd(fd, info);

@@ -117,7 +117,8 @@ std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string&
                                            std::string_view bytes);
 
 // Writes `bytes` over `path` in its place (through links to the file they name) and syncs the
-// file, not its folder: the name is already on disk. A missing file is made by replaceDurably.
+// file, not its folder: the name is already on disk. A missing file, or one that cannot be
+// opened for writing, is replaced by replaceDurably.
 // A stop part way leaves the file cut or mixed, so this is only for a file whose new bytes a
 // synced note already holds, for start-up to write again.
 std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& path,

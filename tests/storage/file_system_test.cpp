@@ -230,6 +230,26 @@ TEST(DurableWrites, AnOverwriteKeepsTheFileAndCutsItToTheNewBytes) {
     EXPECT_EQ(folder->file, "FOLDER");
 }
 
+// A file that cannot be opened for writing (read-only, another user's) is replaced whole, as
+// the folder allows, and not refused: the commit's own replacement of it would succeed.
+TEST(DurableWrites, AnOverwriteThatMayNotOpenTheFileReplacesIt) {
+    for (const int error : {EACCES, EPERM}) {
+        SCOPED_TRACE(std::strerror(error));
+        TempDir dir;
+        dir.write("REAL", "old line\r\n");
+        FaultyFileSystem counting;
+        ASSERT_FALSE(overwriteDurably(counting, "REAL", "counted\r\n"));
+        const std::vector<std::string>& calls = counting.callNames();
+        const int open =
+            static_cast<int>(std::find(calls.begin(), calls.end(), "open") - calls.begin()) + 1;
+        FaultyFileSystem files;
+        files.failCall(open, error);
+        ASSERT_FALSE(overwriteDurably(files, "REAL", "new line\r\n"));
+        EXPECT_EQ(dir.read("REAL"), "new line\r\n");
+        EXPECT_EQ(std::count(files.callNames().begin(), files.callNames().end(), "rename"), 1);
+    }
+}
+
 TEST(DurableWrites, TheTemporaryIsNeverOneThatWasThere) {
     TempDir dir;
     dir.write("VICTIM", "KEEP\r\n");
