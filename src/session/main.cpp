@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "console/backends/alsa_speaker.h"
 #include "console/backends/curl_score_poster.h"
 #include "console/backends/curses_terminal.h"
@@ -60,9 +64,7 @@ std::unique_ptr<Keyer> makeKeyer(const KeyerSettings& settings, Radio* radio) {
     return nullptr;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int runProgram(int argc, char** argv) {
     CommandLine commandLine = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (commandLine.error.empty() && !commandLine.help && !commandLine.version)
         commandLine = withConfig(std::move(commandLine), config::placesFromEnvironment());
@@ -220,5 +222,18 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (!failure.empty()) std::cerr << failure << '\n';
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int status = runProgram(argc, argv);
+#if defined(__SANITIZE_ADDRESS__)
+    // In the sanitizer build the leak check runs here, with every library still loaded: left
+    // to the exit it runs after the libraries' destructors, and one preloaded by a test (the
+    // fixed clock's) has by then unmapped the lock its calls wait on.
+    __lsan_do_leak_check();
+#endif
     return status;
 }

@@ -12,6 +12,7 @@
 #include "session/log_rules.h"
 #include "session/session.h"
 #include "storage/file_system.h"
+#include "storage/log_replacement.h"
 #include "storage/rules_file.h"
 #include "storage/state_file.h"
 
@@ -186,6 +187,10 @@ void Session::refuseDamagedStateFile() {
     if (!settings_.stateFound) return;
     StateFileRead read = readStateFile(files_, settings_.stateName);
     if (read.items) return;
+    // An edit stopped while it wrote the state file over left the whole line in its note:
+    // start-up writes it from there before the log is read, and the loader refuses the file if
+    // the note does not belong to the log.
+    if (settings_.logFound && files_.canRead(replacementNotePathFor(settings_.logName))) return;
     console_.locate(23, 1);
     console_.beep();
     console_.writeLine(read.error.substr(0, 80));

@@ -487,6 +487,34 @@ std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string&
     return std::nullopt;
 }
 
+std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& path,
+                                        std::string_view bytes) {
+    int linkError = 0;
+    const std::string target = followLinks(files, path, &linkError);
+    if (linkError) return ioError(path, -linkError);
+    const int fd = files.open(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK, 0);
+    // A file the program may not write to (read-only, or another user's) is replaced, as the
+    // folder allows and as every other write of it does.
+    if (fd == -ENOENT || fd == -EACCES || fd == -EPERM) return replaceDurably(files, path, bytes);
+    if (fd < 0) return ioError(path, fd);
+    FileInfo info;
+    long long rc = files.statFd(fd, info);
+    if (rc == 0 && info.type != FileInfo::Type::kRegular) {
+        files.close(fd);
+        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+    }
+    // The new bytes first and the cut after: a reader that stops at its line's end meanwhile
+    // reads the whole new line, never an empty file.
+    if (rc == 0) rc = writeAll(files, fd, bytes);
+    if (rc == 0 && info.size > static_cast<long long>(bytes.size()))
+        rc = files.ftruncate(fd, static_cast<long long>(bytes.size()));
+    if (rc == 0) rc = files.fsync(fd);
+    const long long closed = files.close(fd);
+    if (rc == 0) rc = closed;
+    if (rc < 0) return ioError(path, rc);
+    return std::nullopt;
+}
+
 std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path,
                                       std::string_view bytes, ReplaceOutcome* outcome) {
     return replaceDurablyWith(files, path, wholeBytes(bytes), outcome);

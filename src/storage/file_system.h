@@ -116,6 +116,14 @@ std::optional<IoError> replaceDurably(FileSystem& files, const std::string& path
 std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string& path,
                                            std::string_view bytes);
 
+// Writes `bytes` over `path` in its place (through links to the file they name) and syncs the
+// file, not its folder: the name is already on disk. A missing file, or one that cannot be
+// opened for writing, is replaced by replaceDurably.
+// A stop part way leaves the file cut or mixed, so this is only for a file whose new bytes a
+// synced note already holds, for start-up to write again.
+std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& path,
+                                        std::string_view bytes);
+
 // Makes a file's bytes a piece at a time: gives each to `put`, which returns 0 or -errno, and
 // returns the first failure (what follows it is not written) or 0.
 using BytesProducer =

@@ -164,10 +164,13 @@ std::optional<IoError> LogReplacement::run() {
         } else if (step_ == 1) {
             error = replaceDurably(files_, logName_, logBytes_);
         } else if (step_ == 2) {
-            error = replaceDurably(files_, stateName_, stateBytes_);
+            // Once the log is renamed the synced note holds the state line and the side files,
+            // and start-up writes them again from it until the note is gone: they are written
+            // over in place, each synced, with neither a temporary nor a sync of the folder.
+            error = overwriteDurably(files_, stateName_, stateBytes_);
         } else if (side < static_cast<int>(sideFiles_.size())) {
             const SideFileBytes& file = sideFiles_[static_cast<std::size_t>(side)];
-            error = replaceDurably(files_, file.path, file.bytes);
+            error = overwriteDurably(files_, file.path, file.bytes);
         } else {
             error = removeNote(files_, logName_);
         }

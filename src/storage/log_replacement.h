@@ -3,7 +3,8 @@
 // operator changed a contact) so that a stop at any moment leaves the old files or the new ones.
 // A note beside the log, written first, holds the new log's length and checksum and the new
 // bytes of every other file; the log's rename is the change. Start-up finishes what the note
-// describes when the log on disk is the new one, and drops the note otherwise.
+// describes when the log on disk is the new one, and drops the note otherwise. So the files
+// after the log are written over in place and synced, and the note is removed only after them.
 
 #include <optional>
 #include <string>

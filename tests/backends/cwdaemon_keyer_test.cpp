@@ -143,11 +143,15 @@ TEST(CwdaemonKeyer, WithNothingListeningTheRefusalEndsTheMessageAtOnce) {
     CwdaemonKeyer keyer(address);
     keyer.setSpeed(10);
     // 25 s of Morse at 10 words per minute.
-    ASSERT_EQ(keyer.send({"CQ SS K9OP K9OP SS CQ SS K9OP K9OP SS", "F2"}), std::nullopt);
-    // send returned before anything could have been answered: the wait is on the thread.
-    EXPECT_TRUE(keyer.takeNews().sending);
     const auto pressed = std::chrono::steady_clock::now();
-    KeyerNews news = untilIdle(keyer, 1000);
+    ASSERT_EQ(keyer.send({"CQ SS K9OP K9OP SS CQ SS K9OP K9OP SS", "F2"}), std::nullopt);
+    // The refusal may come back before the first look at the news, or after it.
+    KeyerNews news = keyer.takeNews();
+    if (news.sending) {
+        const KeyerNews rest = untilIdle(keyer, 1000);
+        news.sending = rest.sending;
+        news.notes.insert(news.notes.end(), rest.notes.begin(), rest.notes.end());
+    }
     EXPECT_FALSE(news.sending);
     EXPECT_LT(std::chrono::steady_clock::now() - pressed, 1s);
     EXPECT_EQ(news.notes, (std::vector<std::string>{"keyer: no answer from " + address}));

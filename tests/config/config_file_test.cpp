@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,29 @@ TEST(ConfigFile, TheExampleInTheRepositoryIsAccepted) {
     ConfigResult result = readConfigFile(LOGVANE_SOURCE_DIR "/logvane.toml.example");
     EXPECT_FALSE(result.problem) << describe(*result.problem);
     EXPECT_EQ(result.values.rules, "current");
+}
+
+// What the README shows a reader to copy is what the program takes.
+TEST(ConfigFile, EveryConfigInTheReadmeIsAccepted) {
+    std::ifstream in(LOGVANE_SOURCE_DIR "/README.md");
+    ASSERT_TRUE(in) << "no README.md";
+    std::vector<std::string> blocks;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line == "```toml") {
+            blocks.emplace_back();
+            inside = true;
+        } else if (inside && line == "```") {
+            inside = false;
+        } else if (inside) {
+            blocks.back() += line + "\n";
+        }
+    }
+    ASSERT_GE(blocks.size(), 3u);
+    for (const std::string& block : blocks) {
+        ConfigResult result = readConfigText(block, "README.md");
+        EXPECT_FALSE(result.problem) << describe(*result.problem) << "\n" << block;
+    }
 }
 
 TEST(ConfigFile, AFileThatCannotBeReadIsAProblemNamingIt) {

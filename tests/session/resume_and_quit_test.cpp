@@ -6,7 +6,10 @@
 
 #include "run_fixture.h"
 #include "storage/log_file.h"
+#include "storage/log_replacement.h"
+#include "storage/state_file.h"
 #include "support/faulty_file_system.h"
+#include "support/records.h"
 
 namespace logvane {
 namespace {
@@ -14,6 +17,7 @@ namespace {
 using testing::ContestRun;
 using testing::kNewLogSetup;
 using testing::logLine;
+using testing::makeRecord;
 
 std::size_t lineCount(const std::string& bytes) { return splitLogLines(bytes).size(); }
 
@@ -134,6 +138,54 @@ TEST(Resume, DamagedStateFileIsRefusedAndNothingChanges) {
     EXPECT_EQ(r.text(24, 1, 34), "Press any key to return to DOS... ");
     EXPECT_EQ(r.dir.read("TEST.DAT"), "1,0,X");
     EXPECT_FALSE(r.dir.exists("TEST"));
+}
+
+// An edit stopped after the log's rename, while it wrote the state file over in place, leaves
+// the state file's whole new line only in the note: the start writes it from there before it
+// reads the file, rather than refusing what the stop (here a power cut's zeros) left of it.
+TEST(Resume, AStateFileDamagedInAStoppedEditIsWrittenFromItsNoteNotRefused) {
+    ContestRun r;
+    QsoLog before;
+    before.append(makeRecord("*3.5", "+2130", "2130", "0001", "A", "K1ABC", "72", "CT"));
+    before.append(makeRecord("", "", "2131", "0002", "B", "W1AW", "55", "EMA"));
+    before.append(makeRecord("", "", "2132", "0003", "Q", "K1ABC", "72", "CT"));
+    ContestState old;
+    old.nextSerial = 4;
+    old.multiplierCount = old.validQsoCount = 2;
+    old.score = 8;
+    old.ownCall = "K9OP";
+    old.ownPrecedence = "B";
+    old.ownCheck = "55";
+    old.ownSection = "IL";
+    QsoLog after = before;
+    after.replace(1, makeRecord("*3.5", "+2130", "2130", "0001", "A", "K1ABD", "72", "ME"));
+    ContestState edited = old;
+    edited.multiplierCount = edited.validQsoCount = 3;
+    edited.score = 18;
+    const std::string oldState = formatStateLine(old) + "\r\n";
+    const auto writeOld = [&] {
+        r.dir.write("TEST", logFileBytes(before));
+        r.dir.write("TEST.DAT", oldState);
+    };
+    writeOld();
+    // A stop after the log's rename and its folder's sync, before the state file is touched.
+    FaultyFileSystem counting;
+    ASSERT_FALSE(LogReplacement(counting, "TEST", "TEST.DAT", after, edited).run());
+    const std::vector<std::string>& calls = counting.callNames();
+    const int stop =
+        static_cast<int>(std::find(calls.begin(), calls.end(), "rename") - calls.begin()) + 4;
+    writeOld();
+    FaultyFileSystem files;
+    files.crashAtCall(stop);
+    EXPECT_THROW(LogReplacement(files, "TEST", "TEST.DAT", after, edited).run(), SimulatedCrash);
+    ASSERT_EQ(r.dir.read("TEST"), logFileBytes(after));
+    ASSERT_TRUE(r.dir.exists("TEST.EDT"));
+    r.dir.write("TEST.DAT", std::string(oldState.size(), '\0'));
+
+    r.run("TEST 6", "x80m<ret>");
+    EXPECT_EQ(r.text(14, 2, 12), "Send: # 0004") << r.dump();
+    EXPECT_EQ(r.dir.read("TEST.DAT"), formatStateLine(edited) + "\r\n");
+    EXPECT_FALSE(r.dir.exists("TEST.EDT"));
 }
 
 TEST(Quit, DeclinedInTheMiddleOfALineLeavesItIntact) {

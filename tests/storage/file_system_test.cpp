@@ -204,6 +204,52 @@ TEST(DurableWrites, ALinkIsFollowedAndTheFileItNamesReplaced) {
     EXPECT_TRUE(replaceDurably(realFileSystem(), "LOOP", kNew).has_value());
 }
 
+// Written over in place: the same file (through a link), cut to the new bytes, a missing one
+// made, and never a file that is not a regular one.
+TEST(DurableWrites, AnOverwriteKeepsTheFileAndCutsItToTheNewBytes) {
+    TempDir dir;
+    dir.write("REAL", "a much longer old line\r\n");
+    std::filesystem::create_symlink("REAL", "LINK");
+    const auto inode = [](const char* name) {
+        struct stat status {};
+        ::stat(name, &status);
+        return status.st_ino;
+    };
+    const auto before = inode("REAL");
+    ASSERT_FALSE(overwriteDurably(realFileSystem(), "LINK", "short\r\n"));
+    EXPECT_EQ(dir.read("REAL"), "short\r\n");
+    EXPECT_EQ(inode("REAL"), before);
+    EXPECT_TRUE(std::filesystem::is_symlink("LINK"));
+    ASSERT_FALSE(overwriteDurably(realFileSystem(), "REAL", "longer than short\r\n"));
+    EXPECT_EQ(dir.read("REAL"), "longer than short\r\n");
+    ASSERT_FALSE(overwriteDurably(realFileSystem(), "MADE", kNew));
+    EXPECT_EQ(dir.read("MADE"), kNew);
+    std::filesystem::create_directory("FOLDER");
+    const std::optional<IoError> folder = overwriteDurably(realFileSystem(), "FOLDER", kNew);
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->file, "FOLDER");
+}
+
+// A file that cannot be opened for writing (read-only, another user's) is replaced whole, as
+// the folder allows, and not refused: the commit's own replacement of it would succeed.
+TEST(DurableWrites, AnOverwriteThatMayNotOpenTheFileReplacesIt) {
+    for (const int error : {EACCES, EPERM}) {
+        SCOPED_TRACE(std::strerror(error));
+        TempDir dir;
+        dir.write("REAL", "old line\r\n");
+        FaultyFileSystem counting;
+        ASSERT_FALSE(overwriteDurably(counting, "REAL", "counted\r\n"));
+        const std::vector<std::string>& calls = counting.callNames();
+        const int open =
+            static_cast<int>(std::find(calls.begin(), calls.end(), "open") - calls.begin()) + 1;
+        FaultyFileSystem files;
+        files.failCall(open, error);
+        ASSERT_FALSE(overwriteDurably(files, "REAL", "new line\r\n"));
+        EXPECT_EQ(dir.read("REAL"), "new line\r\n");
+        EXPECT_EQ(std::count(files.callNames().begin(), files.callNames().end(), "rename"), 1);
+    }
+}
+
 TEST(DurableWrites, TheTemporaryIsNeverOneThatWasThere) {
     TempDir dir;
     dir.write("VICTIM", "KEEP\r\n");

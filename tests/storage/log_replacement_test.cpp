@@ -74,42 +74,74 @@ void writeOld(const TempDir& dir) {
     dir.write("LOG.FRQ", p.frequencies);
 }
 
+// A change whose state line is `longer` or shorter than the old one (the own call), so that the
+// state file written over in place runs past its old end or is cut after its new line.
+Pair withOwnCall(const std::string& call) {
+    Pair p = newPairs()[0];
+    p.state.ownCall = call;
+    return p;
+}
+
 TEST(LogReplacement, StopAtEveryCallSettlesToTheOldFilesOrTheNewOnes) {
-    for (const Pair& fresh : newPairs()) {
-        int oldSeen = 0, newSeen = 0;
-        for (int call = 1;; ++call) {
-            SCOPED_TRACE("stop at call " + std::to_string(call));
-            TempDir dir;
-            writeOld(dir);
-            FaultyFileSystem files;
-            LogReplacement replacement = changeTo(files, fresh);
-            files.crashAtCall(call);
-            bool finished = false;
-            try {
-                ASSERT_FALSE(replacement.run());
-                finished = true;
-            } catch (const SimulatedCrash&) {
+    const std::vector<Pair> pairs = newPairs();
+    const struct {
+        const char* name;
+        Pair fresh;
+    } changes[] = {
+        {"an edit", pairs[0]},
+        {"a deletion", pairs[1]},
+        {"an edit with a longer state line", withOwnCall("KC9OPQ")},
+        {"an edit with a shorter state line", withOwnCall("K9")},
+    };
+    ASSERT_GT(changes[2].fresh.stateBytes().size(), oldPair().stateBytes().size());
+    ASSERT_LT(changes[3].fresh.stateBytes().size(), oldPair().stateBytes().size());
+    int tornStates = 0;
+    for (const auto& change : changes) {
+        const Pair& fresh = change.fresh;
+        // A stop before a call, and a stop inside a write that leaves half its bytes.
+        for (const bool torn : {false, true}) {
+            SCOPED_TRACE(std::string(change.name) + (torn ? ", the stopped write torn" : ""));
+            int oldSeen = 0, newSeen = 0;
+            for (int call = 1;; ++call) {
+                SCOPED_TRACE("stop at call " + std::to_string(call));
+                TempDir dir;
+                writeOld(dir);
+                FaultyFileSystem files;
+                LogReplacement replacement = changeTo(files, fresh);
+                files.crashAtCall(call, torn);
+                bool finished = false;
+                try {
+                    ASSERT_FALSE(replacement.run());
+                    finished = true;
+                } catch (const SimulatedCrash&) {
+                }
+                files.heal();
+                const std::string stateLeft = dir.read("LOG.DAT");
+                tornStates +=
+                    torn && stateLeft != oldPair().stateBytes() && stateLeft != fresh.stateBytes();
+                // The next start: its leftovers removed, the change settled.
+                removeLeftoverLogTemporaries(files, "LOG");
+                ASSERT_FALSE(settleLogReplacement(files, "LOG", "LOG.DAT"));
+                std::vector<std::string> names;
+                for (const std::string& name : files.listFolder(".")) names.push_back(name);
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(names, (std::vector<std::string>{"LOG", "LOG.DAT", "LOG.FRQ"}));
+                const bool isOld = dir.read("LOG") == oldPair().logBytes();
+                const Pair expected = isOld ? oldPair() : fresh;
+                ++(isOld ? oldSeen : newSeen);
+                EXPECT_EQ(dir.read("LOG"), expected.logBytes());
+                EXPECT_EQ(dir.read("LOG.DAT"), expected.stateBytes());
+                EXPECT_EQ(dir.read("LOG.FRQ"), expected.frequencies);
+                if (finished) break;
             }
-            files.heal();
-            // The next start: its leftovers removed, the change settled.
-            removeLeftoverLogTemporaries(files, "LOG");
-            ASSERT_FALSE(settleLogReplacement(files, "LOG", "LOG.DAT"));
-            std::vector<std::string> names;
-            for (const std::string& name : files.listFolder(".")) names.push_back(name);
-            std::sort(names.begin(), names.end());
-            EXPECT_EQ(names, (std::vector<std::string>{"LOG", "LOG.DAT", "LOG.FRQ"}));
-            const bool isOld = dir.read("LOG") == oldPair().logBytes();
-            const Pair expected = isOld ? oldPair() : fresh;
-            ++(isOld ? oldSeen : newSeen);
-            EXPECT_EQ(dir.read("LOG"), expected.logBytes());
-            EXPECT_EQ(dir.read("LOG.DAT"), expected.stateBytes());
-            EXPECT_EQ(dir.read("LOG.FRQ"), expected.frequencies);
-            if (finished) break;
+            // The stops fell both before and after the log's rename.
+            EXPECT_GT(oldSeen, 3);
+            EXPECT_GT(newSeen, 3);
         }
-        // The stops fell both before and after the log's rename.
-        EXPECT_GT(oldSeen, 3);
-        EXPECT_GT(newSeen, 3);
     }
+    // Torn writes left state files that were neither the old one nor the new one, for
+    // start-up to write again.
+    EXPECT_GT(tornStates, 0);
 }
 
 TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
@@ -126,7 +158,7 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     ASSERT_TRUE(error);
     EXPECT_EQ(error->message(), "LOG.DAT: No space left on device");
     EXPECT_EQ(dir.read("LOG"), fresh.logBytes());
-    EXPECT_EQ(dir.read("LOG.DAT"), oldPair().stateBytes());
+    // The state file is written over in place and may be cut: the note still holds its line.
     EXPECT_TRUE(dir.exists("LOG.EDT"));
     files.heal();
     const int callsBefore = files.calls();
@@ -134,11 +166,41 @@ TEST(LogReplacement, FailedStateWriteIsRetriedFromWhereItStopped) {
     EXPECT_TRUE(replacement.done());
     EXPECT_EQ(dir.read("LOG.DAT"), fresh.stateBytes());
     EXPECT_FALSE(dir.exists("LOG.EDT"));
-    // Only the state file was renamed into place this time: the log was not written again.
-    int renames = 0;
-    for (int i = callsBefore; i < files.calls(); ++i)
+    // Only the state file was written this time, in place and synced once: the log was not
+    // written again.
+    int renames = 0, syncs = 0;
+    for (int i = callsBefore; i < files.calls(); ++i) {
         renames += files.callNames()[static_cast<std::size_t>(i)] == "rename";
-    EXPECT_EQ(renames, 1);
+        syncs += files.callNames()[static_cast<std::size_t>(i)] == "fsync";
+    }
+    EXPECT_EQ(renames, 0);
+    EXPECT_EQ(syncs, 1);
+}
+
+// After the log's rename only the note stands for the other files: each of them is written
+// over in place and synced before the note goes, and nothing but the note and the log is
+// renamed or has its folder synced (an edit: 5 syncs, a deletion with its frequencies: 6).
+TEST(LogReplacement, FilesAfterTheLogAreSyncedInPlaceBeforeTheNoteGoes) {
+    const std::vector<Pair> pairs = newPairs();
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? "an edit" : "a deletion");
+        TempDir dir;
+        writeOld(dir);
+        FaultyFileSystem files;
+        ASSERT_FALSE(changeTo(files, pairs[i]).run());
+        const std::vector<std::string>& calls = files.callNames();
+        const auto last = [&](const std::string& name) {
+            return std::find(calls.rbegin(), calls.rend(), name).base() - calls.begin();
+        };
+        const auto unlink = std::find(calls.begin(), calls.end(), "unlink") - calls.begin();
+        EXPECT_LT(last("write"), last("fsync"));
+        EXPECT_LT(last("fsync"), unlink);
+        EXPECT_EQ(unlink, static_cast<long>(calls.size()) - 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename"), 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "fsync"), i == 0 ? 5 : 6);
+        EXPECT_EQ(dir.read("LOG.DAT"), pairs[i].stateBytes());
+        EXPECT_EQ(dir.read("LOG.FRQ"), pairs[i].frequencies);
+    }
 }
 
 // The note that a deletion leaves when it stops right after the log's rename.

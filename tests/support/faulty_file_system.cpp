@@ -20,6 +20,7 @@ void FaultyFileSystem::failEvery(const std::string& name, int error) {
 
 void FaultyFileSystem::heal() {
     failAt_ = crashAt_ = 0;
+    tornCrash_ = false;
     failName_.clear();
     spaceLeft_ = -1;
 }
@@ -46,6 +47,7 @@ long long FaultyFileSystem::readAt(int fd, char* buffer, std::size_t size, long 
 }
 
 long long FaultyFileSystem::write(int fd, const char* data, std::size_t size) {
+    if (tornCrash_ && calls_ + 1 == crashAt_ && size > 1) inner_.write(fd, data, size / 2);
     if (int rc = enter("write")) return rc;
     if (spaceLeft_ >= 0) {
         if (spaceLeft_ == 0) return -ENOSPC;

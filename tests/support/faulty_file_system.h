@@ -28,8 +28,12 @@ class FaultyFileSystem : public FileSystem {
     void failEvery(const std::string& name, int error);
     // Writes take `bytes` more bytes in all, then fail with ENOSPC (a short write first).
     void diskFullAfter(long long bytes) { spaceLeft_ = bytes; }
-    // The `n`th call from now throws SimulatedCrash instead of happening.
-    void crashAtCall(int n) { crashAt_ = calls_ + n; }
+    // The `n`th call from now throws SimulatedCrash instead of happening. With `torn`, a write
+    // stopped so puts the first half of its bytes in the file first.
+    void crashAtCall(int n, bool torn = false) {
+        crashAt_ = calls_ + n;
+        tornCrash_ = torn;
+    }
     // Back to passing every call through.
     void heal();
 
@@ -65,6 +69,7 @@ class FaultyFileSystem : public FileSystem {
     int failAt_ = 0;
     int failError_ = 0;
     int crashAt_ = 0;
+    bool tornCrash_ = false;
     std::string failName_;
     int failNameError_ = 0;
     long long spaceLeft_ = -1;  // negative: no limit

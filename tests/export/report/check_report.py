@@ -30,15 +30,19 @@ def fail(message):
 
 def make_report(export, sample, workdir, contacts, rules):
     os.makedirs(workdir, exist_ok=True)
-    log = os.path.join(workdir, "SAMPLE")
-    subprocess.run([sample, log, str(contacts), rules], check=True)
+    # Run in the log's folder, as an operator does, so the page names the log and no path.
+    export = os.path.abspath(export)
+    subprocess.run([os.path.abspath(sample), "SAMPLE", str(contacts), rules], check=True,
+                   cwd=workdir)
     page = os.path.join(workdir, "sample.html")
-    run = subprocess.run([export, "report", log, "--start", START, "--rules", rules,
-                          "--no-config", "-o", page], capture_output=True, text=True)
+    run = subprocess.run([export, "report", "SAMPLE", "--start", START, "--rules", rules,
+                          "--no-config", "-o", "sample.html"], capture_output=True, text=True,
+                         cwd=workdir)
     if run.returncode != 0:
         fail("report exited %d: %s" % (run.returncode, run.stderr))
-    summary = subprocess.run([export, "summary", log, "--start", START, "--rules", rules,
-                              "--no-config"], capture_output=True, text=True, check=True).stdout
+    summary = subprocess.run([export, "summary", "SAMPLE", "--start", START, "--rules", rules,
+                              "--no-config"], capture_output=True, text=True, check=True,
+                             cwd=workdir).stdout
     return page, summary
 
 
