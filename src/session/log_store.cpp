@@ -80,7 +80,10 @@ void LogStore::saveAtQuit(const ContestState& state, bool wholeLog) {
     if (wholeLog && !pending_) persist([&] { return writer_.rewrite(log_); });
     if (pending_) {
         // A change whose files are not yet all written: they go together again. A deletion's
-        // frequencies go too, or the next contact given its serial would inherit one.
+        // frequencies go too, or the next contact given its serial would inherit one. The
+        // stopped change is finished first: its state file may be cut, and until it is whole
+        // the note is the only copy of its line, which the quit's note would write over.
+        persist([&] { return pending_->run(); });
         pending_.emplace(files_, logName_, stateName_, log_, state, pendingSideFiles_);
         persist([&] { return pending_->run(); });
     } else {

@@ -138,5 +138,55 @@ TEST(LogStore, AChangeIsToldOnceSavedAndAHalfWrittenOneIsFinishedAtTheQuit) {
     EXPECT_FALSE(f.dir.exists(replacementNotePathFor("TEST")));
 }
 
+// A change that stopped after its log's rename, its state file cut by a short write, leaves its
+// note the only whole copy of that file's line: the quit finishes that change before it writes
+// a note of its own over it, so that a stop at any call of the quit's save leaves files that
+// start-up settles whole.
+TEST(LogStore, AQuitFinishesAChangeCutInItsStateFileBeforeWritingItsOwnNote) {
+    for (int stop = 1;; ++stop) {
+        SCOPED_TRACE("stop at call " + std::to_string(stop) + " of the quit's save");
+        Fixture f;
+        f.commit("K1ABC");
+        f.commit("W1AW");
+        const std::string oldState = f.dir.read("TEST.DAT");
+        f.log.replace(1, buildRecord({"1", "A", "K1ABC", "72", "EMA"}, f.state, "2130"));
+        f.state.multiplierCount = 2;
+        f.state.ownSection = "IL";
+        const std::string newState = formatStateLine(f.state) + "\r\n";
+        // Room for the note (the state line and about 50 bytes) and the log, and for a part of
+        // the state line.
+        f.files.diskFullAfter(
+            static_cast<long long>(logFileBytes(f.log).size() + newState.size() + 70));
+        bool finished = false;
+        f.quit = [&] {
+            const std::string cut = f.dir.read("TEST.DAT");
+            ASSERT_NE(cut, oldState);
+            ASSERT_NE(cut, newState);
+            f.files.heal();
+            f.files.crashAtCall(stop);
+            f.store->saveAtQuit(f.state, true);
+            finished = true;
+            throw Left{};
+        };
+        f.s.terminal.feed("<f10>");
+        try {
+            f.store->replace(f.state, {LogChange::Kind::Edited, 1, {}});
+            ADD_FAILURE() << "the change was written";
+            return;
+        } catch (const SimulatedCrash&) {
+        } catch (const Left&) {
+        }
+        ASSERT_EQ(f.quits, 1);
+        f.files.heal();
+        // The next start.
+        removeLeftoverLogTemporaries(f.files, "TEST");
+        ASSERT_FALSE(settleLogReplacement(f.files, "TEST", "TEST.DAT"));
+        EXPECT_EQ(f.dir.read("TEST"), logFileBytes(f.log));
+        EXPECT_EQ(f.dir.read("TEST.DAT"), newState);
+        EXPECT_FALSE(f.dir.exists(replacementNotePathFor("TEST")));
+        if (finished) break;
+    }
+}
+
 }  // namespace
 }  // namespace logvane
