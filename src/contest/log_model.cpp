@@ -74,10 +74,31 @@ bool QsoLog::append(const QsoRecord& record) {
     return indexRecord(records_.size());
 }
 
+void QsoLog::appendAll(std::span<const QsoRecord> batch, std::vector<bool>& firsts) {
+    constexpr std::size_t kAhead = 32;
+    std::uint32_t hashes[kAhead];
+    for (std::size_t from = 0; from < batch.size(); from += kAhead) {
+        const std::size_t count = std::min(kAhead, batch.size() - from);
+        // A growth inside the batch only wastes the fetches made into the table before it.
+        const std::size_t mask = callSlots_.empty() ? 0 : callSlots_.size() - 1;
+        for (std::size_t i = 0; i < count; ++i) {
+            hashes[i] = hashCall(trimView(batch[from + i].callsign()));
+            if (mask != 0) __builtin_prefetch(&callSlots_[hashes[i] & mask]);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            records_.push_back(batch[from + i]);
+            firsts.push_back(indexRecord(records_.size(), hashes[i]));
+        }
+    }
+}
+
 bool QsoLog::indexRecord(std::size_t position) {
+    return indexRecord(position, hashCall(trimView(records_[position - 1].callsign())));
+}
+
+bool QsoLog::indexRecord(std::size_t position, std::uint32_t hash) {
     growIndex(distinctCalls_ + 1);
     const std::string_view call = trimView(records_[position - 1].callsign());
-    const std::uint32_t hash = hashCall(call);
     CallSlot& entry = callSlots_[findSlot(call, hash)];
     if (entry.record != 0) return false;
     entry = {static_cast<std::uint32_t>(position), hash};

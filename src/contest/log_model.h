@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,6 +99,10 @@ class QsoLog {
     const QsoRecord& at(std::size_t index) const { return records_.at(index - 1); }
     // Adds the record; true when its call sign was not in the log before.
     bool append(const QsoRecord& record);
+    // Adds the records in turn, as append() would one by one, and gives each one's answer to
+    // `firsts`. For a long log: the index slots of a batch are fetched ahead all together, as a
+    // call's slot is most often a cache miss.
+    void appendAll(std::span<const QsoRecord> batch, std::vector<bool>& firsts);
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
     // True when some record's trimmed call sign equals the trimmed `callsign`.
@@ -127,6 +132,7 @@ class QsoLog {
     // Indexes record `position` (1..size()) under its call unless an earlier one has it;
     // true when it was the first.
     bool indexRecord(std::size_t position);
+    bool indexRecord(std::size_t position, std::uint32_t hash);
     void rebuildCallIndex();
 
     std::vector<QsoRecord> records_;

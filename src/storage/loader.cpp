@@ -1,6 +1,8 @@
 #include "storage/loader.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -73,16 +75,25 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     std::size_t lineCount = 0;
     std::vector<bool> firstOfItsCall;  // a contact that counts, kept for the scoring below
     firstOfItsCall.reserve(expected);
+    // Records go into the log a batch at a time, for the call index to fetch ahead.
+    std::array<QsoRecord, 64> batch;
+    std::size_t batched = 0;
+    auto flush = [&] {
+        log.appendAll(std::span<const QsoRecord>(batch.data(), batched), firstOfItsCall);
+        batched = 0;
+    };
     auto readLine = [&](std::string_view line) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
         const ParsedLogLine parsed = parseLogLine(line);
         if (parsed.band) state.lastLoggedBand = *parsed.band;
-        firstOfItsCall.push_back(log.append(parsed.record));
+        batch[batched++] = parsed.record;
+        if (batched == batch.size()) flush();
         ++state.nextSerial;
         ++lineCount;
     };
     for (std::string_view line; pieces->next(line);) readLine(line);
+    flush();
     bool lastLineComplete = pieces->lastLineComplete();
     if (pieces->error() || pieces->sawEndOfFile()) {
         // A failure or a code 26 part way: what was read is taken back, so that a refusal
@@ -106,6 +117,7 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
         firstOfItsCall.clear();
         LogLineReader reader(file.bytes);
         for (std::string_view line; reader.next(line);) readLine(line);
+        flush();
     }
     pieces.reset();
     if (lineCount > 0) progress.reading(state.nextSerial - 1);

@@ -204,9 +204,16 @@ bool LogPieceReader::next(std::string_view& line) {
             return false;
         }
     }
-    // CR LF, LF and CR alike end a line, as for the whole file.
-    std::size_t end = start_;
-    while (end < cut_ && piece_[end] != '\r' && piece_[end] != '\n') ++end;
+    // CR LF, LF and CR alike end a line, as for the whole file; looked for within a window
+    // first, as there, so a piece without one kind of end is never searched whole each line.
+    const char* const first = piece_.data() + start_;
+    const std::size_t window = std::min<std::size_t>(cut_ - start_, 256);
+    const char* stop = static_cast<const char*>(std::memchr(first, '\n', window));
+    const std::size_t crSpan = stop ? static_cast<std::size_t>(stop - first) : window;
+    if (const void* cr = std::memchr(first, '\r', crSpan)) stop = static_cast<const char*>(cr);
+    std::size_t end = stop ? static_cast<std::size_t>(stop - piece_.data()) : start_ + window;
+    if (!stop)
+        while (end < cut_ && piece_[end] != '\r' && piece_[end] != '\n') ++end;
     line = std::string_view(piece_.data() + start_, end - start_);
     if (end == cut_)
         start_ = cut_;

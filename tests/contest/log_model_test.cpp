@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
+#include <span>
+#include <string>
+#include <vector>
 
 namespace logvane {
 namespace {
@@ -177,6 +181,40 @@ TEST(QsoLog, CallIndexAgreesWithALinearScan) {
     }
     EXPECT_GT(matches, 0);
     EXPECT_LT(matches, static_cast<int>(queries.size()));
+}
+
+// Batches of any size, crossing the index's growths and the fetch-ahead's own runs, must leave
+// the log and its answers as the same records appended one by one would, each answer added
+// after those already held.
+TEST(QsoLog, AppendAllAnswersAsAppendOneByOne) {
+    std::mt19937 random(20261221);
+    std::vector<QsoRecord> records(2500);
+    for (QsoRecord& record : records) {
+        std::string call = "K" + std::to_string(random() % 1500);
+        if (random() % 5 == 0) call = "  " + call + " ";
+        record.setCallsign(call);
+    }
+    QsoLog single;
+    std::vector<bool> expected;
+    for (const QsoRecord& record : records) expected.push_back(single.append(record));
+
+    for (std::size_t batchSize : {1u, 5u, 31u, 32u, 33u, 64u, 200u, 2500u}) {
+        QsoLog log;
+        std::vector<bool> firsts = {true};  // held before: the answers go after it
+        for (std::size_t from = 0; from < records.size(); from += batchSize) {
+            const std::size_t count = std::min(batchSize, records.size() - from);
+            log.appendAll(std::span<const QsoRecord>(records.data() + from, count), firsts);
+        }
+        ASSERT_EQ(log.size(), records.size()) << batchSize;
+        ASSERT_EQ(firsts.size(), expected.size() + 1) << batchSize;
+        EXPECT_TRUE(firsts.front());
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), firsts.begin() + 1)) << batchSize;
+        EXPECT_EQ(log.firstsOfTheirCalls(), single.firstsOfTheirCalls()) << batchSize;
+        for (int i = 0; i < 1600; ++i) {
+            const std::string query = "K" + std::to_string(i);
+            EXPECT_EQ(log.firstWithCall(query), single.firstWithCall(query)) << query;
+        }
+    }
 }
 
 }  // namespace
