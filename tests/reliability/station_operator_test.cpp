@@ -55,6 +55,14 @@ void theOperatorTravelsWithEachContact(const std::string& binary) {
     std::string why;
     for (StationNode* node : all)
         if (!node->start(why)) return expect(false, why, &node->program());
+    // Each node's first serial is claimed before it logs, so RUN's file holds a claimed one.
+    const auto claimed = [](StationNode& node) {
+        return node.program().screen().row(14)[0] == ' ';
+    };
+    if (!waitForAll(
+            all, [&] { return claimed(run) && claimed(mult); }, kArrival))
+        return expect(false, "a first serial stayed unconfirmed with the server up",
+                      &run.program());
 
     if (!mult.log(Contact{"1", "a", "w1aw", "22", "ema"}, why))
         return expect(false, why, &mult.program());
