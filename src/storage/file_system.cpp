@@ -217,6 +217,10 @@ std::string describeFileType(FileInfo::Type type) {
     return "not a regular file";
 }
 
+IoError notRegularFile(const std::string& path, FileInfo::Type type) {
+    return IoError{path, "is " + describeFileType(type) + ", not a regular file"};
+}
+
 std::string folderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -243,10 +247,7 @@ FileRead FileSystem::readFile(const std::string& path, bool regularOnly) {
         FileInfo info;
         int rc = statFd(fd, info);
         if (rc < 0 || info.type != FileInfo::Type::kRegular) {
-            result.error =
-                rc < 0
-                    ? ioError(path, rc)
-                    : IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+            result.error = rc < 0 ? ioError(path, rc) : notRegularFile(path, info.type);
             close(fd);
             return result;
         }
@@ -387,7 +388,7 @@ std::optional<IoError> refuseIfNotRegular(FileSystem& files, const std::string& 
     FileInfo info;
     if (files.statPath(path, info, true) < 0 || info.type == FileInfo::Type::kRegular)
         return std::nullopt;
-    return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+    return notRegularFile(path, info.type);
 }
 
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
@@ -401,7 +402,7 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
     long long oldLength = files.statFd(fd, info);
     if (oldLength == 0 && info.type != FileInfo::Type::kRegular) {
         files.close(fd);
-        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+        return notRegularFile(path, info.type);
     }
     if (oldLength == 0) oldLength = info.size;
     long long rc = oldLength < 0 ? oldLength : writeAll(files, fd, bytes);
@@ -472,7 +473,7 @@ std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string&
     long long rc = files.statFd(fd, info);
     if (rc == 0 && info.type != FileInfo::Type::kRegular) {
         files.close(fd);
-        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+        return notRegularFile(path, info.type);
     }
     if (rc == 0) rc = files.ftruncate(fd, 0);
     if (rc == 0) rc = writeAll(files, fd, bytes);
@@ -501,7 +502,7 @@ std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& pa
     long long rc = files.statFd(fd, info);
     if (rc == 0 && info.type != FileInfo::Type::kRegular) {
         files.close(fd);
-        return IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+        return notRegularFile(path, info.type);
     }
     // The new bytes first and the cut after: a reader that stops at its line's end meanwhile
     // reads the whole new line, never an empty file.
@@ -531,8 +532,7 @@ std::optional<IoError> replaceDurablyWith(FileSystem& files, const std::string& 
     if (linkError) return ioError(path, -linkError);
     if (statRc < 0 && statRc != -ENOENT) return ioError(path, statRc);
     const bool hadFile = statRc == 0;
-    if (hadFile && old.type != FileInfo::Type::kRegular)
-        return IoError{path, "is " + describeFileType(old.type) + ", not a regular file"};
+    if (hadFile && old.type != FileInfo::Type::kRegular) return notRegularFile(path, old.type);
     std::string temporary;
     int fd = openTemporary(files, target, temporary);
     if (fd < 0) return ioError(path, fd);

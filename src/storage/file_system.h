@@ -34,6 +34,8 @@ struct FileInfo {
 
 // "a folder", "a named pipe (FIFO)", ...: what a file that is not a regular one is.
 std::string describeFileType(FileInfo::Type type);
+// The refusal of `path`, which is of `type` where a regular file was wanted.
+IoError notRegularFile(const std::string& path, FileInfo::Type type);
 
 // The result of reading a whole file: its bytes, or the file and the system's reason.
 struct FileRead {

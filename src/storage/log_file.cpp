@@ -143,7 +143,7 @@ LogPieceReader::LogPieceReader(FileSystem& files, const std::string& path, std::
     if (rc < 0)
         error_ = IoError{path, std::strerror(-rc)};
     else if (info.type != FileInfo::Type::kRegular)
-        error_ = IoError{path, "is " + describeFileType(info.type) + ", not a regular file"};
+        error_ = notRegularFile(path, info.type);
     else
         size_ = info.size;
 }

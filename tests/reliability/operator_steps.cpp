@@ -148,6 +148,11 @@ void expect(bool ok, const std::string& what, const PtyProgram* program) {
     if (program) std::cerr << "---- screen ----\n" << program->screen().text() << "--------\n";
 }
 
+bool held(bool ok, const std::string& what, const PtyProgram* program) {
+    expect(ok, what, program);
+    return ok;
+}
+
 int failureCount() { return failures; }
 
 }  // namespace logvane

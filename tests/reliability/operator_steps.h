@@ -51,6 +51,8 @@ bool confirmContact(PtyProgram& program, long long serial, std::string& why);
 
 // Says on stderr what failed, with the screen when a program is given, and counts it.
 void expect(bool ok, const std::string& what, const PtyProgram* program = nullptr);
+// expect(), giving back `ok`: for a step whose failure ends the scenario.
+bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr);
 // The failures said so far.
 int failureCount();
 

@@ -23,11 +23,6 @@ using logvane::testing::Rigctld;
 namespace {
 
 // expect, and whether it held, for steps that later ones depend on.
-bool held(bool ok, const std::string& what, const PtyProgram* program) {
-    expect(ok, what, program);
-    return ok;
-}
-
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

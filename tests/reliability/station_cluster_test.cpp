@@ -23,11 +23,6 @@ namespace {
 
 constexpr Millis kArrival{45000};
 
-bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    expect(ok, what, program);
-    return ok;
-}
-
 double millisSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }

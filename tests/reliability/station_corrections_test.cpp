@@ -22,11 +22,6 @@ namespace {
 
 constexpr Millis kArrival{30000};
 
-bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    expect(ok, what, program);
-    return ok;
-}
-
 // `sender`'s contacts as `receiver` holds them now: its side file's records of that node
 // applied in order, an edit in place of the contact, a deletion removing it.
 std::map<std::size_t, std::string> viewOf(const StationNode& receiver, const std::string& sender) {

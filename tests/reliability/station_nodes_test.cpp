@@ -22,11 +22,6 @@ namespace {
 // Generous: a loaded machine may take seconds where an idle one takes milliseconds.
 constexpr Millis kArrival{30000};
 
-bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    expect(ok, what, program);
-    return ok;
-}
-
 bool rowOneShows(StationNode& node, const std::string& text, std::vector<StationNode*> all) {
     return held(
         waitForAll(

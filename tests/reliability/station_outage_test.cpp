@@ -20,11 +20,6 @@ namespace {
 
 constexpr Millis kArrival{30000};
 
-bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    expect(ok, what, program);
-    return ok;
-}
-
 bool rowOneShows(StationNode& node, const std::string& text, std::vector<StationNode*> all) {
     return held(
         waitForAll(

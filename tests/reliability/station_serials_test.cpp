@@ -25,11 +25,6 @@ namespace {
 
 constexpr Millis kArrival{30000};
 
-bool held(bool ok, const std::string& what, const PtyProgram* program = nullptr) {
-    expect(ok, what, program);
-    return ok;
-}
-
 // The node's DataFile.SNT: serial to mark ('C' claimed, 'U' unconfirmed).
 std::map<long long, char> sentSerials(const StationNode& node) {
     std::ifstream in(node.folder() + "/TEST.SNT", std::ios::binary);

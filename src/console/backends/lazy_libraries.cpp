@@ -85,6 +85,14 @@ Function cast(void* address) {
     extern "C" void name parameters {                                      \
         if (const auto real = LOGVANE_REAL(library, name)) real arguments; \
     }
+// A library's text for an error: without the library, its reason stands for every failure it
+// would have named.
+#define LOGVANE_FORWARD_ERROR_TEXT(library, name, parameters, arguments)          \
+    extern "C" const char* name parameters {                                      \
+        if (const auto real = LOGVANE_REAL(library, name)) return real arguments; \
+        static const std::string problem = (library).problem();                   \
+        return problem.c_str();                                                   \
+    }
 
 #ifdef LOGVANE_HAVE_HAMLIB
 namespace logvane {
@@ -236,13 +244,7 @@ LOGVANE_FORWARD(NATS, uint64_t, kvEntry_Revision, 0, (kvEntry * entry), (entry))
 LOGVANE_FORWARD(NATS, const void*, kvEntry_Value, nullptr, (kvEntry * entry), (entry))
 LOGVANE_FORWARD(NATS, int, kvEntry_ValueLen, 0, (kvEntry * entry), (entry))
 LOGVANE_FORWARD_VOID(NATS, kvEntry_Destroy, (kvEntry * entry), (entry))
-// Without the library, its reason stands for every failure it would have named.
-extern "C" const char* natsStatus_GetText(natsStatus status) {
-    const auto real = LOGVANE_REAL(NATS, natsStatus_GetText);
-    if (real) return real(status);
-    static const std::string problem = natsLibrary().problem();
-    return problem.c_str();
-}
+LOGVANE_FORWARD_ERROR_TEXT(NATS, natsStatus_GetText, (natsStatus status), (status))
 #endif
 
 #ifdef LOGVANE_HAVE_ALSA
@@ -270,12 +272,7 @@ LOGVANE_FORWARD(ALSA, int, snd_pcm_set_params, -ELIBACC,
                 (pcm, format, access, channels, rate, resample, latency))
 LOGVANE_FORWARD(ALSA, snd_pcm_sframes_t, snd_pcm_writei, -ELIBACC,
                 (snd_pcm_t * pcm, const void* buffer, snd_pcm_uframes_t size), (pcm, buffer, size))
-extern "C" const char* snd_strerror(int error) {
-    const auto real = LOGVANE_REAL(ALSA, snd_strerror);
-    if (real) return real(error);
-    static const std::string problem = alsaLibrary().problem();
-    return problem.c_str();
-}
+LOGVANE_FORWARD_ERROR_TEXT(ALSA, snd_strerror, (int error), (error))
 #endif
 
 #ifdef LOGVANE_HAVE_SNDFILE
@@ -292,12 +289,7 @@ LOGVANE_FORWARD(SNDFILE_LIBRARY, SNDFILE*, sf_open_fd, nullptr,
 LOGVANE_FORWARD(SNDFILE_LIBRARY, sf_count_t, sf_readf_short, 0,
                 (SNDFILE * file, short* frames, sf_count_t count), (file, frames, count))
 LOGVANE_FORWARD(SNDFILE_LIBRARY, int, sf_close, 0, (SNDFILE * file), (file))
-extern "C" const char* sf_strerror(SNDFILE* file) {
-    const auto real = LOGVANE_REAL(SNDFILE_LIBRARY, sf_strerror);
-    if (real) return real(file);
-    static const std::string problem = sndfileLibrary().problem();
-    return problem.c_str();
-}
+LOGVANE_FORWARD_ERROR_TEXT(SNDFILE_LIBRARY, sf_strerror, (SNDFILE * file), (file))
 #endif
 
 #ifdef LOGVANE_HAVE_CURL
@@ -317,12 +309,7 @@ LOGVANE_FORWARD_VOID(CURL_LIBRARY, curl_easy_cleanup, (CURL * curl), (curl))
 LOGVANE_FORWARD(CURL_LIBRARY, struct curl_slist*, curl_slist_append, nullptr,
                 (struct curl_slist * list, const char* text), (list, text))
 LOGVANE_FORWARD_VOID(CURL_LIBRARY, curl_slist_free_all, (struct curl_slist * list), (list))
-extern "C" const char* curl_easy_strerror(CURLcode code) {
-    const auto real = LOGVANE_REAL(CURL_LIBRARY, curl_easy_strerror);
-    if (real) return real(code);
-    static const std::string problem = curlLibrary().problem();
-    return problem.c_str();
-}
+LOGVANE_FORWARD_ERROR_TEXT(CURL_LIBRARY, curl_easy_strerror, (CURLcode code), (code))
 // The one value after the option is of the type its number's range says.
 extern "C" CURLcode curl_easy_setopt(CURL* curl, CURLoption option, ...) {
     const auto real = LOGVANE_REAL(CURL_LIBRARY, curl_easy_setopt);
