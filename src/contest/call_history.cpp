@@ -124,10 +124,18 @@ const HistoryEntry* CallHistory::find(std::string_view call) const {
 }
 
 std::string historyFileText(const std::vector<std::pair<std::string, HistoryEntry>>& entries) {
-    std::string text = "!!Order!!,Call,CK,Sect\n";
+    std::string text;
+    appendHistoryHeader(text);
     for (const auto& [call, entry] : entries)
-        text += call + "," + entry.check + "," + entry.section + "\n";
+        appendHistoryLine(text, call, entry.check, entry.section);
     return text;
+}
+
+void appendHistoryHeader(std::string& text) { text += "!!Order!!,Call,CK,Sect\n"; }
+
+void appendHistoryLine(std::string& text, std::string_view call, std::string_view check,
+                       std::string_view section) {
+    text.append(call).append(1, ',').append(check).append(1, ',').append(section).append(1, '\n');
 }
 
 }  // namespace logvane

@@ -61,6 +61,10 @@ struct CallHistory::Read {
 // The history file's lines for `entries` (call, check, section; in the order given), with its
 // "!!Order!!" line, ready to be read back by CallHistory::fromText.
 std::string historyFileText(const std::vector<std::pair<std::string, HistoryEntry>>& entries);
+// The same built a line at a time: the "!!Order!!" line, then one line an entry.
+void appendHistoryHeader(std::string& text);
+void appendHistoryLine(std::string& text, std::string_view call, std::string_view check,
+                       std::string_view section);
 
 // The fill colour of what comes from a history, on row 15 and on the (Y/N) line.
 constexpr int kHistoryColour = 11;

@@ -48,6 +48,30 @@ TEST(HistoryExport, TheNewestContactOfEachCallWinsAndNoSerialIsWritten) {
     }
 }
 
+TEST(HistoryExport, ACallHeardManyTimesAmongOthersKeepsItsLastCheck) {
+    TempDir dir;
+    // Enough contacts that a sort which did not keep their order would show it.
+    const char* calls[] = {"K1ZZ", "W1AW", "N5XX"};
+    std::vector<std::string> lines;
+    for (int i = 0; i < 90; ++i) {
+        const std::string number = std::to_string(1000 + i).substr(1);
+        lines.push_back(logLine(i == 0 ? "*3.5" : "", i == 0 ? "+0330" : "", "0330", "0" + number,
+                                "A", calls[i % 3], std::to_string(10 + i), "CT"));
+    }
+    dir.write("LOG", logBytes(lines));
+    const testing::ExportRun run = runExportWith({"history", "LOG", "-o", "SS.txt"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const CallHistoryFile read = readCallHistoryFile(realFileSystem(), "SS.txt", "1990");
+    ASSERT_EQ(read.error, "");
+    EXPECT_EQ(read.history->calls(), (std::vector<std::string>{"K1ZZ", "N5XX", "W1AW"}));
+    // The last contacts: K1ZZ at 87, W1AW at 88, N5XX at 89.
+    for (const auto& [call, check] : {std::pair{"K1ZZ", "97"}, {"W1AW", "98"}, {"N5XX", "99"}}) {
+        const HistoryEntry* entry = read.history->find(call);
+        ASSERT_NE(entry, nullptr) << call;
+        EXPECT_EQ(entry->check, check) << call;
+    }
+}
+
 TEST(HistoryExport, RefusesWhatWouldLoseOrMisleadAndWritesNothing) {
     TempDir dir;
     dir.write("LOG", logBytes({logLine("*3.5", "+0330", "0330", "0001", "A", "K1ZZ", "61", "CT")}));
