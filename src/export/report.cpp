@@ -407,10 +407,13 @@ ReportFigures reportFigures(const ExportLog& log, const SectionTable& sections) 
 
     for (std::size_t i = 1; i <= sections.size(); ++i)
         f.sections.push_back({trim(sections.at(i).abbrev), sections.at(i).callArea});
+    // The duplicates are the log's own, found as it was read: a set of every call again would
+    // cost more than the rest of the page's figures.
     LogRecount recount(sections);
     f.runningScore.reserve(log.contacts.size());
     for (std::size_t i = 0; i < log.contacts.size(); ++i) {
-        const CountedContact counted = recount.add(log.contacts[i].record);
+        const CountedContact counted =
+            recount.add(log.contacts[i].record, log.contacts[i].duplicate);
         if (counted.newMultiplier) {
             SectionFirst& s = f.sections[counted.sectionRow - 1];
             s.worked = true;
