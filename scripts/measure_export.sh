@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Times logvane-export on a log of 1,000,000 contacts (1,000,000 distinct calls) against its
-# floor, a one-pass streaming export made of the program's own pieces (bench/export_floor.cpp):
+# Times every command of logvane-export on a log of 1,000,000 contacts (1,000,000 distinct calls)
+# against its floor, a one-pass streaming export made of the program's own pieces
+# (bench/export_floor.cpp):
 # wall time and peak memory (VmHWM as /usr/bin/time gives it), the best of N runs each.
 #   scripts/measure_export.sh [N] [EXPORT]   (EXPORT: another logvane-export to time, for a before)
 set -euo pipefail
@@ -28,10 +29,14 @@ best() {
 read -r floor_s floor_kb < <(best "$build/bench/logvane_export_floor" cabrillo "$folder/TEST")
 printf "%-10s %9s %9s   %s\n" what "wall s" "peak MiB" "against the floor"
 printf "%-10s %9s %9.1f\n" floor "$floor_s" "$(echo "$floor_kb/1024" | bc -l)"
-for command in cabrillo adif summary check; do
-    mode=(--mode CW)
-    [[ $command == summary || $command == check ]] && mode=()
-    read -r s kb < <(best "$export_bin" "$command" --start 2026-11-07 "${mode[@]}" "$folder/TEST")
+for command in cabrillo adif summary check report history; do
+    args=(--start 2026-11-07 --mode CW "$folder/TEST")
+    case $command in
+        summary | check) args=(--start 2026-11-07 "$folder/TEST") ;;
+        report) args=(--start 2026-11-07 "$folder/TEST" -o "$folder/report.html") ;;
+        history) args=("$folder/TEST") ;;
+    esac
+    read -r s kb < <(best "$export_bin" "$command" "${args[@]}")
     printf "%-10s %9s %9.1f   time %.2fx, memory %.2fx\n" "$command" "$s" \
         "$(echo "$kb/1024" | bc -l)" "$(echo "$s/$floor_s" | bc -l)" "$(echo "$kb/$floor_kb" | bc -l)"
 done
