@@ -53,11 +53,25 @@ std::size_t QsoLog::findSlot(std::string_view trimmedCall, std::uint32_t hash) c
     }
 }
 
-void QsoLog::growIndex(std::size_t wanted) {
-    std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
+std::size_t QsoLog::slotsFor(std::size_t wanted, std::size_t from) {
+    std::size_t capacity = from;
     // At most three quarters full: short probes, and a table small enough to stay in cache.
     while (capacity * 3 < wanted * 4) capacity *= 2;
-    if (capacity == callSlots_.size()) return;
+    return capacity;
+}
+
+void QsoLog::growIndex(std::size_t wanted) {
+    const std::size_t capacity = slotsFor(wanted, callSlots_.empty() ? 16 : callSlots_.size());
+    if (capacity != callSlots_.size()) moveIndexTo(capacity);
+}
+
+void QsoLog::fitCallIndex() {
+    if (callSlots_.empty()) return;
+    const std::size_t capacity = slotsFor(distinctCalls_ + 1, 16);
+    if (capacity < callSlots_.size()) moveIndexTo(capacity);
+}
+
+void QsoLog::moveIndexTo(std::size_t capacity) {
     std::vector<CallSlot> old(capacity);
     old.swap(callSlots_);
     const std::size_t mask = capacity - 1;

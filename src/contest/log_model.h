@@ -105,6 +105,12 @@ class QsoLog {
     void appendAll(std::span<const QsoRecord> batch, std::vector<bool>& firsts);
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
+    // Sizes the call index for `count` distinct calls, so a load of that many never regrows it;
+    // fitCallIndex() afterwards takes it down to what the calls it holds would have grown it to.
+    void reserveCalls(std::size_t count) { growIndex(count); }
+    void fitCallIndex();
+    // The call index's slots, for what it holds in memory.
+    std::size_t callSlotCount() const { return callSlots_.size(); }
     // True when some record's trimmed call sign equals the trimmed `callsign`.
     bool containsCall(std::string_view callsign) const { return firstWithCall(callsign) != 0; }
     // Index of the first record with the trimmed `callsign`, 0 when none has it.
@@ -128,7 +134,10 @@ class QsoLog {
         std::uint32_t hash = 0;
     };
     std::size_t findSlot(std::string_view trimmedCall, std::uint32_t hash) const;
+    // The slots for `wanted` calls: doubled from 16 until at most three quarters full.
+    static std::size_t slotsFor(std::size_t wanted, std::size_t from);
     void growIndex(std::size_t wanted);
+    void moveIndexTo(std::size_t capacity);
     // Indexes record `position` (1..size()) under its call unless an earlier one has it;
     // true when it was the first.
     bool indexRecord(std::size_t position);

@@ -217,5 +217,43 @@ TEST(QsoLog, AppendAllAnswersAsAppendOneByOne) {
     }
 }
 
+// A load sizes the index for a call a line and fits it after: for a log that repeats its calls
+// the answers, and the memory the index keeps, must be those of the records appended one by one.
+TEST(QsoLog, AnIndexReservedForMoreCallsAnswersAsAGrownOneAndFitsBack) {
+    std::mt19937 random(20261222);
+    std::vector<QsoRecord> records(3000);
+    for (QsoRecord& record : records) record.setCallsign("W" + std::to_string(random() % 700));
+    QsoLog single;
+    std::vector<bool> expected;
+    for (const QsoRecord& record : records) expected.push_back(single.append(record));
+
+    for (std::size_t reserved : {0u, 1u, 700u, 3000u, 50000u}) {
+        QsoLog log;
+        log.reserveCalls(reserved);
+        std::vector<bool> firsts;
+        for (std::size_t from = 0; from < records.size(); from += 64) {
+            const std::size_t count = std::min<std::size_t>(64, records.size() - from);
+            log.appendAll(std::span<const QsoRecord>(records.data() + from, count), firsts);
+        }
+        log.fitCallIndex();
+        EXPECT_EQ(firsts, expected) << reserved;
+        EXPECT_EQ(log.callSlotCount(), single.callSlotCount()) << reserved;
+        EXPECT_EQ(log.firstsOfTheirCalls(), single.firstsOfTheirCalls()) << reserved;
+        for (int i = 0; i < 800; ++i) {
+            const std::string query = "W" + std::to_string(i);
+            EXPECT_EQ(log.firstWithCall(query), single.firstWithCall(query)) << query;
+        }
+        // The fitted index goes on growing as the log does.
+        QsoLog grown = single;
+        for (int i = 0; i < 2000; ++i) {
+            QsoRecord record;
+            record.setCallsign("N" + std::to_string(i));
+            EXPECT_EQ(log.append(record), grown.append(record)) << i;
+        }
+        EXPECT_EQ(log.callSlotCount(), grown.callSlotCount()) << reserved;
+        EXPECT_EQ(log.firstWithCall("N1999"), grown.firstWithCall("N1999")) << reserved;
+    }
+}
+
 }  // namespace
 }  // namespace logvane
