@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -73,6 +74,11 @@ class QsoRecord {
         return {fields_.data() + at, width};
     }
     void setField(std::size_t at, std::size_t width, std::string_view value) {
+        // A whole field, as every column of a full log line is: one copy of a known width.
+        if (value.size() >= width) {
+            std::memcpy(fields_.data() + at, value.data(), width);
+            return;
+        }
         const std::size_t n = value.size() < width ? value.size() : width;
         value.copy(fields_.data() + at, n);
         std::fill(fields_.begin() + static_cast<std::ptrdiff_t>(at + n),

@@ -88,9 +88,8 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     auto readLine = [&](std::string_view line) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
-        const ParsedLogLine parsed = parseLogLine(line);
-        if (parsed.band) state.lastLoggedBand = *parsed.band;
-        batch[batched++] = parsed.record;
+        QsoRecord& record = batch[batched++];
+        if (parseLogLineInto(line, record)) state.lastLoggedBand = bandOfParsedMark(record);
         if (batched == batch.size()) flush();
         ++state.nextSerial;
         ++lineCount;
