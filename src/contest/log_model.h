@@ -20,8 +20,15 @@ namespace logvane {
 
 // Removes leading and trailing blanks.
 std::string trim(std::string_view text);
-// The same, as a view into `text`.
-std::string_view trimView(std::string_view text);
+// The same, as a view into `text`. Inline: every field of every contact of a long log is
+// trimmed this way as it is loaded.
+inline std::string_view trimView(std::string_view text) {
+    std::size_t first = 0, end = text.size();
+    while (first < end && text[first] == ' ') ++first;
+    if (first == end) return {};
+    while (text[end - 1] == ' ') --end;
+    return text.substr(first, end - first);
+}
 // The letters a to z as capitals; every other byte unchanged.
 std::string upperCased(std::string_view text);
 // Left-justifies text in `width` characters: padded with blanks, cut when longer.
@@ -185,10 +192,12 @@ class SectionTable {
     // Each trimmed abbreviation packed into a number, with its first row, in an open-addressing
     // table at most a quarter full: a lookup for every contact of a long log is then a
     // multiplication and a comparison or two of numbers. A key of 0 (no text) marks a free slot.
+    // The rows' padded fields are keys too, each with the row its trimmed text finds.
     std::vector<std::pair<std::uint64_t, std::size_t>> keys_;
     std::size_t keyShift_ = 64;
     std::size_t blankRow_ = 0;  // the first row whose abbreviation is blank, if any
     std::size_t keySlot(std::uint64_t key) const;
+    std::size_t findTrimmed(std::string_view text) const;
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

@@ -66,6 +66,32 @@ TEST(SectionTable, FindSectionTrimsBothSidesAndMatchesWholeAbbreviations) {
     EXPECT_EQ(table.findSection("NLI"), 4u);
 }
 
+// A record's section field, six characters padded with blanks, is looked up as it is: it must
+// find what its trimmed text finds, for lists with blank, padded, repeated and long entries.
+TEST(SectionTable, APaddedFieldFindsTheRowOfItsTrimmedText) {
+    auto linearScan = [](const SectionTable& table, std::string_view text) -> std::size_t {
+        for (std::size_t i = 1; i <= table.size(); ++i)
+            if (trimView(table.at(i).abbrev) == trimView(text)) return i;
+        return 0;
+    };
+    const SectionGroups odd = {{"1", {" CT", "CT", "", "EMA", " EMA  ", "ABCDEF", "ABCDEFGH"}},
+                               {"2", {"   ", "NLI", "NL", "ABCDEF"}}};
+    SectionTable table;
+    for (const SectionGroups* groups : {&builtInSections(), &currentSections(), &odd}) {
+        table.loadFrom(*groups);
+        std::vector<std::string> fields = {"      ", " CT   ", "CT    ", "  CT  ", "NL I  ",
+                                           "ct    ", "ABCDEF", "ABCDEG", "MIN   ", "NLI   "};
+        for (std::size_t i = 1; i <= table.size(); ++i) {
+            const std::string& abbrev = table.at(i).abbrev;
+            fields.push_back(abbrev);
+            fields.push_back((" " + abbrev).substr(0, 6));
+            fields.push_back(abbrev.substr(1) + " ");
+        }
+        for (const std::string& field : fields)
+            EXPECT_EQ(table.findSection(field), linearScan(table, field)) << '"' << field << '"';
+    }
+}
+
 TEST(SectionTable, MarkWorkedCountsOnlyTheFirstTime) {
     SectionTable table;
     table.load();
