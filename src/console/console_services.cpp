@@ -84,6 +84,26 @@ void ConsoleServices::present() {
     terminal_.present(screen_);
 }
 
+void ConsoleServices::afterNextUpdate(std::function<void()> task) {
+    if (!afterUpdate_) {
+        afterUpdate_ = std::move(task);
+        return;
+    }
+    afterUpdate_ = [first = std::move(afterUpdate_), then = std::move(task)] {
+        first();
+        then();
+    };
+}
+
+void ConsoleServices::runAfterUpdate() {
+    if (!afterUpdate_) return;
+    present();
+    // Taken first: the task may wait for keys itself (a write that fails asks for one).
+    std::function<void()> task;
+    task.swap(afterUpdate_);
+    task();
+}
+
 bool ConsoleServices::presentDue() {
     return clock_.monotonicMs() - lastPresentMs_ >= kPresentIntervalMs;
 }
@@ -134,6 +154,7 @@ void ConsoleServices::stepBoundary() {
 }
 
 std::optional<Key> ConsoleServices::pollKey() {
+    runAfterUpdate();
     stepBoundary();
     if (typeAhead_.empty()) {
         present();
@@ -147,6 +168,7 @@ std::optional<Key> ConsoleServices::pollKey() {
 }
 
 Key ConsoleServices::waitKey() {
+    runAfterUpdate();
     present();
     while (typeAhead_.empty()) {
         // News woke the wait: its sources may show it (the transmit cell), but no event runs.
@@ -162,6 +184,7 @@ Key ConsoleServices::waitKey() {
 }
 
 void ConsoleServices::wait(std::chrono::milliseconds duration) {
+    runAfterUpdate();
     const std::int64_t end = clock_.monotonicMs() + duration.count();
     for (;;) {
         stepBoundary();

@@ -107,6 +107,11 @@ class ConsoleServices {
 
     // Brings the terminal up to date now.
     void present();
+    // Runs `task` once, right after the screen is next brought up to date and before the next
+    // key is handed out or the next wait begins, so that work the operator need not wait for
+    // (a write that can follow what the screen shows) comes after the update. Tasks given
+    // before one has run run in the order given.
+    void afterNextUpdate(std::function<void()> task);
     // True when the next write will bring the terminal up to date (long operations use it to
     // skip progress texts that nobody would see).
     bool presentDue();
@@ -131,6 +136,8 @@ class ConsoleServices {
     int lastRowOfRegion() const;
     void runStepSources();
     void presentSoon();
+    // Presents and runs the task given to afterNextUpdate, if there is one.
+    void runAfterUpdate();
 
     Terminal& terminal_;
     Clock& clock_;
@@ -141,6 +148,7 @@ class ConsoleServices {
     std::deque<Key> typeAhead_;
     std::vector<std::function<void()>> stepSources_;
     std::function<bool(Key)> keyFilter_;
+    std::function<void()> afterUpdate_;
     bool wrapPending_ = false;
     bool ctrlCEnds_ = false;
     int terminalRows_ = kScreenRows;

@@ -345,9 +345,10 @@ void Session::commitContact(ReceivedExchange& exchange) {
         step();
         recomputeScore(state_);
         step();
-        store_->writeState(state_);
-        // Published only once it is safe here: this node's own files are the authority.
-        if (network_) network_->committed(log_);
+        // The contact is safe on disk with its line; the state line follows the update that
+        // shows the next contact, since a start counts a log's last contact itself when the
+        // state file is one behind.
+        console_.afterNextUpdate([this] { finishCommit(); });
         if (station_) station_->committed(log_);
         step();
         showScore(console_, station_ ? station_->shown(state_) : state_);
@@ -358,9 +359,15 @@ void Session::commitContact(ReceivedExchange& exchange) {
         figures_->show();
         typedLine_.clear();
         if (sender_) sender_->afterCommit();
-        if (options_.afterCommit) options_.afterCommit(state_, log_);
     }
     console_.stepBoundary();
+}
+
+void Session::finishCommit() {
+    store_->writeState(state_);
+    // Published only once it is safe here: this node's own files are the authority.
+    if (network_) network_->committed(log_);
+    if (options_.afterCommit) options_.afterCommit(state_, log_);
 }
 
 void Session::printContact(const QsoRecord& record) {

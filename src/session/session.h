@@ -64,6 +64,8 @@ class Session {
     // The typed line read into its five fields, each missing or wrong one asked for again.
     ReceivedExchange checkedExchange(const std::string& line);
     void commitContact(ReceivedExchange& exchange);
+    // The commit's writes that may follow the screen's update: the state file, the publish.
+    void finishCommit();
     void printContact(const QsoRecord& record);
     // With a radio: the frequency file is made fit for appending (a stopped write or damage
     // cleaned out); a problem is shown and the run goes on.

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "console/console_services.h"
 #include "console/line_editor.h"
 #include "support/test_platform.h"
@@ -252,6 +255,38 @@ TEST(ConsoleEvents, AHandlersQuestionReadsOnlyKeysTypedAfterIt) {
     for (int i = 0; i < 3; ++i) rest.push_back(static_cast<char>(s.console.pollKey()->code));
     EXPECT_EQ(rest, "ayb");
     EXPECT_TRUE(s.console.takeTypeAhead().empty());
+}
+
+TEST(ConsoleEvents, WorkAfterTheNextUpdateRunsOnceTheScreenIsShownAndBeforeTheNextKey) {
+    // Every way of taking a key or waiting runs the work first, with the screen shown.
+    const std::vector<std::function<void(ScriptedConsole&)>> takers = {
+        [](ScriptedConsole& s) { EXPECT_EQ(s.console.waitKey().code, 'b'); },
+        [](ScriptedConsole& s) { EXPECT_EQ(s.console.pollKey()->code, 'b'); },
+        [](ScriptedConsole& s) { s.console.wait(std::chrono::milliseconds(10)); },
+    };
+    for (std::size_t i = 0; i < takers.size(); ++i) {
+        SCOPED_TRACE(i);
+        ScriptedConsole s("ab");
+        std::vector<std::string> order;
+        s.terminal.onPresent = [&](const ScreenModel& screen) {
+            order.push_back("present " + screen.text(1, 1, 4));
+        };
+        s.console.write("done");
+        s.console.afterNextUpdate([&] { order.push_back("first"); });
+        s.console.afterNextUpdate([&] {
+            order.push_back("second");
+            // A task that takes a key itself (a failed write asks for one) does not run again,
+            // and gets the first key: the work comes before any other use of the keys.
+            EXPECT_EQ(s.console.waitKey().code, 'a');
+        });
+        takers[i](s);
+        ASSERT_GE(order.size(), 3u);
+        EXPECT_EQ(order[0], "present done");
+        EXPECT_EQ(order[1], "first");
+        EXPECT_EQ(order[2], "second");
+        const auto runs = std::count(order.begin(), order.end(), "first");
+        EXPECT_EQ(runs, 1);
+    }
 }
 
 TEST(ConsoleScreen, WritesStayOnScreenAndNeverScroll) {

@@ -199,10 +199,17 @@ void checkResumed(const Run& run, const PtyProgram& program, long long serial) {
              &program);
 }
 
+// The state file follows the update that shows the next contact; it must come level with the
+// log before long, and stay so.
 void checkStateAgrees(const Run& run, const PtyProgram& program) {
     const LogFileContents log = readLogFile(run.logPath());
-    const std::optional<Counts> state = readStateCounts(run.statePath());
     const Counts expected = recount(log.contacts, log.contacts.size());
+    std::optional<Counts> state = readStateCounts(run.statePath());
+    for (const auto until = std::chrono::steady_clock::now() + kStepTimeout;
+         !(state && *state == expected) && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        state = readStateCounts(run.statePath());
+    }
     if (!state || !(*state == expected))
         fail(run,
              "after a commit the state file is " + describe(state) + ", the log gives " +

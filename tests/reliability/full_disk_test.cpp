@@ -118,7 +118,11 @@ int main(int argc, char** argv) {
                 },
                 kStepTimeout))
             return fail("the commit did not finish after space was freed");
-        if (program.screen().row(13).find("Cannot write") != std::string::npos)
+        // The state file's write follows the update that shows the next contact, and so may
+        // its word of a full disk and the retry's end.
+        if (!program.waitFor(
+                [&] { return program.screen().row(13).find("Cannot write") == std::string::npos; },
+                kStepTimeout))
             return fail("the message stayed after the retry");
         ++serial;
 
@@ -129,8 +133,15 @@ int main(int argc, char** argv) {
                         std::to_string(serial - 1) + " contacts");
         if (log.contacts.back().callsign != contact.callsign)
             return fail("the last line is not " + contact.callsign);
-        const std::optional<Counts> state = readStateCounts(disk.path + "/TEST.DAT");
-        if (!state || !(*state == recount(log.contacts, log.contacts.size())))
+        const Counts expected = recount(log.contacts, log.contacts.size());
+        std::optional<Counts> state;
+        program.waitFor(
+            [&] {
+                state = readStateCounts(disk.path + "/TEST.DAT");
+                return state && *state == expected;
+            },
+            kStepTimeout);
+        if (!state || !(*state == expected))
             return fail("state file " + describe(state) + " disagrees with the log");
     }
     if (refusedAtLog == 0 || refusedLater == 0)

@@ -17,13 +17,17 @@
 //     also counts the system calls and runs the radio rows)
 //   logvane_measure --floor LOG     (the bare reader alone: prints its milliseconds and peak KB)
 //   logvane_measure --make-log N FOLDER     (the generated log of N contacts and its state file)
+//   logvane_measure --answer-floor BYTES    (answers each key typed on its terminal with one write)
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -310,7 +314,7 @@ std::vector<Call> readTrace(const std::string& path) {
 }
 
 struct CallCounts {
-    std::vector<double> charWrites, charCalls, commitWrites, commitCalls;
+    std::vector<double> charWrites, charCalls, commitWrites, commitCalls, commitAllCalls;
 };
 
 // Types `contacts` whole contacts into `program` under strace and counts, for every typed
@@ -386,6 +390,11 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
         if (key == 'y') {
             counts.commitWrites.push_back(static_cast<double>(writes));
             counts.commitCalls.push_back(total);
+            // Up to the wait for the next key: the writes that follow the update too.
+            double all = 0;
+            for (std::size_t i = from + 1; i < to; ++i)
+                if (calls[i].name != "poll") ++all;
+            counts.commitAllCalls.push_back(all);
         } else if (key != '\r') {
             counts.charWrites.push_back(static_cast<double>(writes));
             counts.charCalls.push_back(total);
@@ -393,6 +402,44 @@ std::optional<CallCounts> countCalls(PtyProgram& program, long long& serial, int
     }
     return counts;
 }
+
+// Watches a log's folder for the end of a state file's replacement: its rename onto TEST.DAT,
+// then the close of the folder that was opened to sync it.
+class StateWatch {
+  public:
+    explicit StateWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0) inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_NOWRITE);
+    }
+    ~StateWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    StateWatch(const StateWatch&) = delete;
+    StateWatch& operator=(const StateWatch&) = delete;
+
+    bool waitForFolderSync(Millis timeout) {
+        const auto deadline = Clock::now() + timeout;
+        bool renamed = false;
+        while (fd_ >= 0 && Clock::now() < deadline) {
+            pollfd ready{fd_, POLLIN, 0};
+            if (poll(&ready, 1, 10) <= 0) continue;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if ((event->mask & IN_MOVED_TO) && event->len > 0 &&
+                    std::string(event->name) == "TEST.DAT")
+                    renamed = true;
+                // An event of the folder itself has no name.
+                if (renamed && (event->mask & IN_CLOSE_NOWRITE) && event->len == 0) return true;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return false;
+    }
+
+  private:
+    int fd_;
+};
 
 // The system calls a commit cannot do without: append and sync the line, write and sync a
 // new state file, rename it over the old one and sync the folder.
@@ -419,6 +466,43 @@ double fsyncFloorMillis(const std::string& folder, bool frequency = false) {
     fsync(fd);
     close(fd);
     return millisSince(start);
+}
+
+// The least a program on a terminal does for a key (--answer-floor BYTES): reads it and answers
+// with one write of BYTES bytes that changes one cell, as a commit's update is one write.
+int runAnswerFloor(std::size_t bytes) {
+    termios mode{};
+    if (tcgetattr(STDIN_FILENO, &mode) == 0) {
+        cfmakeraw(&mode);
+        tcsetattr(STDIN_FILENO, TCSANOW, &mode);
+    }
+    const std::string home = "\033[1;1H";
+    for (char key = 0; read(STDIN_FILENO, &key, 1) == 1 && key != 'q';) {
+        std::string answer = home + key;
+        while (answer.size() + home.size() <= bytes) answer += home;
+        if (write(STDOUT_FILENO, answer.data(), answer.size()) < 0) return 1;
+    }
+    return 0;
+}
+
+// The median time from a key typed into the answer floor to its answer on the screen model: the
+// pseudo-terminal's way there and back and the reading of the update, which a commit has too.
+double answerFloorMillis(const std::string& folder, std::size_t bytes, int keys) {
+    PtyProgram floor({"/proc/self/exe", "--answer-floor", std::to_string(bytes)}, folder, 25, 80,
+                     realClock());
+    floor.pump(Millis(100));
+    std::vector<double> times;
+    for (int i = 0; i < keys; ++i) {
+        const char key = i % 2 == 0 ? 'a' : 'b';
+        const auto start = Clock::now();
+        floor.type(std::string(1, key));
+        if (!floor.waitFor([&] { return floor.screen().row(1)[0] == key; }, kStepTimeout)) break;
+        times.push_back(millisSince(start));
+        floor.pump(Millis(5));
+    }
+    floor.type("q");
+    floor.waitExit(Millis(2000));
+    return times.empty() ? 0 : median(times);
 }
 
 // The edit floor (logvane_edit_floor, beside the benchmarks) on the log in `folder`: its
@@ -768,6 +852,8 @@ void measureNetwork(const std::string& binary) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--floor") return runFloor(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--answer-floor")
+        return runAnswerFloor(static_cast<std::size_t>(std::atol(argv[2])));
     if (argc == 4 && std::string(argv[1]) == "--make-log") {
         writeLog(argv[3], static_cast<std::size_t>(std::atol(argv[2])), {});
         return 0;
@@ -899,7 +985,8 @@ int main(int argc, char** argv) {
     }
 
     ContactStream contacts(5);
-    std::vector<double> latencies, floors, charBytes, charCells, commitBytes, commitCells;
+    std::vector<double> latencies, stateLatencies, floors, charBytes, charCells, commitBytes,
+        commitCells;
     for (int i = 0; i < 30; ++i, ++serial) {
         const Contact c = contacts.next();
         const std::string keys = c.typed();
@@ -916,12 +1003,17 @@ int main(int argc, char** argv) {
         program.type("\r");
         program.waitForRow(14, "(Y/N) _", kStepTimeout);
         program.pump(Millis(15));
+        StateWatch stateWatch(folder.path());
         const VtScreen before = program.screen();
         const std::size_t bytes = program.bytesWritten();
         const auto start = Clock::now();
         program.type("y");
         program.waitFor([&] { return atEntryLine(program, serial + 1); }, kStepTimeout);
         latencies.push_back(millisSince(start));
+        // The state file's new line may follow the update: the whole commit ends with the
+        // sync of the folder it is renamed in, when the program closes the folder again.
+        if (stateWatch.waitForFolderSync(kStepTimeout))
+            stateLatencies.push_back(millisSince(start));
         program.pump(Millis(15));
         commitBytes.push_back(static_cast<double>(program.bytesWritten() - bytes));
         commitCells.push_back(cellsChanged(before, program.screen()));
@@ -934,6 +1026,17 @@ int main(int argc, char** argv) {
     double sumBytes = 0, sumCells = 0;
     for (std::size_t i = 0; i < charBytes.size(); ++i)
         sumBytes += charBytes[i], sumCells += charCells[i];
+    // The floor above has no terminal in it; this one adds the answer of a program that does
+    // nothing else, with the update's bytes, measured now in the same folder.
+    const double answer =
+        answerFloorMillis(folder.path(), static_cast<std::size_t>(median(commitBytes)), 30);
+    const double answeredRatio = median(latencies) / (median(floors) + answer);
+    row("  against the file calls and a terminal's answer", text("%.2f ms", median(latencies)),
+        text("%.2f + %.2f ms", median(floors), answer),
+        text("within 1.3x: %.2fx, %s", answeredRatio, verdict(answeredRatio <= 1.3)));
+    const double wholeRatio = median(stateLatencies) / median(floors);
+    row("commit, Y to the state file's new line", text("%.2f ms", median(stateLatencies)),
+        text("fsyncs + file calls %.2f ms", median(floors)), text("%.2fx", wholeRatio));
     row("bytes to the terminal per typed character",
         text("%.1f (median %.0f)", sumBytes / static_cast<double>(charBytes.size()),
              median(charBytes)),
@@ -945,7 +1048,9 @@ int main(int argc, char** argv) {
         const double maxCharWrites =
             *std::max_element(counts->charWrites.begin(), counts->charWrites.end());
         row("commit: system calls, Y to the last update", text("%.0f", median(counts->commitCalls)),
-            "12 (the file calls)", "");
+            "", "");
+        row("commit: system calls, Y to its last write",
+            text("%.0f", median(counts->commitAllCalls)), "12 (the file calls)", "");
         row("commit: writes to the terminal", text("%.0f", median(counts->commitWrites)),
             "1 per update the operator sees", "");
         row("typed character: writes to the terminal",

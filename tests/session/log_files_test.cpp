@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "run_fixture.h"
 #include "storage/log_file.h"
@@ -49,6 +50,31 @@ TEST(CommitRetry, EveryCallOfACommitFailingOnceStillLogsEachContactOnce) {
         EXPECT_EQ(r.commits[1].state, "3,2,2,8,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
     }
     EXPECT_GT(failures, 20);  // the calls really failed, in both commits
+}
+
+TEST(CommitOrder, TheNextContactShowsOnceTheLineIsOnDiskAndTheStateLineFollowsBeforeAnyKey) {
+    ContestRun r;
+    // What the files held when the next Send line first showed, and when the first key after
+    // the commit first showed on the received line.
+    std::optional<testing::FilesAfterCommit> atSendLine, atNextKey;
+    r.watch = [&](const ScreenModel& screen) {
+        const std::string row = screen.rowText(14);
+        if (!atSendLine && row.find("Send: # 0002") != std::string::npos)
+            atSendLine = testing::FilesAfterCommit{r.dir.read("TEST"), r.dir.read("TEST.DAT"),
+                                                   static_cast<long long>(r.commits.size())};
+        if (!atNextKey && row.find("Rcvd: # 2") != std::string::npos)
+            atNextKey = testing::FilesAfterCommit{r.dir.read("TEST"), r.dir.read("TEST.DAT"),
+                                                  static_cast<long long>(r.commits.size())};
+    };
+    r.run("TEST 6", kTwoContacts);
+    ASSERT_TRUE(atSendLine && atNextKey) << r.dump();
+    EXPECT_EQ(atSendLine->log, kK1abc);
+    EXPECT_EQ(atSendLine->state, "1,0,0,0,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    EXPECT_EQ(atSendLine->nextSerial, 0);  // no commit had ended
+    EXPECT_EQ(atNextKey->state, "2,1,1,2,\"K9OP\",\"B\",\"55\",\"IL\"\r\n");
+    EXPECT_EQ(atNextKey->nextSerial, 1);
+    ASSERT_EQ(r.commits.size(), 2u);
+    EXPECT_EQ(r.commits[0].state, atNextKey->state);
 }
 
 TEST(ChangedLog, ADeletedOrReplacedLogIsSaidAndWrittenAgainFromMemory) {

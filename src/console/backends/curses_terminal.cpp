@@ -194,7 +194,13 @@ struct CursesTerminal::State {
 
     // Sends what the windows changed to the terminal in a single write.
     void update() {
-        if (captureFd < 0 || gTerminalFd < 0) {
+        // ncurses takes a resize it has not yet seen during the update, asking the size of its
+        // output; into the capture it would ask in vain and keep the old size. Such an update
+        // goes straight to the terminal.
+        winsize size{};
+        if (captureFd < 0 || gTerminalFd < 0 ||
+            (::ioctl(gTerminalFd, TIOCGWINSZ, &size) == 0 &&
+             (size.ws_row != LINES || size.ws_col != COLS))) {
             doupdate();
             return;
         }
@@ -364,6 +370,11 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
         state_->colours = true;
         state_->sixteen = COLORS >= 16;
     }
+    // Until a screen has been left and resumed once, ncurses sends each cursor move of an
+    // update as a write of its own; leaving and resuming before anything is drawn lets every
+    // update reach the capture in one piece instead of a write per move.
+    endwin();
+    doupdate();
 
     std::string reset;
     for (const char* capability : {"sgr0", "op", "cnorm", "rmkx", "rmcup"})
