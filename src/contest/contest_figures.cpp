@@ -21,7 +21,10 @@ void ContestFigures::add(const QsoRecord& record) {
     tally_.add(TimedContact{previous_, mark.empty() ? ' ' : mark[0]});
     sessionOpen_ = true;
 
-    if (const int named = bandOfMark(record.bandMark()); named >= 0) {
+    // Only a mark with a "*" names a band; most contacts carry none.
+    const std::string_view bandMark = record.bandMark();
+    const bool star = std::find(bandMark.begin(), bandMark.end(), '*') != bandMark.end();
+    if (const int named = star ? bandOfMark(bandMark) : -1; named >= 0) {
         if (band_ < 0) bands_[static_cast<std::size_t>(named)] += unbanded_;
         band_ = named;
     }

@@ -20,16 +20,6 @@ std::optional<int> digitsValue(std::string_view text) {
 
 }  // namespace
 
-std::optional<int> stampMinute(std::string_view stamp) {
-    if (stamp.size() != 4) return std::nullopt;
-    std::optional<int> hours = digitsValue(stamp.substr(0, 2));
-    std::optional<int> minutes = digitsValue(stamp.substr(2, 2));
-    if (!hours || !minutes) return std::nullopt;
-    if (*hours == 24 && *minutes == 0) return kMinutesPerDay;
-    if (*hours > 23 || *minutes > 59) return std::nullopt;
-    return *hours * 60 + *minutes;
-}
-
 Date contestFirstDayFor(Date date, int minuteOfDay) {
     Date latest = date;
     if (minuteOfDay < kContestStartMinuteOfDay) latest -= std::chrono::days(1);

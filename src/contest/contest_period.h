@@ -47,7 +47,19 @@ std::string hhmm(const PlacedMoment& time);
 
 // Minute of the day of a stamp (four digits HHMM); 1440 for the 2400 that older logs wrote
 // for midnight; nullopt for anything that is no time of day.
-std::optional<int> stampMinute(std::string_view stamp);
+// Inline, as it is read for every contact of a long log at the start.
+inline std::optional<int> stampMinute(std::string_view stamp) {
+    if (stamp.size() != 4) return std::nullopt;
+    int digits[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (stamp[i] < '0' || stamp[i] > '9') return std::nullopt;
+        digits[i] = stamp[i] - '0';
+    }
+    const int hours = digits[0] * 10 + digits[1], minutes = digits[2] * 10 + digits[3];
+    if (hours == 24 && minutes == 0) return 24 * 60;
+    if (hours > 23 || minutes > 59) return std::nullopt;
+    return hours * 60 + minutes;
+}
 // Minutes after the contest start of a minute of the day (0..1440) on the earliest date that
 // is not before `previous` (minutes after the start of the contact above).
 long long placeMinute(int minuteOfDay, long long previous);

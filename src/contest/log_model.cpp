@@ -7,13 +7,6 @@
 
 namespace logvane {
 
-std::string_view trimView(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
-}
-
 std::string trim(std::string_view text) { return std::string(trimView(text)); }
 
 std::string upperCased(std::string_view text) {
@@ -53,11 +46,25 @@ std::size_t QsoLog::findSlot(std::string_view trimmedCall, std::uint32_t hash) c
     }
 }
 
-void QsoLog::growIndex(std::size_t wanted) {
-    std::size_t capacity = callSlots_.empty() ? 16 : callSlots_.size();
+std::size_t QsoLog::slotsFor(std::size_t wanted, std::size_t from) {
+    std::size_t capacity = from;
     // At most three quarters full: short probes, and a table small enough to stay in cache.
     while (capacity * 3 < wanted * 4) capacity *= 2;
-    if (capacity == callSlots_.size()) return;
+    return capacity;
+}
+
+void QsoLog::growIndex(std::size_t wanted) {
+    const std::size_t capacity = slotsFor(wanted, callSlots_.empty() ? 16 : callSlots_.size());
+    if (capacity != callSlots_.size()) moveIndexTo(capacity);
+}
+
+void QsoLog::fitCallIndex() {
+    if (callSlots_.empty()) return;
+    const std::size_t capacity = slotsFor(distinctCalls_ + 1, 16);
+    if (capacity < callSlots_.size()) moveIndexTo(capacity);
+}
+
+void QsoLog::moveIndexTo(std::size_t capacity) {
     std::vector<CallSlot> old(capacity);
     old.swap(callSlots_);
     const std::size_t mask = capacity - 1;
@@ -178,8 +185,9 @@ void SectionTable::loadFrom(const SectionGroups& groups) {
     for (const auto& [area, abbrevs] : groups)
         for (const std::string& abbrev : abbrevs)
             rows_.push_back(SectionEntry{fixedWidth(area, 2), fixedWidth(abbrev, 6), 0});
+    // Each row's trimmed abbreviation and its field as a record holds it, blank-padded.
     std::size_t bits = 4;
-    while ((std::size_t{1} << bits) < rows_.size() * 4) ++bits;
+    while ((std::size_t{1} << bits) < rows_.size() * 8) ++bits;
     keyShift_ = 64 - bits;
     keys_.assign(std::size_t{1} << bits, {0, 0});
     for (std::size_t row = 1; row <= rows_.size(); ++row) {
@@ -192,13 +200,31 @@ void SectionTable::loadFrom(const SectionGroups& groups) {
         auto& slot = keys_[keySlot(key)];
         if (slot.first == 0) slot = {key, row};
     }
+    // A padded field finds, without trimming, the row its trimmed text finds.
+    for (const SectionEntry& entry : rows_) {
+        const std::uint64_t key = *packedKey(entry.abbrev);
+        auto& slot = keys_[keySlot(key)];
+        if (slot.first == 0) slot = {key, findTrimmed(entry.abbrev)};
+    }
 }
 
-std::size_t SectionTable::findSection(std::string_view text) const {
+std::size_t SectionTable::findTrimmed(std::string_view text) const {
     const std::optional<std::uint64_t> wanted = packedKey(trimView(text));
     if (!wanted || keys_.empty()) return 0;
     if (*wanted == 0) return blankRow_;
     return keys_[keySlot(*wanted)].second;
+}
+
+std::size_t SectionTable::findSection(std::string_view text) const {
+    // A record's field, as every contact of a long log is scored by, is looked up as it is.
+    if (text.size() == QsoRecord::kSectionWidth && !keys_.empty()) {
+        std::uint64_t key = std::uint64_t{QsoRecord::kSectionWidth} << 56;
+        for (std::size_t i = 0; i < QsoRecord::kSectionWidth; ++i)
+            key |= static_cast<std::uint64_t>(static_cast<unsigned char>(text[i])) << (8 * i);
+        const auto& slot = keys_[keySlot(key)];
+        if (slot.first == key) return slot.second;
+    }
+    return findTrimmed(text);
 }
 
 bool SectionTable::markWorked(std::size_t index) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -19,8 +20,15 @@ namespace logvane {
 
 // Removes leading and trailing blanks.
 std::string trim(std::string_view text);
-// The same, as a view into `text`.
-std::string_view trimView(std::string_view text);
+// The same, as a view into `text`. Inline: every field of every contact of a long log is
+// trimmed this way as it is loaded.
+inline std::string_view trimView(std::string_view text) {
+    std::size_t first = 0, end = text.size();
+    while (first < end && text[first] == ' ') ++first;
+    if (first == end) return {};
+    while (text[end - 1] == ' ') --end;
+    return text.substr(first, end - first);
+}
 // The letters a to z as capitals; every other byte unchanged.
 std::string upperCased(std::string_view text);
 // Left-justifies text in `width` characters: padded with blanks, cut when longer.
@@ -73,6 +81,11 @@ class QsoRecord {
         return {fields_.data() + at, width};
     }
     void setField(std::size_t at, std::size_t width, std::string_view value) {
+        // A whole field, as every column of a full log line is: one copy of a known width.
+        if (value.size() >= width) {
+            std::memcpy(fields_.data() + at, value.data(), width);
+            return;
+        }
         const std::size_t n = value.size() < width ? value.size() : width;
         value.copy(fields_.data() + at, n);
         std::fill(fields_.begin() + static_cast<std::ptrdiff_t>(at + n),
@@ -105,6 +118,12 @@ class QsoLog {
     void appendAll(std::span<const QsoRecord> batch, std::vector<bool>& firsts);
     // Makes room for `count` records in all, so a long log loads without regrowing.
     void reserve(std::size_t count);
+    // Sizes the call index for `count` distinct calls, so a load of that many never regrows it;
+    // fitCallIndex() afterwards takes it down to what the calls it holds would have grown it to.
+    void reserveCalls(std::size_t count) { growIndex(count); }
+    void fitCallIndex();
+    // The call index's slots, for what it holds in memory.
+    std::size_t callSlotCount() const { return callSlots_.size(); }
     // True when some record's trimmed call sign equals the trimmed `callsign`.
     bool containsCall(std::string_view callsign) const { return firstWithCall(callsign) != 0; }
     // Index of the first record with the trimmed `callsign`, 0 when none has it.
@@ -128,7 +147,10 @@ class QsoLog {
         std::uint32_t hash = 0;
     };
     std::size_t findSlot(std::string_view trimmedCall, std::uint32_t hash) const;
+    // The slots for `wanted` calls: doubled from 16 until at most three quarters full.
+    static std::size_t slotsFor(std::size_t wanted, std::size_t from);
     void growIndex(std::size_t wanted);
+    void moveIndexTo(std::size_t capacity);
     // Indexes record `position` (1..size()) under its call unless an earlier one has it;
     // true when it was the first.
     bool indexRecord(std::size_t position);
@@ -170,10 +192,12 @@ class SectionTable {
     // Each trimmed abbreviation packed into a number, with its first row, in an open-addressing
     // table at most a quarter full: a lookup for every contact of a long log is then a
     // multiplication and a comparison or two of numbers. A key of 0 (no text) marks a free slot.
+    // The rows' padded fields are keys too, each with the row its trimmed text finds.
     std::vector<std::pair<std::uint64_t, std::size_t>> keys_;
     std::size_t keyShift_ = 64;
     std::size_t blankRow_ = 0;  // the first row whose abbreviation is blank, if any
     std::size_t keySlot(std::uint64_t key) const;
+    std::size_t findTrimmed(std::string_view text) const;
 };
 
 // The six bands in their fixed sequence: screen name and MHz label.

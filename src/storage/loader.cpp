@@ -67,6 +67,9 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     const std::size_t expected =
         static_cast<std::size_t>(pieces->size()) / (kLogLineLength + 2) + 1;
     log.reserve(before + expected);
+    // A contest log's calls are nearly all distinct: the index is sized for one a line, so it
+    // never regrows during the load, and fitted after it to the calls it holds.
+    log.reserveCalls(before + expected);
     progress.startReading(inputs.logName);
     // Each line is parsed where it lies in the file's bytes, straight into the log. A counter
     // that nobody would see is not written: only when the screen is next shown (asked every
@@ -85,9 +88,8 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
     auto readLine = [&](std::string_view line) {
         if (lineCount % kProgressEvery == 0 && progress.countDue())
             progress.reading(state.nextSerial);
-        const ParsedLogLine parsed = parseLogLine(line);
-        if (parsed.band) state.lastLoggedBand = *parsed.band;
-        batch[batched++] = parsed.record;
+        QsoRecord& record = batch[batched++];
+        if (parseLogLineInto(line, record)) state.lastLoggedBand = bandOfParsedMark(record);
         if (batched == batch.size()) flush();
         ++state.nextSerial;
         ++lineCount;
@@ -120,6 +122,7 @@ std::optional<std::string> loadPreviousLog(LoadProgress& progress, FileSystem& f
         flush();
     }
     pieces.reset();
+    log.fitCallIndex();
     if (lineCount > 0) progress.reading(state.nextSerial - 1);
 
     // A commit appends its line before it rewrites the state file; a stop between the two

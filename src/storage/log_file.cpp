@@ -68,20 +68,14 @@ std::optional<IoError> rewriteLogFile(FileSystem& files, const std::string& logN
     return replaceDurably(files, logName, logFileBytes(log));
 }
 
-ParsedLogLine parseLogLine(std::string_view line) {
-    auto columns = [line](std::size_t first, std::size_t width) {
-        return first - 1 < line.size() ? line.substr(first - 1, width) : std::string_view{};
-    };
-    ParsedLogLine parsed;
-    QsoRecord& r = parsed.record;
-    std::string_view bandMark = columns(1, 4);
-    if (bandMark.starts_with('*')) {
-        std::string mark = trim(bandMark);
-        r.setBandMark(mark);
-        parsed.band = trim(std::string_view(mark).substr(1));
-    } else {
-        r.setBandMark(bandMark);
-    }
+namespace {
+
+// The record's fields from `columns(first, width)`, the text of those columns of a line.
+template <typename Columns>
+bool parseColumns(const Columns& columns, QsoRecord& r) {
+    const std::string_view bandMark = columns(1, 4);
+    const bool named = bandMark.starts_with('*');
+    r.setBandMark(named ? trimView(bandMark) : bandMark);
     r.setTimeMark(columns(7, 5));
     r.setUtcTime(columns(14, 4));
     r.setRcvdNumber(columns(20, 4));
@@ -89,6 +83,34 @@ ParsedLogLine parseLogLine(std::string_view line) {
     r.setCallsign(columns(30, 10));
     r.setCheck(columns(42, 2));
     r.setSection(columns(46, 6));
+    return named;
+}
+
+}  // namespace
+
+bool parseLogLineInto(std::string_view line, QsoRecord& r) {
+    // A whole line, as nearly every one is, has every column: each field is one copy.
+    if (line.size() >= kLogLineLength)
+        return parseColumns(
+            [line](std::size_t first, std::size_t width) {
+                return std::string_view(line.data() + first - 1, width);
+            },
+            r);
+    return parseColumns(
+        [line](std::size_t first, std::size_t width) {
+            return first - 1 < line.size() ? line.substr(first - 1, width) : std::string_view{};
+        },
+        r);
+}
+
+std::string_view bandOfParsedMark(const QsoRecord& record) {
+    return trimView(trimView(record.bandMark()).substr(1));
+}
+
+ParsedLogLine parseLogLine(std::string_view line) {
+    ParsedLogLine parsed;
+    if (parseLogLineInto(line, parsed.record))
+        parsed.band = std::string(bandOfParsedMark(parsed.record));
     return parsed;
 }
 
@@ -160,8 +182,9 @@ void LogPieceReader::closeFile() {
 }
 
 bool LogPieceReader::fill() {
-    // What is left is the start of a line the piece cut: it moves to the front.
-    piece_.erase(0, start_);
+    // What is left is the start of a line the piece cut: it moves to the front. The buffer
+    // keeps its size, so it is cleared once, not again for every piece.
+    std::memmove(piece_.data(), piece_.data() + start_, held_ - start_);
     held_ -= start_;
     start_ = 0;
     if (piece_.size() < held_ + pieceSize_) piece_.resize(held_ + pieceSize_);

@@ -51,6 +51,10 @@ struct ParsedLogLine {
 // Cuts one line (without its end) into fields by column, testing nothing: missing columns
 // read as blanks, characters after column 51 are ignored.
 ParsedLogLine parseLogLine(std::string_view line);
+// The same into `record`, for a reader of many lines: true when the band mark begins with "*",
+// and then bandOfParsedMark(record) is the band it names.
+bool parseLogLineInto(std::string_view line, QsoRecord& record);
+std::string_view bandOfParsedMark(const QsoRecord& record);
 
 // The lines of a log file's bytes: CR LF, LF or CR ends a line, code 26 ends the file, the
 // last line may lack its end, and an empty file has no lines.
@@ -76,7 +80,7 @@ class LogLineReader {
 class LogPieceReader {
   public:
     // `pieceSize`: the bytes asked for by each read.
-    LogPieceReader(FileSystem& files, const std::string& path, std::size_t pieceSize = 1 << 20);
+    LogPieceReader(FileSystem& files, const std::string& path, std::size_t pieceSize = 1 << 16);
     // Closes the file if reading stopped early; a close that fails then has nothing to say.
     ~LogPieceReader() noexcept(false);
     LogPieceReader(const LogPieceReader&) = delete;

@@ -66,6 +66,32 @@ TEST(SectionTable, FindSectionTrimsBothSidesAndMatchesWholeAbbreviations) {
     EXPECT_EQ(table.findSection("NLI"), 4u);
 }
 
+// A record's section field, six characters padded with blanks, is looked up as it is: it must
+// find what its trimmed text finds, for lists with blank, padded, repeated and long entries.
+TEST(SectionTable, APaddedFieldFindsTheRowOfItsTrimmedText) {
+    auto linearScan = [](const SectionTable& table, std::string_view text) -> std::size_t {
+        for (std::size_t i = 1; i <= table.size(); ++i)
+            if (trimView(table.at(i).abbrev) == trimView(text)) return i;
+        return 0;
+    };
+    const SectionGroups odd = {{"1", {" CT", "CT", "", "EMA", " EMA  ", "ABCDEF", "ABCDEFGH"}},
+                               {"2", {"   ", "NLI", "NL", "ABCDEF"}}};
+    SectionTable table;
+    for (const SectionGroups* groups : {&builtInSections(), &currentSections(), &odd}) {
+        table.loadFrom(*groups);
+        std::vector<std::string> fields = {"      ", " CT   ", "CT    ", "  CT  ", "NL I  ",
+                                           "ct    ", "ABCDEF", "ABCDEG", "MIN   ", "NLI   "};
+        for (std::size_t i = 1; i <= table.size(); ++i) {
+            const std::string& abbrev = table.at(i).abbrev;
+            fields.push_back(abbrev);
+            fields.push_back((" " + abbrev).substr(0, 6));
+            fields.push_back(abbrev.substr(1) + " ");
+        }
+        for (const std::string& field : fields)
+            EXPECT_EQ(table.findSection(field), linearScan(table, field)) << '"' << field << '"';
+    }
+}
+
 TEST(SectionTable, MarkWorkedCountsOnlyTheFirstTime) {
     SectionTable table;
     table.load();
@@ -214,6 +240,44 @@ TEST(QsoLog, AppendAllAnswersAsAppendOneByOne) {
             const std::string query = "K" + std::to_string(i);
             EXPECT_EQ(log.firstWithCall(query), single.firstWithCall(query)) << query;
         }
+    }
+}
+
+// A load sizes the index for a call a line and fits it after: for a log that repeats its calls
+// the answers, and the memory the index keeps, must be those of the records appended one by one.
+TEST(QsoLog, AnIndexReservedForMoreCallsAnswersAsAGrownOneAndFitsBack) {
+    std::mt19937 random(20261222);
+    std::vector<QsoRecord> records(3000);
+    for (QsoRecord& record : records) record.setCallsign("W" + std::to_string(random() % 700));
+    QsoLog single;
+    std::vector<bool> expected;
+    for (const QsoRecord& record : records) expected.push_back(single.append(record));
+
+    for (std::size_t reserved : {0u, 1u, 700u, 3000u, 50000u}) {
+        QsoLog log;
+        log.reserveCalls(reserved);
+        std::vector<bool> firsts;
+        for (std::size_t from = 0; from < records.size(); from += 64) {
+            const std::size_t count = std::min<std::size_t>(64, records.size() - from);
+            log.appendAll(std::span<const QsoRecord>(records.data() + from, count), firsts);
+        }
+        log.fitCallIndex();
+        EXPECT_EQ(firsts, expected) << reserved;
+        EXPECT_EQ(log.callSlotCount(), single.callSlotCount()) << reserved;
+        EXPECT_EQ(log.firstsOfTheirCalls(), single.firstsOfTheirCalls()) << reserved;
+        for (int i = 0; i < 800; ++i) {
+            const std::string query = "W" + std::to_string(i);
+            EXPECT_EQ(log.firstWithCall(query), single.firstWithCall(query)) << query;
+        }
+        // The fitted index goes on growing as the log does.
+        QsoLog grown = single;
+        for (int i = 0; i < 2000; ++i) {
+            QsoRecord record;
+            record.setCallsign("N" + std::to_string(i));
+            EXPECT_EQ(log.append(record), grown.append(record)) << i;
+        }
+        EXPECT_EQ(log.callSlotCount(), grown.callSlotCount()) << reserved;
+        EXPECT_EQ(log.firstWithCall("N1999"), grown.firstWithCall("N1999")) << reserved;
     }
 }
 
