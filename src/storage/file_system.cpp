@@ -391,6 +391,20 @@ std::optional<IoError> refuseIfNotRegular(FileSystem& files, const std::string& 
     return notRegularFile(path, info.type);
 }
 
+namespace {
+
+// Stats the file open at `fd` into `info`, the stat's code in `statRc`; a file that is not a
+// regular one is closed and refused.
+std::optional<IoError> closeIfNotRegular(FileSystem& files, int fd, const std::string& path,
+                                         FileInfo& info, long long& statRc) {
+    statRc = files.statFd(fd, info);
+    if (statRc != 0 || info.type == FileInfo::Type::kRegular) return std::nullopt;
+    files.close(fd);
+    return notRegularFile(path, info.type);
+}
+
+}  // namespace
+
 std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
                                      std::string_view bytes) {
     int fd = files.open(path, O_WRONLY | O_APPEND | O_NONBLOCK, 0);
@@ -399,11 +413,9 @@ std::optional<IoError> appendDurably(FileSystem& files, const std::string& path,
     if (fd < 0) return ioError(path, fd);
 
     FileInfo info;
-    long long oldLength = files.statFd(fd, info);
-    if (oldLength == 0 && info.type != FileInfo::Type::kRegular) {
-        files.close(fd);
-        return notRegularFile(path, info.type);
-    }
+    long long oldLength = 0;
+    if (std::optional<IoError> refused = closeIfNotRegular(files, fd, path, info, oldLength))
+        return refused;
     if (oldLength == 0) oldLength = info.size;
     long long rc = oldLength < 0 ? oldLength : writeAll(files, fd, bytes);
     if (rc == 0) rc = files.fsync(fd);
@@ -470,11 +482,9 @@ std::optional<IoError> writeInPlaceDurably(FileSystem& files, const std::string&
     int fd = files.open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd < 0) return ioError(path, fd);
     FileInfo info;
-    long long rc = files.statFd(fd, info);
-    if (rc == 0 && info.type != FileInfo::Type::kRegular) {
-        files.close(fd);
-        return notRegularFile(path, info.type);
-    }
+    long long rc = 0;
+    if (std::optional<IoError> refused = closeIfNotRegular(files, fd, path, info, rc))
+        return refused;
     if (rc == 0) rc = files.ftruncate(fd, 0);
     if (rc == 0) rc = writeAll(files, fd, bytes);
     if (rc == 0) rc = files.fsync(fd);
@@ -499,11 +509,9 @@ std::optional<IoError> overwriteDurably(FileSystem& files, const std::string& pa
     if (fd == -ENOENT || fd == -EACCES || fd == -EPERM) return replaceDurably(files, path, bytes);
     if (fd < 0) return ioError(path, fd);
     FileInfo info;
-    long long rc = files.statFd(fd, info);
-    if (rc == 0 && info.type != FileInfo::Type::kRegular) {
-        files.close(fd);
-        return notRegularFile(path, info.type);
-    }
+    long long rc = 0;
+    if (std::optional<IoError> refused = closeIfNotRegular(files, fd, path, info, rc))
+        return refused;
     // The new bytes first and the cut after: a reader that stops at its line's end meanwhile
     // reads the whole new line, never an empty file.
     if (rc == 0) rc = writeAll(files, fd, bytes);
